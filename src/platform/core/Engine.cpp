@@ -1,0 +1,726 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+#include "platform/core/Template.h"
+
+namespace sd {
+namespace {
+
+Engine* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-5;  // seconds; float frame times never sum exactly
+constexpr int kMaxFixedStepsPerFrame = 8;
+enum { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
+constexpr uint32_t kListBits[3] = {kCallsUpdate, kCallsLateUpdate, kCallsFixedUpdate};
+
+}  // namespace
+
+struct Engine::DelayedCall {
+    uint64_t id;
+    Ref<Component> owner;
+    std::string name;
+    double due;
+    float period;  // negative: once
+    std::function<void()> fn;
+    bool cancelled = false;
+};
+
+struct Engine::TimedDestroy {
+    double due;
+    Ref<Entity> entity;
+    Ref<Component> component;
+};
+
+struct Engine::PendingLoad {
+    int buildIndex;
+    LoadMode mode;
+    std::shared_ptr<SceneLoad> op;
+};
+
+Engine::Engine() : previous_(g_current) {
+    templates_ = std::make_unique<Scene>(nullptr, Scene::Kind::Templates, -1, "Templates");
+    scenes_.push_back(std::make_unique<Scene>(this, Scene::Kind::KeptAlive, -1, "KeptAlive"));
+    keptAlive_ = scenes_.back().get();
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Tear down without lifecycle calls: components may reach other systems already gone.
+    for (auto& s : scenes_) s->roots_.clear();
+    for (auto& list : waiting_) list.clear();
+    scenes_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::Step(float realSeconds) {
+    ++frameCount_;
+    unscaledDeltaTime_ = realSeconds;
+    deltaTime_ = realSeconds * timeScale_;
+    gameTime_ += deltaTime_;
+    realTime_ += realSeconds;
+
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) Guard("input", [&] { s->OnInput(); });
+    RunFixedSteps();
+    RunStarts();
+    RunList(kUpdateList);
+    RunRoutines(RoutineWait::Seconds);
+    RunRoutines(RoutineWait::NextFrame);
+    RunDelayedCalls();
+    RunList(kLateList);
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) Guard("draw", [&] { s->OnDraw(); });
+    RunRoutines(RoutineWait::EndOfFrame);
+    RunDestruction();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) Guard("frame end", [&] { s->OnFrameEnd(); });
+    RunSceneLoads();
+    for (int i = 0; i < 3; ++i)
+        if (listDirty_[i]) Compact(i);
+}
+
+void Engine::StepSeconds(float realSeconds) {
+    int frames = static_cast<int>(std::ceil(realSeconds / fixedFrameTime_ - 1e-4));
+    StepFrames(frames);
+}
+
+void Engine::RunFixedSteps() {
+    fixedAccumulator_ += deltaTime_;
+    int steps = 0;
+    while (fixedAccumulator_ + kTimeEpsilon >= fixedDeltaTime_ && steps < kMaxFixedStepsPerFrame) {
+        inFixedStep_ = true;
+        RunList(kFixedList);
+        for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+            Guard("fixed step", [&] { s->OnFixedStep(fixedDeltaTime_); });
+        inFixedStep_ = false;
+        fixedAccumulator_ -= fixedDeltaTime_;
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // a long frame drops time, not the game
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void Engine::RunStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Ref<Component>> batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Ref<Component>& ref : batch) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->startPending_ = false;
+            if (!c->running_ || c->started_) continue;
+            c->started_ = true;
+            Guard(c->TypeName(), [&] { c->OnStart(); });
+            if ((c = ref.Get()) && c->running_) Register(*c);
+        }
+    }
+}
+
+void Engine::RunList(int list) {
+    std::vector<Component*>& items = lists_[list];
+    const size_t n = items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = items[i];
+        if (!c) continue;
+        try {
+            switch (list) {
+                case kUpdateList: c->OnUpdate(); break;
+                case kLateList: c->OnLateUpdate(); break;
+                default: c->OnFixedUpdate(); break;
+            }
+        } catch (const std::exception& ex) {
+            Log::Error(std::string(items[i] ? items[i]->TypeName() : "component") + ": " + ex.what());
+        }
+    }
+}
+
+void Engine::Register(Component& c) {
+    for (int i = 0; i < 3; ++i) {
+        if ((c.callbacks_ & kListBits[i]) && c.listIndex_[i] < 0) {
+            c.listIndex_[i] = static_cast<int>(lists_[i].size());
+            lists_[i].push_back(&c);
+        }
+    }
+}
+
+void Engine::Unregister(Component& c) {
+    for (int i = 0; i < 3; ++i) {
+        if (c.listIndex_[i] >= 0) {
+            lists_[i][c.listIndex_[i]] = nullptr;
+            c.listIndex_[i] = -1;
+            listDirty_[i] = true;
+        }
+    }
+}
+
+void Engine::Compact(int list) {
+    std::vector<Component*>& items = lists_[list];
+    size_t out = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;
+        items[i]->listIndex_[list] = static_cast<int>(out);
+        items[out++] = items[i];
+    }
+    items.resize(out);
+    listDirty_[list] = false;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::OnComponentAttached(Component& c) {
+    if (c.entity_->ActiveInHierarchy()) RefreshComponent(c);
+}
+
+void Engine::RefreshComponent(Component& c) {
+    Ref<Component> ref(c);
+    Entity& e = *c.entity_;
+    if (!e.scene_ || !e.scene_->IsLive() || c.destroyRequested_) return;
+    bool entityActive = e.ActiveInHierarchy();
+    if (entityActive && !c.created_) {
+        c.created_ = true;
+        Guard(c.TypeName(), [&] { c.OnCreate(); });
+        if (!ref || c.destroyRequested_ || e.destroyRequested_) return;
+    }
+    bool should = entityActive && c.enabled_;
+    if (should && !c.running_) {
+        c.running_ = true;
+        Guard(c.TypeName(), [&] { c.OnEnable(); });
+        if (!ref) return;
+        if (c.running_) {
+            if (!c.started_) {
+                if (!c.startPending_) {
+                    c.startPending_ = true;
+                    pendingStart_.push_back(ref);
+                }
+            } else {
+                Register(c);
+            }
+        }
+    } else if (!should && c.running_) {
+        c.running_ = false;
+        Unregister(c);
+        Guard(c.TypeName(), [&] { c.OnDisable(); });
+    }
+}
+
+namespace {
+// Pre-order over the entities that are active below `root`, the root itself included.
+void CollectActive(Entity& root, std::vector<Ref<Entity>>& out, bool rootRegardless) {
+    if (!rootRegardless && !root.ActiveSelf()) return;
+    out.emplace_back(root);
+    for (Transform* c : root.GetTransform().Children()) CollectActive(c->GetEntity(), out, false);
+}
+}  // namespace
+
+void Engine::ActivateTree(Entity& root) {
+    if (!root.ActiveInHierarchy()) return;
+    std::vector<Ref<Entity>> entities;
+    CollectActive(root, entities, false);
+    for (Ref<Entity>& er : entities) {
+        std::vector<Ref<Component>> comps;
+        if (!er) continue;
+        for (auto& c : er->components_) comps.emplace_back(c.get());
+        for (Ref<Component>& cr : comps)
+            if (Component* c = cr.Get(); c && er && er->ActiveInHierarchy()) RefreshComponent(*c);
+    }
+}
+
+void Engine::DeactivateTree(Entity& root) {
+    std::vector<Ref<Entity>> entities;
+    CollectActive(root, entities, true);
+    for (Ref<Entity>& er : entities) {
+        std::vector<Ref<Component>> comps;
+        if (!er) continue;
+        for (auto& c : er->components_) comps.emplace_back(c.get());
+        for (Ref<Component>& cr : comps) {
+            if (Component* c = cr.Get()) {
+                RefreshComponent(*c);
+                if ((c = cr.Get())) c->StopAllRoutines();
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::ScheduleCall(Component& owner, const std::string& name, float delay, float period,
+                          std::function<void()> fn) {
+    calls_.push_back(DelayedCall{nextCallId_++, Ref<Component>(owner), name, gameTime_ + delay,
+                                 period, std::move(fn)});
+}
+
+void Engine::CancelCalls(const Component& owner, const std::string* name) {
+    for (DelayedCall& call : calls_)
+        if (call.owner == &owner && (!name || call.name == *name)) call.cancelled = true;
+}
+
+bool Engine::IsCallPending(const Component& owner, const std::string& name) const {
+    for (const DelayedCall& call : calls_)
+        if (!call.cancelled && call.owner == &owner && call.name == name) return true;
+    return false;
+}
+
+void Engine::RunDelayedCalls() {
+    std::vector<size_t> due;
+    for (size_t i = 0; i < calls_.size(); ++i) {
+        if (!calls_[i].cancelled && calls_[i].due <= gameTime_ + kTimeEpsilon) due.push_back(i);
+    }
+    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+        return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due : calls_[a].id < calls_[b].id;
+    });
+    std::vector<uint64_t> ids;
+    for (size_t i : due) ids.push_back(calls_[i].id);
+    for (uint64_t id : ids) {
+        // Look the call up again: a call may schedule or cancel others.
+        auto it = std::find_if(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return c.id == id; });
+        if (it == calls_.end() || it->cancelled) continue;
+        if (!it->owner) {
+            it->cancelled = true;
+            continue;
+        }
+        std::function<void()> fn = it->fn;
+        const char* what = it->owner->TypeName();
+        if (it->period >= 0) {
+            it->due += std::max(it->period, 1e-6f);
+        } else {
+            it->cancelled = true;
+        }
+        Guard(what, fn);
+    }
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return c.cancelled; }),
+                 calls_.end());
+}
+
+// ---------------------------------------------------------------- routines
+
+void Engine::ScheduleRoutine(const std::shared_ptr<RoutineState>& s) {
+    s->suspendFrame = frameCount_;
+    switch (s->wait) {
+        case RoutineWait::Seconds: waiting_[0].push_back(s); break;
+        case RoutineWait::NextFrame: waiting_[1].push_back(s); break;
+        case RoutineWait::EndOfFrame: waiting_[2].push_back(s); break;
+        default: break;
+    }
+}
+
+void Engine::WakeRoutine(const std::shared_ptr<RoutineState>& s) { ResumeRoutine(s); }
+
+void Engine::ResumeRoutine(const std::shared_ptr<RoutineState>& s) {
+    if (s->stopped || s->done || !s->leaf) return;
+    s->running = true;
+    s->wait = RoutineWait::None;
+    s->leaf.resume();
+    s->running = false;
+    if (s->done) {
+        if (s->error) {
+            try {
+                std::rethrow_exception(s->error);
+            } catch (const std::exception& ex) {
+                Component* owner = s->owner.Get();
+                Log::Error(std::string(owner ? owner->TypeName() : "routine") + ": " + ex.what());
+            } catch (...) {
+                Log::Error("routine: unknown error");
+            }
+        }
+        s->DestroyFrame();
+        if (Component* owner = s->owner.Get()) {
+            auto& list = owner->routines_;
+            list.erase(std::remove(list.begin(), list.end(), s), list.end());
+        }
+    } else if (s->stopped) {
+        s->DestroyFrame();
+    }
+}
+
+void Engine::RunRoutines(RoutineWait kind) {
+    int k = kind == RoutineWait::Seconds ? 0 : kind == RoutineWait::NextFrame ? 1 : 2;
+    if (waiting_[k].empty()) return;
+    std::vector<std::shared_ptr<RoutineState>> batch = std::move(waiting_[k]);
+    waiting_[k].clear();
+    std::vector<std::shared_ptr<RoutineState>> keep;
+    for (auto& s : batch) {
+        if (s->stopped || s->done) continue;
+        bool due = kind == RoutineWait::EndOfFrame || s->suspendFrame < frameCount_;
+        if (due && kind == RoutineWait::Seconds) due = gameTime_ + kTimeEpsilon >= s->wakeTime;
+        if (due) {
+            ResumeRoutine(s);
+        } else {
+            keep.push_back(std::move(s));
+        }
+    }
+    if (!keep.empty()) {
+        keep.insert(keep.end(), std::make_move_iterator(waiting_[k].begin()),
+                    std::make_move_iterator(waiting_[k].end()));
+        waiting_[k] = std::move(keep);
+    }
+}
+
+namespace {
+RoutineState& StateOf(Routine::Handle h) {
+    RoutineState* s = h.promise().state;
+    if (!s) throw std::logic_error("a routine awaited outside StartRoutine");
+    return *s;
+}
+}  // namespace
+
+void Wait::await_suspend(Routine::Handle h) {
+    RoutineState& s = StateOf(h);
+    Engine& engine = Engine::Current();
+    s.leaf = h;
+    s.wait = RoutineWait::Seconds;
+    s.wakeTime = engine.GameTime() + seconds;
+    engine.ScheduleRoutine(s.shared_from_this());
+}
+
+void NextFrame::await_suspend(Routine::Handle h) {
+    RoutineState& s = StateOf(h);
+    s.leaf = h;
+    s.wait = RoutineWait::NextFrame;
+    Engine::Current().ScheduleRoutine(s.shared_from_this());
+}
+
+void EndOfFrame::await_suspend(Routine::Handle h) {
+    RoutineState& s = StateOf(h);
+    s.leaf = h;
+    s.wait = RoutineWait::EndOfFrame;
+    Engine::Current().ScheduleRoutine(s.shared_from_this());
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Engine::Destroy(Entity& e) {
+    if (e.destroyRequested_) return;
+    destroyEntities_.emplace_back(e);
+}
+
+void Engine::Destroy(Entity& e, float delaySeconds) {
+    timedDestroy_.push_back(TimedDestroy{gameTime_ + delaySeconds, Ref<Entity>(e), {}});
+}
+
+void Engine::Destroy(Component& c) { destroyComponents_.emplace_back(c); }
+
+void Engine::Destroy(Component& c, float delaySeconds) {
+    timedDestroy_.push_back(TimedDestroy{gameTime_ + delaySeconds, {}, Ref<Component>(c)});
+}
+
+void Engine::DestroyNow(Entity& e) { DestroyEntityNow(e); }
+void Engine::DestroyNow(Component& c) { DestroyComponentNow(c); }
+
+void Engine::RunDestruction() {
+    for (auto it = timedDestroy_.begin(); it != timedDestroy_.end();) {
+        if (it->due <= gameTime_ + kTimeEpsilon) {
+            if (Entity* e = it->entity.Get()) destroyEntities_.emplace_back(*e);
+            if (Component* c = it->component.Get()) destroyComponents_.emplace_back(*c);
+            it = timedDestroy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!destroyEntities_.empty() || !destroyComponents_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& r : comps)
+            if (Component* c = r.Get()) DestroyComponentNow(*c);
+        auto ents = std::move(destroyEntities_);
+        destroyEntities_.clear();
+        for (auto& r : ents)
+            if (Entity* e = r.Get()) DestroyEntityNow(*e);
+    }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (c.destroyRequested_) return;
+    Ref<Component> ref(c);
+    c.destroyRequested_ = true;
+    if (c.running_) {
+        c.running_ = false;
+        Unregister(c);
+        Guard(c.TypeName(), [&] { c.OnDisable(); });
+    }
+    if (!ref) return;
+    c.StopAllRoutines();
+    CancelCalls(c, nullptr);
+    if (c.created_) Guard(c.TypeName(), [&] { c.OnDestroy(); });
+    if (!ref) return;
+    Entity& e = *c.entity_;
+    auto it = std::find_if(e.components_.begin(), e.components_.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it != e.components_.end()) e.components_.erase(it);
+}
+
+void Engine::DestroyEntityNow(Entity& root) {
+    if (root.destroyRequested_) return;
+    std::vector<Entity*> subtree;
+    root.Walk(true, [&](Entity& e) {
+        subtree.push_back(&e);
+        return true;
+    });
+    for (Entity* e : subtree) e->destroyRequested_ = true;
+    std::vector<Ref<Entity>> refs(subtree.begin(), subtree.end());
+    // Children before parents, last component first.
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+        Entity* e = it->Get();
+        if (!e) continue;
+        for (size_t i = e->components_.size(); i-- > 0;) {
+            if (i >= e->components_.size()) continue;
+            Component& c = *e->components_[i];
+            Ref<Component> cref(c);
+            if (c.running_) {
+                c.running_ = false;
+                Unregister(c);
+                Guard(c.TypeName(), [&] { c.OnDisable(); });
+            }
+            if (!cref) continue;
+            c.StopAllRoutines();
+            CancelCalls(c, nullptr);
+            c.destroyRequested_ = true;
+            if (c.created_) Guard(c.TypeName(), [&] { c.OnDestroy(); });
+        }
+    }
+    Entity* r = refs.front().Get();
+    if (!r) return;
+    r->GetTransform().DetachFromParent();
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+        Entity* e = it->Get();
+        if (!e) continue;
+        e->transform_.children_.clear();
+        e->transform_.parent_ = nullptr;
+        Scene* s = e->scene_;
+        std::unique_ptr<Entity> owned = s ? s->Release(e) : nullptr;
+        // `owned` frees the entity here; an entity without a scene was never ours to free.
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+int Engine::SceneIndexOf(const std::string& name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Engine::CheckIndex(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        throw std::out_of_range("no scene number " + std::to_string(buildIndex) + " in the build list (it has " +
+                                std::to_string(buildList_.size()) + ")");
+    }
+}
+
+namespace {
+int RequireName(const Engine& e, const std::string& name) {
+    int i = e.SceneIndexOf(name);
+    if (i < 0) throw std::out_of_range("no scene named '" + name + "' in the build list");
+    return i;
+}
+}  // namespace
+
+void Engine::LoadScene(int buildIndex, LoadMode mode) {
+    CheckIndex(buildIndex);
+    pendingLoads_.push_back(PendingLoad{buildIndex, mode, nullptr});
+}
+
+void Engine::LoadScene(const std::string& name, LoadMode mode) { LoadScene(RequireName(*this, name), mode); }
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(int buildIndex, LoadMode mode) {
+    CheckIndex(buildIndex);
+    auto op = std::make_shared<SceneLoad>();
+    op->buildIndex_ = buildIndex;
+    op->mode_ = mode;
+    pendingLoads_.push_back(PendingLoad{buildIndex, mode, op});
+    return op;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(const std::string& name, LoadMode mode) {
+    return LoadSceneInBackground(RequireName(*this, name), mode);
+}
+
+void Engine::RunSceneLoads() {
+    if (pendingLoads_.empty()) return;
+    std::vector<PendingLoad> loads = std::move(pendingLoads_);
+    pendingLoads_.clear();
+    std::vector<PendingLoad> keep;
+    for (PendingLoad& load : loads) {
+        if (load.op) {
+            // The first frame end reads the scene in; activation waits until it is allowed.
+            if (load.op->framesSeen_++ == 0) load.op->progress_ = 0.9f;
+            if (!load.op->allowActivation_ || load.op->framesSeen_ < 1) {
+                keep.push_back(load);
+                continue;
+            }
+            BuildScene(load.buildIndex, load.mode);
+            load.op->progress_ = 1.0f;
+            load.op->done_ = true;
+        } else {
+            BuildScene(load.buildIndex, load.mode);
+        }
+    }
+    keep.insert(keep.end(), pendingLoads_.begin(), pendingLoads_.end());
+    pendingLoads_ = std::move(keep);
+}
+
+Scene& Engine::LoadSceneNow(int buildIndex, LoadMode mode) {
+    CheckIndex(buildIndex);
+    return BuildScene(buildIndex, mode);
+}
+
+void Engine::UnloadScene(Scene& s) {
+    std::vector<Ref<Entity>> roots(s.roots_.begin(), s.roots_.end());
+    for (auto& r : roots)
+        if (Entity* e = r.Get()) DestroyEntityNow(*e);
+    if (activeScene_ == &s) activeScene_ = nullptr;
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                                 [&](const std::unique_ptr<Scene>& p) { return p.get() == &s; }),
+                  scenes_.end());
+}
+
+Scene& Engine::BuildScene(int buildIndex, LoadMode mode) {
+    if (mode == LoadMode::Single) {
+        std::vector<Scene*> old;
+        for (auto& s : scenes_)
+            if (s.get() != keptAlive_) old.push_back(s.get());
+        for (Scene* s : old) UnloadScene(*s);
+        // Background loads of the old scenes' callers stay queued; their owners may be gone.
+    }
+    const SceneEntry& entry = buildList_[buildIndex];
+    scenes_.push_back(std::make_unique<Scene>(this, Scene::Kind::Loaded, buildIndex, entry.name));
+    Scene& scene = *scenes_.back();
+    if (mode == LoadMode::Single || !activeScene_) activeScene_ = &scene;
+    scene.building_ = true;
+    if (entry.build) Guard(("building scene " + entry.name).c_str(), [&] { entry.build(scene); });
+    scene.building_ = false;
+    std::vector<Ref<Entity>> roots(scene.roots_.begin(), scene.roots_.end());
+    for (auto& r : roots)
+        if (Entity* e = r.Get()) ActivateTree(*e);
+    return scene;
+}
+
+Scene& Engine::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(this, Scene::Kind::Loaded, -1, name));
+    Scene& scene = *scenes_.back();
+    if (!activeScene_) activeScene_ = &scene;
+    return scene;
+}
+
+int Engine::ActiveSceneIndex() const { return activeScene_ ? activeScene_->BuildIndex() : -1; }
+
+std::string Engine::ActiveSceneName() const { return activeScene_ ? activeScene_->Name() : std::string(); }
+
+void Engine::KeepAlive(Entity& entity) {
+    Entity& root = entity.GetTransform().Root().GetEntity();
+    root.MoveToScene(keptAlive_);
+}
+
+// ---------------------------------------------------------------- entities
+
+Entity& Engine::CreateEntity(const std::string& name) {
+    Scene* s = activeScene_ ? activeScene_ : &CreateScene("Untitled");
+    return s->CreateEntity(name);
+}
+
+Entity* Engine::CopyTree(const Entity& src, Scene& dest, Entity* parent, CloneContext& ctx,
+                         std::vector<std::pair<const Entity*, Entity*>>& pairs) {
+    Entity& e = dest.CreateEntity(src.name);
+    e.tag = src.tag;
+    e.layer = src.layer;
+    e.isStatic = src.isStatic;
+    // Copies start inactive where the original is; no lifecycle runs until the tree is complete.
+    e.GetTransform().SetLocalPosition(src.GetTransform().LocalPosition());
+    e.GetTransform().SetLocalRotation(src.GetTransform().LocalRotation());
+    e.GetTransform().SetLocalScale(src.GetTransform().LocalScale());
+    if (parent) {
+        dest.RemoveRoot(&e);
+        e.GetTransform().parent_ = &parent->GetTransform();
+        parent->GetTransform().children_.push_back(&e.GetTransform());
+    }
+    ctx.Map(src, e);
+    pairs.emplace_back(&src, &e);
+    for (const Transform* c : src.GetTransform().Children()) CopyTree(c->GetEntity(), dest, &e, ctx, pairs);
+    return &e;
+}
+
+Entity& Engine::Spawn(const Entity& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    Scene* dest = parent ? parent->GetEntity().GetScene() : activeScene_;
+    if (!dest) dest = &CreateScene("Untitled");
+    bool wasBuilding = dest->building_;
+    dest->building_ = true;  // holds lifecycles back until every copy exists
+    Entity* root;
+    {
+        CloneContext ctx;
+        std::vector<std::pair<const Entity*, Entity*>> pairs;
+        root = CopyTree(original, *dest, nullptr, ctx, pairs);
+        for (auto& [src, dst] : pairs) {
+            dst->activeSelf_ = src->activeSelf_;
+            for (const auto& c : src->components_) {
+                if (c->destroyRequested_) continue;
+                std::unique_ptr<Component> copy = c->CloneComponent();
+                ctx.Map(*c, *copy);
+                dst->Attach(std::move(copy));
+            }
+        }
+        ctx.Apply();
+    }
+    if (parent) {
+        dest->RemoveRoot(root);
+        root->transform_.parent_ = parent;
+        parent->children_.push_back(&root->transform_);
+    }
+    root->GetTransform().SetPositionAndRotation(position, rotation);
+    dest->building_ = wasBuilding;
+    if (dest->IsLive()) ActivateTree(*root);
+    return *root;
+}
+
+Entity& Engine::Spawn(const Entity& original, Transform* parent) {
+    const Transform& t = original.GetTransform();
+    if (!parent) return Spawn(original, t.Position(), t.Rotation(), nullptr);
+    Matrix4x4 m = parent->LocalToWorldMatrix();
+    return Spawn(original, m.MultiplyPoint(t.LocalPosition()), parent->Rotation() * t.LocalRotation(), parent);
+}
+
+Entity& Engine::Spawn(const Template& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    return Spawn(original.Root(), position, rotation, parent);
+}
+
+// ---------------------------------------------------------------- lookups
+
+void Engine::ForEachActiveEntity(const std::function<bool(Entity&)>& visit) const {
+    for (const auto& scene : scenes_) {
+        std::vector<Entity*> roots = scene->roots_;
+        for (Entity* r : roots)
+            if (!r->Walk(false, visit)) return;
+    }
+}
+
+Entity* Engine::FindEntity(std::string_view name) const {
+    Entity* found = nullptr;
+    ForEachActiveEntity([&](Entity& e) {
+        if (e.name == name && !e.destroyRequested_) found = &e;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<Entity*> Engine::FindEntitiesWithTag(std::string_view tag) const {
+    std::vector<Entity*> out;
+    ForEachActiveEntity([&](Entity& e) {
+        if (e.tag == tag) out.push_back(&e);
+        return true;
+    });
+    return out;
+}
+
+}  // namespace sd

@@ -1,0 +1,243 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Entity.h"
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+
+namespace sd {
+
+class Template;
+
+// A part of the platform that takes part in the frame (physics, rendering, audio...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnInput() {}
+    virtual void OnFixedStep(float /*dt*/) {}
+    virtual void OnDraw() {}
+    virtual void OnFrameEnd() {}
+};
+
+enum class LoadMode { Single, Additive };
+
+// A scene load in the background: progress up to 0.9 while activation is held back.
+class SceneLoad {
+public:
+    float Progress() const { return progress_; }
+    bool IsDone() const { return done_; }
+    bool AllowActivation() const { return allowActivation_; }
+    void SetAllowActivation(bool allow) { allowActivation_ = allow; }
+    int BuildIndex() const { return buildIndex_; }
+
+private:
+    friend class Engine;
+    int buildIndex_ = -1;
+    LoadMode mode_ = LoadMode::Single;
+    float progress_ = 0;
+    bool done_ = false;
+    bool allowActivation_ = true;
+    int framesSeen_ = 0;
+};
+
+// One entry of the build list: scene number -> name -> builder.
+struct SceneEntry {
+    std::string name;
+    std::function<void(Scene&)> build;
+};
+
+// The frame loop and everything it owns: scenes, game time, delayed calls, routines and
+// deferred destruction. One engine is current at a time; components reach it through Current().
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // ---- frame loop ----
+    // Steps one frame of `realSeconds` (scaled by the time scale into game time).
+    void Step(float realSeconds);
+    void StepFrame() { Step(fixedFrameTime_); }
+    void StepFrames(int n) {
+        for (int i = 0; i < n; ++i) StepFrame();
+    }
+    // Steps whole frames of the fixed frame time until `gameSeconds` of real time have passed.
+    void StepSeconds(float realSeconds);
+    void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    float FixedFrameTime() const { return fixedFrameTime_; }
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // ---- game time ----
+    float DeltaTime() const { return deltaTime_; }
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double GameTime() const { return gameTime_; }
+    double RealTime() const { return realTime_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    float FixedDeltaTime() const { return fixedDeltaTime_; }
+    void SetFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
+    long FrameCount() const { return frameCount_; }
+    bool InFixedStep() const { return inFixedStep_; }
+
+    // ---- scenes ----
+    void SetBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
+    const std::vector<SceneEntry>& BuildList() const { return buildList_; }
+    int SceneIndexOf(const std::string& name) const;  // -1 when absent
+    // Loads now: single replaces every scene but the kept-alive entities.
+    Scene& LoadSceneNow(int buildIndex, LoadMode mode = LoadMode::Single);
+    // Loads at the end of this frame (what a callback asks for).
+    void LoadScene(int buildIndex, LoadMode mode = LoadMode::Single);
+    void LoadScene(const std::string& name, LoadMode mode = LoadMode::Single);
+    std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex, LoadMode mode = LoadMode::Single);
+    std::shared_ptr<SceneLoad> LoadSceneInBackground(const std::string& name,
+                                                     LoadMode mode = LoadMode::Single);
+    // An empty scene that is not in the build list (tests and tools build into it).
+    Scene& CreateScene(const std::string& name);
+    Scene* ActiveScene() const { return activeScene_; }
+    int ActiveSceneIndex() const;
+    std::string ActiveSceneName() const;
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+    Scene& KeptAliveScene() { return *keptAlive_; }
+    Scene& TemplateScene() { return *templates_; }
+    // Keeps the entity's root (with its subtree) alive across scene loads.
+    void KeepAlive(Entity& entity);
+
+    // ---- entities ----
+    // Creates a root entity in the active scene (or a fresh scene when none is loaded).
+    Entity& CreateEntity(const std::string& name = "Entity");
+    // Copies an entity tree, settings included, at a world position and rotation under a parent.
+    Entity& Spawn(const Entity& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+    Entity& Spawn(const Entity& original, Transform* parent = nullptr);
+    Entity& Spawn(const Template& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+    void Destroy(Entity& e);  // at the end of the frame
+    void Destroy(Entity& e, float delaySeconds);
+    void DestroyNow(Entity& e);
+    void Destroy(Component& c);
+    void Destroy(Component& c, float delaySeconds);
+    void DestroyNow(Component& c);
+
+    // ---- lookups: active entities only ----
+    template <class T>
+    T* FindFirst() const {
+        T* found = nullptr;
+        ForEachActiveEntity([&](Entity& e) {
+            found = e.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindAll() const {
+        std::vector<T*> out;
+        ForEachActiveEntity([&](Entity& e) {
+            for (T* t : e.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    Entity* FindEntity(std::string_view name) const;
+    std::vector<Entity*> FindEntitiesWithTag(std::string_view tag) const;
+    void ForEachActiveEntity(const std::function<bool(Entity&)>& visit) const;
+
+    // ---- calls into components (errors are caught here, logged, and the frame goes on) ----
+    template <class F>
+    static void Guard(const char* what, F&& f);
+
+    // ---- internal, used by entities and components ----
+    void OnComponentAttached(Component& c);
+    void RefreshComponent(Component& c);  // brings its lifecycle in line with its state
+    void ActivateTree(Entity& root);      // after building or spawning
+    void DeactivateTree(Entity& root);
+    void ScheduleCall(Component& owner, const std::string& name, float delay, float period,
+                      std::function<void()> fn);
+    void CancelCalls(const Component& owner, const std::string* name);
+    bool IsCallPending(const Component& owner, const std::string& name) const;
+    void ScheduleRoutine(const std::shared_ptr<RoutineState>& s);
+    void WakeRoutine(const std::shared_ptr<RoutineState>& state);
+
+private:
+    struct DelayedCall;
+    struct TimedDestroy;
+    struct PendingLoad;
+
+    void RunFixedSteps();
+    void RunStarts();
+    void RunList(int list);
+    void RunDelayedCalls();
+    void RunRoutines(RoutineWait kind);
+    void ResumeRoutine(const std::shared_ptr<RoutineState>& s);
+    void RunDestruction();
+    void RunSceneLoads();
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void Compact(int list);
+    void DestroyEntityNow(Entity& e);
+    void DestroyComponentNow(Component& c);
+    void UnloadScene(Scene& s);
+    Scene& BuildScene(int buildIndex, LoadMode mode);
+    void CheckIndex(int buildIndex) const;
+    static Entity* CopyTree(const Entity& src, Scene& dest, Entity* parent, CloneContext& ctx,
+                            std::vector<std::pair<const Entity*, Entity*>>& pairs);
+
+    std::vector<SceneEntry> buildList_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* keptAlive_ = nullptr;
+    std::unique_ptr<Scene> templates_;
+
+    float fixedFrameTime_ = 1.0f / 60.0f;
+    float fixedDeltaTime_ = 1.0f / 60.0f;  // physics steps 60 times per second of game time
+    float fixedAccumulator_ = 0;
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    float timeScale_ = 1;
+    double gameTime_ = 0;
+    double realTime_ = 0;
+    long frameCount_ = 0;
+    bool inFixedStep_ = false;
+
+    std::vector<Component*> lists_[3];  // update, late update, fixed update; null = removed
+    bool listDirty_[3] = {false, false, false};
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<DelayedCall> calls_;
+    uint64_t nextCallId_ = 1;
+    std::vector<std::shared_ptr<RoutineState>> waiting_[3];  // seconds, next frame, end of frame
+    std::vector<Ref<Entity>> destroyEntities_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<TimedDestroy> timedDestroy_;
+    std::vector<PendingLoad> pendingLoads_;
+    std::vector<EngineSystem*> systems_;
+    Engine* previous_;
+};
+
+template <class F>
+void Engine::Guard(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& ex) {
+        Log::Error(std::string(what) + ": " + ex.what());
+    } catch (...) {
+        Log::Error(std::string(what) + ": unknown error");
+    }
+}
+
+// Game-time shortcuts for components.
+namespace Time {
+inline float DeltaTime() { return Engine::Current().DeltaTime(); }
+inline float TimeScale() { return Engine::Current().TimeScale(); }
+inline void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
+inline double Now() { return Engine::Current().GameTime(); }
+inline long FrameCount() { return Engine::Current().FrameCount(); }
+inline float FixedDeltaTime() { return Engine::Current().FixedDeltaTime(); }
+}  // namespace Time
+
+}  // namespace sd

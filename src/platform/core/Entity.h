@@ -1,0 +1,114 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+namespace sd {
+
+class Scene;
+
+// A named node of a scene with a transform, a tag, a layer, an active flag and components.
+class Entity : public Object {
+public:
+    explicit Entity(std::string name = "Entity");
+    ~Entity() override;
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool isStatic = false;
+
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
+    Scene* GetScene() const { return scene_; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // Adds a component; in a live scene it is created and enabled at once when the entity is active.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    Component& AddComponentCopy(const Component& original);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyRequested_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth first over this entity and its descendants.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        T* found = nullptr;
+        Walk(includeInactive, [&](Entity& e) {
+            if (!found) found = e.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        Walk(includeInactive, [&](Entity& e) {
+            for (T* t : e.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Direct child by name, or a path of names joined by "/". Inactive children count.
+    Entity* FindChild(std::string_view nameOrPath);
+    // Depth first, pre-order; the visitor returns false to stop the walk.
+    bool Walk(bool includeInactive, const std::function<bool(Entity&)>& visit);
+
+    // Moves a root entity (with its subtree) into another scene.
+    void MoveToScene(Scene* scene);
+    int RootIndex() const;
+    bool IsDestroyRequested() const { return destroyRequested_; }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Engine;
+
+    void Attach(std::unique_ptr<Component> c);
+    void OnParentChanged();
+    void OnHierarchyActivityMaybeChanged(bool wasActive);
+    void SetSceneRecursive(Scene* scene);
+
+    Transform transform_;
+    Scene* scene_ = nullptr;
+    bool activeSelf_ = true;
+    bool destroyRequested_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return entity_ ? entity_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace sd

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+namespace sd {
+
+// The one shared, seedable generator of the game.
+class Random {
+public:
+    static void Seed(uint32_t seed);
+    // Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    static int Range(int minInclusive, int maxExclusive);
+    // Float in [min, max], both ends included.
+    static float Range(float min, float max);
+    static float Value() { return Range(0.0f, 1.0f); }
+    static std::mt19937& Generator();
+};
+
+}  // namespace sd

@@ -1,0 +1,155 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/Entity.h"
+
+namespace sd {
+
+void Transform::MarkChanged() {
+    ++changeCount_;
+    for (Transform* c : children_) c->MarkChanged();
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkChanged();
+}
+
+void Transform::SetLocalRotation(Quaternion r) {
+    localRotation_ = r.Normalized();
+    MarkChanged();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkChanged();
+}
+
+Vector3 Transform::Position() const {
+    return parent_ ? parent_->LocalToWorldMatrix().MultiplyPoint(localPosition_) : localPosition_;
+}
+
+Quaternion Transform::Rotation() const {
+    return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+Vector3 Transform::LossyScale() const {
+    Vector3 s = localScale_;
+    for (Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    return s;
+}
+
+void Transform::SetPosition(Vector3 p) {
+    SetLocalPosition(parent_ ? parent_->WorldToLocalMatrix().MultiplyPoint(p) : p);
+}
+
+void Transform::SetRotation(Quaternion r) {
+    SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * r : r);
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+}
+
+void Transform::Rotate(Vector3 axis, float degrees, Space space) {
+    Quaternion q = Quaternion::AngleAxis(degrees, axis);
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation_ * q);
+    } else {
+        SetRotation(q * Rotation());
+    }
+}
+
+void Transform::Rotate(Vector3 e, Space space) {
+    Quaternion q = Quaternion::Euler(e);
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation_ * q);
+    } else {
+        SetRotation(q * Rotation());
+    }
+}
+
+void Transform::Translate(Vector3 d, Space space) {
+    SetPosition(Position() + (space == Space::Self ? Rotation() * d : d));
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->IsChildOf(*this))) {
+        throw std::invalid_argument("cannot parent '" + owner_->name + "' under its own descendant '" +
+                                    parent->owner_->name + "'");
+    }
+    if (parent && parent->owner_->GetScene() != owner_->GetScene()) {
+        owner_->MoveToScene(parent->owner_->GetScene());
+    }
+    Vector3 worldPos = Position();
+    Quaternion worldRot = Rotation();
+    Vector3 worldScale = LossyScale();
+    bool wasActive = owner_->ActiveInHierarchy();
+    DetachFromParent();
+    parent_ = parent;
+    if (parent) parent->children_.push_back(this);
+    owner_->OnParentChanged();
+    if (keepWorldPose) {
+        Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
+        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                       ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+        SetRotation(worldRot);
+        SetPosition(worldPos);
+    }
+    MarkChanged();
+    owner_->OnHierarchyActivityMaybeChanged(wasActive);
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+Transform& Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) {
+        throw std::out_of_range("child index " + std::to_string(index) + " outside 0.." +
+                                std::to_string(ChildCount()) + " of '" + owner_->name + "'");
+    }
+    return *children_[index];
+}
+
+int Transform::SiblingIndex() const {
+    if (!parent_) return owner_->RootIndex();
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+}  // namespace sd
