@@ -1,0 +1,73 @@
+#include "platform/render/Texture.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace sd {
+namespace {
+
+void CheckSize(int width, int height) {
+    if (width < 1 || height < 1 || width > Texture::kMaxSize || height > Texture::kMaxSize) {
+        throw std::invalid_argument("texture size " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " is outside 1 .. " +
+                                    std::to_string(Texture::kMaxSize));
+    }
+}
+
+uint8_t ToByte(float channel) {
+    // NaN fails both comparisons and becomes 0.
+    if (!(channel > 0.0f)) return 0;
+    if (!(channel < 1.0f)) return 255;
+    return static_cast<uint8_t>(std::lround(channel * 255.0f));
+}
+
+float ToChannel(uint8_t value) { return static_cast<float>(value) / 255.0f; }
+
+}  // namespace
+
+Texture::Texture() : pixels_(4) {}
+
+Texture::Texture(int width, int height) { Reinitialize(width, height); }
+
+void Texture::Reinitialize(int width, int height) {
+    CheckSize(width, height);
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color32{});
+    width_ = width;
+    height_ = height;
+}
+
+void Texture::Assign(int width, int height, std::vector<Color32> pixels) {
+    CheckSize(width, height);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        throw std::invalid_argument("texture pixels do not match the size " +
+                                    std::to_string(width) + " x " + std::to_string(height));
+    }
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+}
+
+std::size_t Texture::IndexOf(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") is outside the " + std::to_string(width_) + " x " +
+                                std::to_string(height_) + " texture '" + name_ + "'");
+    }
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    const Color32 p = pixels_[IndexOf(x, y)];
+    return {ToChannel(p.r), ToChannel(p.g), ToChannel(p.b), ToChannel(p.a)};
+}
+
+Color32 Texture::GetPixel32(int x, int y) const { return pixels_[IndexOf(x, y)]; }
+
+void Texture::SetPixel(int x, int y, Color color) {
+    pixels_[IndexOf(x, y)] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+}
+
+void Texture::SetPixel32(int x, int y, Color32 color) { pixels_[IndexOf(x, y)] = color; }
+
+}  // namespace sd

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace sd {
+
+// One pixel as stored: 8 bits a channel, 0..255.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Color32&) const = default;
+};
+
+// An RGBA image with 8 bits a channel. Row 0 is the bottom row of the image, because
+// texture coordinates grow upwards; level maps rely on it.
+class Texture {
+public:
+    static constexpr int kMaxSize = 4096;  // pixels a side; larger images are refused
+
+    // 2 x 2 and transparent black: what a failed decode leaves behind draws as nothing.
+    Texture();
+    // Transparent black; throws std::invalid_argument unless 1 <= width, height <= kMaxSize.
+    Texture(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // The file's base name without its extension when loaded from a file; else what was set.
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // Channels as 0..1; an 8-bit value v reads as exactly v / 255, so v / 255 * 255 == v.
+    // Throws std::out_of_range outside the image.
+    Color GetPixel(int x, int y) const;
+    Color32 GetPixel32(int x, int y) const;
+    // Channels are clamped to 0..1 and rounded to the nearest 8-bit value.
+    void SetPixel(int x, int y, Color color);
+    void SetPixel32(int x, int y, Color32 color);
+
+    // Every pixel, row by row from the bottom row up.
+    std::span<const Color32> Pixels32() const { return pixels_; }
+    std::span<Color32> Pixels32() { return pixels_; }
+
+    // New size, all pixels transparent black; the name stays. Same limits as the constructor.
+    void Reinitialize(int width, int height);
+    // Takes over a whole image (rows from the bottom up); the decoder's way in.
+    // Throws std::invalid_argument when the sizes do not match or are out of limits.
+    void Assign(int width, int height, std::vector<Color32> pixels);
+
+private:
+    std::size_t IndexOf(int x, int y) const;
+
+    int width_ = 2;
+    int height_ = 2;
+    std::string name_;
+    std::vector<Color32> pixels_;
+};
+
+}  // namespace sd
