@@ -1,0 +1,103 @@
+#pragma once
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sd {
+
+// The kind stored beside every value; the numbers are written to the file, never renumber them.
+enum class PrefKind : int { Int = 0, Float = 1, String = 2 };
+
+using PrefValue = std::variant<int, float, std::string>;
+
+// Thrown when a preference file can be neither used nor moved aside (a folder that cannot be
+// written, a path that is not a regular file, a file held locked past the busy timeout).
+class PreferenceStoreError : public std::exception {
+public:
+    explicit PreferenceStoreError(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// The platform's key-value preference store: string keys with an int, float or string value,
+// kept in one SQLite file (or in memory) where every write is committed at once.
+//
+// Each value is stored with its kind. A read with another kind than the stored one yields
+// nothing (the caller's default), as does an absent key; HasKey is true whatever the kind.
+// Writing a key with a new kind replaces value and kind. A row edited outside the game whose
+// value does not fit its kind reads as nothing too, with a warning naming the key.
+// Use from one thread only (the frame loop); other processes may share the file.
+class PreferenceStore {
+public:
+    // A store edited outside the game is untrusted: no text or key longer than this is read
+    // or written.
+    static constexpr int kMaxValueBytes = 1 << 20;  // bytes
+    // How long a write waits for another process holding the file.
+    static constexpr int kBusyTimeoutMs = 5000;  // milliseconds
+
+    // Opens or creates the store file. A file that is not a usable store (not SQLite, damaged,
+    // another schema) is renamed aside to "<path>.corrupt-<unix seconds>", a warning names
+    // both paths and a fresh store starts empty. Throws PreferenceStoreError when the file can
+    // be neither used nor moved aside.
+    static std::unique_ptr<PreferenceStore> Open(const std::string& path);
+    // A store that lives as long as the object; the same rules, nothing persisted.
+    static std::unique_ptr<PreferenceStore> OpenInMemory();
+
+    // The process-wide store the game reads and writes: an in-memory store until one is
+    // installed. Installing nullptr goes back to a fresh in-memory store.
+    static PreferenceStore& Current();
+    static void SetCurrent(std::unique_ptr<PreferenceStore> store);
+
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // True for any stored row, whatever its kind.
+    bool HasKey(std::string_view key);
+
+    // Each write is one committed upsert; false (and an error logged) when it did not reach
+    // the store, which then still holds the earlier value.
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
+
+    std::optional<int> GetInt(std::string_view key);
+    std::optional<float> GetFloat(std::string_view key);
+    std::optional<std::string> GetString(std::string_view key);
+    // The value whatever its kind.
+    std::optional<PrefValue> Get(std::string_view key);
+
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+
+    // The file path, or ":memory:".
+    const std::string& Path() const { return path_; }
+
+private:
+    PreferenceStore(std::string path, sqlite3* db);
+    static std::unique_ptr<PreferenceStore> OpenChecked(const std::string& path, bool inMemory);
+    bool Write(std::string_view key, PrefKind kind, const PrefValue& value);
+    bool RunDone(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+};
+
+// Where the game keeps its preference file: cliOverride when not empty, else the environment
+// variable SD_PREFS, else $XDG_DATA_HOME/steady-drive/prefs.sqlite (XDG_DATA_HOME defaults to
+// ~/.local/share). The folder of the result is created when missing.
+std::string DefaultPrefsPath(const std::string& cliOverride = {});
+
+}  // namespace sd

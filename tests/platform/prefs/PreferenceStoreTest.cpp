@@ -1,0 +1,465 @@
+#include "platform/prefs/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/TempFolder.h"
+
+namespace sd {
+namespace {
+
+namespace fs = std::filesystem;
+using sd::testing::ReadBytes;
+using sd::testing::TempFolder;
+using sd::testing::WriteBytes;
+
+// Runs SQL on a file with a plain connection, as another program editing it would.
+void RawExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// The journal mode recorded in the file header: 1 rollback journal, 2 write-ahead log.
+int HeaderJournalVersion(const std::string& path) {
+    std::string bytes = ReadBytes(path);
+    return bytes.size() >= 20 ? static_cast<unsigned char>(bytes[18]) : -1;
+}
+
+std::vector<fs::path> AsideFiles(const TempFolder& folder, const std::string& suffix = "") {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        std::string name = entry.path().filename().string();
+        bool corrupt = name.find(".corrupt-") != std::string::npos;
+        bool wanted = suffix.empty() ? name.find("-wal") == std::string::npos &&
+                                           name.find("-shm") == std::string::npos
+                                     : name.size() > suffix.size() &&
+                                           name.compare(name.size() - suffix.size(),
+                                                        suffix.size(), suffix) == 0;
+        if (corrupt && wanted) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetStderrEnabled(false); }
+    void TearDown() override {
+        PreferenceStore::SetCurrent(nullptr);
+        Log::SetStderrEnabled(true);
+    }
+
+    TempFolder folder_;
+    std::string path_ = folder_.File("prefs.sqlite");
+};
+
+struct ValueCase {
+    const char* note;
+    std::string key;
+    PrefValue value;
+};
+
+const std::vector<ValueCase>& ValueCases() {
+    static const std::vector<ValueCase> cases = {
+        {"int zero", "i0", 0},
+        {"int max", "imax", std::numeric_limits<int>::max()},
+        {"int min", "imin", std::numeric_limits<int>::min()},
+        {"float one", "f1", 1.0f},
+        {"float smallest subnormal", "fsub", std::numeric_limits<float>::denorm_min()},
+        {"float max", "fmax", std::numeric_limits<float>::max()},
+        {"float negative zero", "fnz", -0.0f},
+        {"float infinity", "finf", -std::numeric_limits<float>::infinity()},
+        {"float NaN (SQLite keeps it as NULL)", "fnan", std::numeric_limits<float>::quiet_NaN()},
+        {"empty string", "sempty", std::string()},
+        {"UTF-8 text", "sutf", std::string("Åsa \xe2\x9c\x93 ^:M@G#O:")},
+        {"text with a NUL byte", "snul", std::string("a\0b", 3)},
+        {"text that looks like SQL", "ssql", std::string("'); DROP TABLE prefs; --")},
+        {"empty key", "", std::string("empty key works")},
+        {"key with quotes and spaces", "it's a \"key\"", 7},
+    };
+    return cases;
+}
+
+void ExpectSame(const PrefValue& expected, const std::optional<PrefValue>& actual) {
+    ASSERT_TRUE(actual.has_value());
+    ASSERT_EQ(expected.index(), actual->index());
+    if (const float* f = std::get_if<float>(&expected)) {
+        float got = std::get<float>(*actual);
+        if (std::isnan(*f)) {
+            EXPECT_TRUE(std::isnan(got));
+        } else {
+            EXPECT_EQ(*f, got);
+            EXPECT_EQ(std::signbit(*f), std::signbit(got));
+        }
+    } else {
+        EXPECT_EQ(expected, *actual);
+    }
+}
+
+void Store(PreferenceStore& store, const std::string& key, const PrefValue& value) {
+    bool ok = std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>) return store.SetInt(key, v);
+            if constexpr (std::is_same_v<T, float>) return store.SetFloat(key, v);
+            if constexpr (std::is_same_v<T, std::string>) return store.SetString(key, v);
+        },
+        value);
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(PreferenceStoreTest, EveryKindRoundTripsAndPersistsAcrossReopening) {
+    {
+        auto store = PreferenceStore::Open(path_);
+        for (const ValueCase& c : ValueCases()) Store(*store, c.key, c.value);
+        // Committed at once: a plain second connection sees the writes while the store is open.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT count(*) FROM prefs", -1, &count, nullptr);
+        ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(count, 0), static_cast<int>(ValueCases().size()));
+        sqlite3_finalize(count);
+        sqlite3_close(raw);
+    }
+    auto store = PreferenceStore::Open(path_);
+    for (const ValueCase& c : ValueCases()) {
+        SCOPED_TRACE(c.note);
+        EXPECT_TRUE(store->HasKey(c.key));
+        ExpectSame(c.value, store->Get(c.key));
+    }
+    EXPECT_EQ(store->GetInt("imin"), std::numeric_limits<int>::min());
+    EXPECT_EQ(store->GetString("snul"), std::string("a\0b", 3));
+    EXPECT_EQ(store->GetFloat("f1"), 1.0f);
+    EXPECT_FALSE(store->HasKey("absent"));
+    EXPECT_EQ(store->Get("absent"), std::nullopt);
+}
+
+TEST_F(PreferenceStoreTest, ReadWithAnotherKindYieldsNothingAndRewriteChangesKind) {
+    auto store = PreferenceStore::Open(path_);
+    store->SetString("k", "12");
+    EXPECT_EQ(store->GetInt("k"), std::nullopt);
+    EXPECT_EQ(store->GetFloat("k"), std::nullopt);
+    EXPECT_EQ(store->GetString("k"), "12");
+    EXPECT_TRUE(store->HasKey("k"));
+
+    store->SetInt("k", 5);
+    EXPECT_EQ(store->GetString("k"), std::nullopt);
+    EXPECT_EQ(store->GetInt("k"), 5);
+    store->SetFloat("k", 2.5f);
+    EXPECT_EQ(store->GetInt("k"), std::nullopt);
+    EXPECT_EQ(store->GetFloat("k"), 2.5f);
+}
+
+TEST_F(PreferenceStoreTest, DeletesOneKeyOrAllAndTheDeletionPersists) {
+    {
+        auto store = PreferenceStore::Open(path_);
+        store->SetInt("a", 1);
+        store->SetInt("b", 2);
+        store->SetInt("c", 3);
+        EXPECT_TRUE(store->DeleteKey("b"));
+        EXPECT_TRUE(store->DeleteKey("never there"));
+    }
+    {
+        auto store = PreferenceStore::Open(path_);
+        EXPECT_TRUE(store->HasKey("a"));
+        EXPECT_FALSE(store->HasKey("b"));
+        EXPECT_TRUE(store->DeleteAll());
+    }
+    auto store = PreferenceStore::Open(path_);
+    EXPECT_FALSE(store->HasKey("a"));
+    EXPECT_FALSE(store->HasKey("c"));
+}
+
+TEST_F(PreferenceStoreTest, FileUsesTheWriteAheadLogEvenWhenFoundInRollbackMode) {
+    PreferenceStore::Open(path_)->SetInt("a", 1);
+    EXPECT_EQ(HeaderJournalVersion(path_), 2);
+    RawExec(path_, "PRAGMA journal_mode=DELETE");
+    ASSERT_EQ(HeaderJournalVersion(path_), 1);
+
+    auto store = PreferenceStore::Open(path_);
+    EXPECT_EQ(HeaderJournalVersion(path_), 2);
+    EXPECT_EQ(store->GetInt("a"), 1);
+}
+
+// Bytes for the unusable-file cases.
+std::string ForeignDatabase(const TempFolder& folder) {
+    std::string path = folder.File("foreign.sqlite");
+    RawExec(path, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)");
+    return ReadBytes(path);
+}
+
+std::string OurSchema(const TempFolder& folder, int version, bool withTable) {
+    std::string path = folder.File("ours.sqlite");
+    fs::remove(path);
+    RawExec(path, std::string(withTable ? "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind, value);"
+                                        : "CREATE TABLE other(x);") +
+                      "PRAGMA application_id=" + std::to_string(0x53445046) +
+                      "; PRAGMA user_version=" + std::to_string(version));
+    return ReadBytes(path);
+}
+
+std::string DamagedStore(const TempFolder& folder) {
+    std::string path = folder.File("damaged.sqlite");
+    {
+        auto store = PreferenceStore::Open(path);
+        for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'x'));
+    }
+    std::string bytes = ReadBytes(path);
+    // Scribble over the second page, where the table's pages start.
+    for (size_t i = 4096; i < 8192 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+    return bytes;
+}
+
+TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) {
+    struct Case {
+        const char* note;
+        std::string bytes;
+    };
+    TempFolder sources;
+    std::string sqliteHeaderThenJunk = std::string("SQLite format 3\0", 16) + std::string(84, 'z');
+    const Case cases[] = {
+        {"plain text", "this is not a database at all, just some text\n"},
+        {"SQLite header, then junk", sqliteHeaderThenJunk},
+        {"another program's SQLite file", ForeignDatabase(sources)},
+        {"our file from a later schema version", OurSchema(sources, 2, true)},
+        {"our marks but no preference table", OurSchema(sources, 1, false)},
+        {"damaged pages", DamagedStore(sources)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TempFolder folder;
+        std::string path = folder.File("prefs.sqlite");
+        WriteBytes(path, c.bytes);
+
+        LogCapture log;
+        auto store = PreferenceStore::Open(path);
+        EXPECT_FALSE(store->HasKey("key1"));
+        store->SetInt("fresh", 1);
+
+        std::vector<fs::path> aside = AsideFiles(folder);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(ReadBytes(aside[0].string()) == c.bytes) << "the moved file lost bytes";
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(path, LogLevel::Warning));
+        EXPECT_TRUE(log.Contains(aside[0].string(), LogLevel::Warning));
+
+        store.reset();
+        EXPECT_EQ(PreferenceStore::Open(path)->GetInt("fresh"), 1);
+        EXPECT_EQ(AsideFiles(folder).size(), 1u);
+    }
+}
+
+TEST_F(PreferenceStoreTest, StaleJournalGoesAsideWithTheFileAndEarlierAsidesAreKept) {
+    WriteBytes(path_, "junk one");
+    WriteBytes(path_ + "-wal", "old journal");
+    PreferenceStore::Open(path_)->SetInt("a", 1);
+    std::vector<fs::path> wal = AsideFiles(folder_, "-wal");
+    ASSERT_EQ(wal.size(), 1u);
+    EXPECT_EQ(ReadBytes(wal[0].string()), "old journal");
+
+    // A second bad file within the same second must not overwrite the first one moved aside.
+    WriteBytes(path_, "junk two");
+    PreferenceStore::Open(path_);
+    std::vector<fs::path> aside = AsideFiles(folder_);
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {ReadBytes(aside[0].string()), ReadBytes(aside[1].string())};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"junk one", "junk two"}));
+}
+
+TEST_F(PreferenceStoreTest, PathThatIsNotAFileIsReportedAndLeftAlone) {
+    fs::create_directory(path_);
+    EXPECT_THROW(PreferenceStore::Open(path_), PreferenceStoreError);
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_TRUE(AsideFiles(folder_).empty());
+    EXPECT_THROW(PreferenceStore::Open(folder_.File("missing/folder/prefs.sqlite")),
+                 PreferenceStoreError);
+}
+
+TEST_F(PreferenceStoreTest, RowsEditedOutsideTheGameThatDoNotFitTheirKindReadAsAbsent) {
+    PreferenceStore::Open(path_)->SetInt("good", 1);
+    RawExec(path_,
+            "INSERT INTO prefs VALUES('int as text', 0, 'abc');"
+            "INSERT INTO prefs VALUES('int too big', 0, 1099511627776);"
+            "INSERT INTO prefs VALUES('float too big', 1, 1e300);"
+            "INSERT INTO prefs VALUES('string as blob', 2, x'00ff');"
+            "INSERT INTO prefs VALUES('unknown kind', 7, 1);");
+    auto store = PreferenceStore::Open(path_);
+    for (const char* key : {"int as text", "int too big", "float too big", "string as blob",
+                            "unknown kind"}) {
+        SCOPED_TRACE(key);
+        LogCapture log;
+        EXPECT_TRUE(store->HasKey(key));
+        EXPECT_EQ(store->Get(key), std::nullopt);
+        EXPECT_TRUE(log.Contains(key, LogLevel::Warning));
+    }
+    EXPECT_EQ(store->GetInt("good"), 1);
+}
+
+TEST_F(PreferenceStoreTest, OversizedValueIsRefusedAndTheOldValueKept) {
+    auto store = PreferenceStore::Open(path_);
+    store->SetString("name", "Ann");
+    LogCapture log;
+    EXPECT_FALSE(store->SetString("name", std::string(PreferenceStore::kMaxValueBytes + 1, 'x')));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(store->GetString("name"), "Ann");
+    EXPECT_TRUE(store->SetString("name", std::string(PreferenceStore::kMaxValueBytes, 'x')));
+}
+
+TEST_F(PreferenceStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
+    auto a = PreferenceStore::Open(path_);
+    auto b = PreferenceStore::Open(path_);
+    for (int i = 0; i < 50; ++i) {
+        PreferenceStore& writer = i % 2 ? *a : *b;
+        PreferenceStore& reader = i % 2 ? *b : *a;
+        ASSERT_TRUE(writer.SetInt("turn", i));
+        ASSERT_TRUE(writer.SetString(i % 2 ? "a" + std::to_string(i) : "b" + std::to_string(i), "x"));
+        ASSERT_EQ(reader.GetInt("turn"), i);
+    }
+    a.reset();
+    b.reset();
+    auto c = PreferenceStore::Open(path_);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(c->HasKey(i % 2 ? "a" + std::to_string(i) : "b" + std::to_string(i)));
+    }
+    EXPECT_TRUE(AsideFiles(folder_).empty());
+}
+
+// Two games started at once on a file that does not exist yet: both create it, both write,
+// nothing fails and nothing is moved aside.
+TEST_F(PreferenceStoreTest, TwoProcessesStartingAtOnceShareOneNewFile) {
+    constexpr int kWrites = 150;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int child = 0; child < 2; ++child) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            char byte;
+            if (read(go[0], &byte, 1) != 0) _exit(3);  // waits until the parent closes the pipe
+            int failures = 0;
+            try {
+                auto store = PreferenceStore::Open(path_);
+                for (int i = 0; i < kWrites; ++i) {
+                    std::string key = "p" + std::to_string(child) + "_" + std::to_string(i);
+                    if (!store->SetInt(key, i)) ++failures;
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "child %d: %s\n", child, e.what());
+                _exit(2);
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    auto store = PreferenceStore::Open(path_);
+    for (int child = 0; child < 2; ++child) {
+        for (int i = 0; i < kWrites; ++i) {
+            EXPECT_EQ(store->GetInt("p" + std::to_string(child) + "_" + std::to_string(i)), i);
+        }
+    }
+    EXPECT_TRUE(AsideFiles(folder_).empty());
+}
+
+TEST_F(PreferenceStoreTest, CurrentIsInMemoryUntilAStoreIsInstalled) {
+    PreferenceStore::Current().SetInt("k", 1);
+    EXPECT_EQ(PreferenceStore::Current().Path(), ":memory:");
+    EXPECT_EQ(PreferenceStore::Current().GetInt("k"), 1);
+
+    PreferenceStore::SetCurrent(PreferenceStore::Open(path_));
+    EXPECT_EQ(PreferenceStore::Current().Path(), path_);
+    EXPECT_FALSE(PreferenceStore::Current().HasKey("k"));
+    PreferenceStore::Current().SetInt("k", 2);
+
+    PreferenceStore::SetCurrent(nullptr);
+    EXPECT_FALSE(PreferenceStore::Current().HasKey("k"));
+    EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("k"), 2);
+}
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(PreferenceStoreTest, DefaultPathPrefersCommandLineThenEnvironmentThenDataHome) {
+    std::string home = folder_.File("home");
+    std::string data = folder_.File("data");
+    std::string envPath = folder_.File("env/e.sqlite");
+    struct Case {
+        const char* note;
+        std::string cli;
+        const char* sdPrefs;
+        const char* xdg;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"command line wins", folder_.File("cli/p.sqlite"), "/nowhere/env.sqlite", data.c_str(),
+         folder_.File("cli/p.sqlite")},
+        {"then SD_PREFS", "", envPath.c_str(), data.c_str(), envPath},
+        {"then the XDG data home", "", nullptr, data.c_str(),
+         data + "/steady-drive/prefs.sqlite"},
+        {"empty values count as unset", "", "", "", home + "/.local/share/steady-drive/prefs.sqlite"},
+        {"a relative XDG data home is ignored", "", nullptr, "rel/data",
+         home + "/.local/share/steady-drive/prefs.sqlite"},
+    };
+    ScopedEnv homeEnv("HOME", home.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        ScopedEnv prefsEnv("SD_PREFS", c.sdPrefs);
+        ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdg);
+        std::string path = DefaultPrefsPath(c.cli);
+        EXPECT_EQ(path, c.expected);
+        EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path()));
+    }
+    EXPECT_FALSE(fs::exists("rel"));
+}
+
+}  // namespace
+}  // namespace sd
