@@ -1,0 +1,13 @@
+#include "adfeed/Subcommand.h"
+
+namespace sd::adfeed {
+
+const std::vector<Subcommand>& Subcommands() {
+    static const std::vector<Subcommand> list = {
+        DecryptSubcommand(),
+        EncryptSubcommand(),
+    };
+    return list;
+}
+
+}  // namespace sd::adfeed
