@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -66,6 +67,8 @@ public:
     using Handler = std::function<LoopbackResponse(const LoopbackRequest&)>;
 
     explicit LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
+        // Loopback traffic must never be sent to a proxy that the environment names.
+        setenv("no_proxy", "127.0.0.1,localhost", 1);
         if (pipe(wakePipe_) != 0) throw std::runtime_error("loopback server: pipe failed");
         listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listenFd_ < 0) throw std::runtime_error("loopback server: socket failed");
@@ -221,12 +224,18 @@ private:
 
     static const char* Reason(int status) {
         switch (status) {
-            case 200: return "OK";
-            case 301: return "Moved Permanently";
-            case 302: return "Found";
-            case 404: return "Not Found";
-            case 500: return "Internal Server Error";
-            default: return "Status";
+            case 200:
+                return "OK";
+            case 301:
+                return "Moved Permanently";
+            case 302:
+                return "Found";
+            case 404:
+                return "Not Found";
+            case 500:
+                return "Internal Server Error";
+            default:
+                return "Status";
         }
     }
 
@@ -245,13 +254,12 @@ private:
             gate_.wait(lock, [&] { return stopping_ || (released_ && !response.silent); });
             if (stopping_) return;
         }
-        std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                           Reason(response.status) + "\r\n";
+        std::string head =
+            "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
         for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
         if (response.sendContentLength) {
             head += "Content-Length: " +
-                    std::to_string(response.declaredLength.value_or(response.body.size())) +
-                    "\r\n";
+                    std::to_string(response.declaredLength.value_or(response.body.size())) + "\r\n";
         }
         head += "Connection: close\r\n\r\n";
         if (!SendAll(fd, head) || !SendAll(fd, response.body)) return;

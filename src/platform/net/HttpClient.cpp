@@ -70,12 +70,14 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
     set(CURLOPT_ERRORBUFFER, request->errorBuffer_);
     if (code != CURLE_OK) {
         curl_easy_cleanup(easy);
-        request->Finish(0, std::string("could not set up the request: ") + curl_easy_strerror(code));
+        request->Finish(0,
+                        std::string("could not set up the request: ") + curl_easy_strerror(code));
         return request;
     }
     if (CURLMcode added = curl_multi_add_handle(Multi(multi_), easy); added != CURLM_OK) {
         curl_easy_cleanup(easy);
-        request->Finish(0, std::string("could not start the request: ") + curl_multi_strerror(added));
+        request->Finish(0,
+                        std::string("could not start the request: ") + curl_multi_strerror(added));
         return request;
     }
     request->easy_ = easy;

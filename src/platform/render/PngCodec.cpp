@@ -120,8 +120,8 @@ bool Decode(png_structp png, png_infop info, DecodeState& state) {
     png_set_strip_16(png);
 #endif
     png_set_gray_to_rgb(png);
-    const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 ||
-                          png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool hasAlpha =
+        (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (!hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
     (void)passes;  // png_read_image runs every pass itself

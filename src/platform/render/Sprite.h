@@ -34,10 +34,9 @@ struct Sprite {
                             rect.x + rect.width <= static_cast<float>(texture->Width()) &&
                             rect.y + rect.height <= static_cast<float>(texture->Height());
         if (!inside) {
-            throw std::invalid_argument("sprite rectangle lies outside the " +
-                                        std::to_string(texture->Width()) + " x " +
-                                        std::to_string(texture->Height()) + " texture '" +
-                                        texture->Name() + "'");
+            throw std::invalid_argument(
+                "sprite rectangle lies outside the " + std::to_string(texture->Width()) + " x " +
+                std::to_string(texture->Height()) + " texture '" + texture->Name() + "'");
         }
         if (!(pixelsPerUnit > 0)) {
             throw std::invalid_argument("sprite pixels per unit must be positive");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/render/PngCodec.h"
-#include "platform/render/Texture.h"
 #include "platform/render/PngFixtures.h"
+#include "platform/render/Texture.h"
 
 namespace sd {
 namespace {
@@ -187,25 +187,28 @@ TEST(PngEncode, RoundTripKeepsEveryPixelAndWritesTheTopRowFirst) {
               (std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 255}));
 }
 
+void AppendBigEndian32(Bytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
 // A file holding only a signature, a header chunk claiming the given size and an end chunk:
 // no pixel data at all, so only a decoder that refuses it from the header says "larger".
 Bytes HeaderOnlyPng(uint32_t width, uint32_t height) {
     Bytes out = {137, 80, 78, 71, 13, 10, 26, 10};
-    auto chunk = [&](const char* type, Bytes data) {
-        Bytes body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        const auto length = static_cast<uint32_t>(data.size());
-        const auto crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(length >> shift));
-        out.insert(out.end(), body.begin(), body.end());
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(crc >> shift));
+    auto chunk = [&](const char* type, const Bytes& data) {
+        Bytes typeAndData(type, type + 4);
+        typeAndData.insert(typeAndData.end(), data.begin(), data.end());
+        AppendBigEndian32(out, static_cast<uint32_t>(data.size()));
+        out.insert(out.end(), typeAndData.begin(), typeAndData.end());
+        AppendBigEndian32(out, static_cast<uint32_t>(crc32(0, typeAndData.data(),
+                                                           static_cast<uInt>(typeAndData.size()))));
     };
-    Bytes ihdr;
-    for (uint32_t v : {width, height}) {
-        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<uint8_t>(v >> shift));
-    }
-    ihdr.insert(ihdr.end(), {8, PNG_COLOR_TYPE_RGBA, 0, 0, 0});
-    chunk("IHDR", ihdr);
+    Bytes header;
+    AppendBigEndian32(header, width);
+    AppendBigEndian32(header, height);
+    header.insert(header.end(), {8, PNG_COLOR_TYPE_RGBA, 0, 0, 0});
+    chunk("IHDR", header);
     chunk("IEND", {});
     return out;
 }
@@ -276,7 +279,8 @@ protected:
     std::filesystem::path Write(const std::string& name, const Bytes& bytes) {
         std::filesystem::path path = dir_ / name;
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -296,8 +300,7 @@ TEST_F(TextureFileTest, LoadsAndNamesTheTextureAfterTheFile) {
 TEST_F(TextureFileTest, MissingNotPngAndTruncatedFilesThrowNamingTheFile) {
     const Bytes png = EncodePng(Texture(8, 8));
     const std::filesystem::path paths[] = {
-        dir_ / "missing.png",
-        Write("notes.png", Bytes{'n', 'o', 't', ' ', 'p', 'n', 'g'}),
+        dir_ / "missing.png", Write("notes.png", Bytes{'n', 'o', 't', ' ', 'p', 'n', 'g'}),
         Write("cut.png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size()) - 20)),
         dir_,  // a folder
     };
