@@ -1,0 +1,51 @@
+#pragma once
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+
+namespace sd {
+
+// Plays clips on an entity. Playback runs on real time (the game's time scale does not slow
+// sound) and holds while the global audio pause is on.
+class AudioSource : public Component {
+    SD_COMPONENT(AudioSource)
+public:
+    // ---- settings ----
+    AudioClipRef clip;
+    float volume = 1;           // 0..1, scaled by the global volume
+    bool loop = false;
+    bool playOnCreate = true;   // plays the clip when created and each time it is enabled again
+
+    // ---- playback ----
+    // Plays the clip from its start; a source that is not active and enabled, or has no clip,
+    // plays nothing and logs a warning.
+    void Play();
+    void Stop();  // stops the clip and every one-shot sound
+    // Plays a clip once over whatever plays, at volume × volumeScale, without stopping it.
+    void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1);
+    bool IsPlaying() const { return playing_ || !oneShots_.empty(); }
+    float PlaybackTime() const { return time_; }  // seconds into the clip
+    // The loudness a backend would play at: 0 while paused, else volume × global volume.
+    float EffectiveVolume() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate() override;
+
+private:
+    friend class AudioSystem;
+    struct OneShot {
+        AudioClipRef clip;
+        float volumeScale;
+        float remaining;  // seconds
+    };
+    bool CanPlay(const char* what) const;
+
+    bool playing_ = false;
+    float time_ = 0;
+    std::vector<OneShot> oneShots_;
+    bool destroyEntityWhenDone_ = false;  // the entity exists only to play one sound
+};
+
+}  // namespace sd

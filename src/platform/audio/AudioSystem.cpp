@@ -1,0 +1,60 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <cmath>
+
+#include "platform/app/EngineLocal.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Log.h"
+
+namespace sd {
+namespace {
+
+constexpr size_t kMaxPlayedKept = 256;  // the record keeps the latest sounds of a long run only
+
+struct AudioState {
+    float volume = 1;
+    bool paused = false;
+    std::vector<PlayedSound> played;
+};
+
+AudioState& State() { return EngineLocal<AudioState>(); }
+
+}  // namespace
+
+float AudioSystem::Volume() { return State().volume; }
+
+void AudioSystem::SetVolume(float volume) {
+    State().volume = std::isnan(volume) ? 0.0f : Clamp01(volume);
+}
+
+bool AudioSystem::IsPaused() { return State().paused; }
+void AudioSystem::SetPaused(bool paused) { State().paused = paused; }
+
+AudioSource* AudioSystem::PlayClipAtPoint(const AudioClipRef& clip, Vector3 position, float volume) {
+    if (!clip) {
+        Log::Warning("PlayClipAtPoint without a clip: nothing plays");
+        return nullptr;
+    }
+    Entity& entity = Engine::Current().CreateEntity("One shot audio");
+    entity.GetTransform().SetPosition(position);
+    AudioSource& source = entity.AddComponent<AudioSource>();
+    source.playOnCreate = false;
+    source.clip = clip;
+    source.volume = volume;
+    source.destroyEntityWhenDone_ = true;
+    source.Play();
+    if (!source.IsPlaying()) Engine::Current().Destroy(entity);
+    return &source;
+}
+
+const std::vector<PlayedSound>& AudioSystem::Played() { return State().played; }
+void AudioSystem::ClearPlayed() { State().played.clear(); }
+
+void AudioSystem::Record(PlayedSound sound) {
+    auto& played = State().played;
+    if (played.size() >= kMaxPlayedKept) played.erase(played.begin());
+    played.push_back(std::move(sound));
+}
+
+}  // namespace sd

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+
+namespace sd {
+
+// The platform's two-state switch control; raises its value-changed event with the new state.
+// Scene data sets the starting state with SetIsOnWithoutNotify.
+class Toggle : public Component {
+    SD_COMPONENT(Toggle)
+public:
+    // ---- settings ----
+    bool interactable = true;
+    Event<bool> onValueChanged;
+
+    bool IsOn() const { return isOn_; }
+    // Changes the state and raises onValueChanged when it differs.
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+    // A tap flips the state when the toggle is usable. Returns whether it did.
+    bool Click();
+    // Usable: interactable, active and enabled, and no canvas group above says otherwise.
+    bool IsUsable() const;
+    // A Click pointer event is a tap.
+    void OnPointerEvent(const PointerEvent& event) override;
+
+private:
+    bool isOn_ = true;
+};
+
+}  // namespace sd
