@@ -20,7 +20,7 @@ struct DecodeState {
     std::span<const uint8_t> bytes;
     std::size_t offset = 0;
     char error[256] = {};
-    std::vector<Color32> pixels;
+    std::vector<Rgba8> pixels;
     std::vector<png_bytep> rows;
     int width = 0;
     int height = 0;
@@ -232,7 +232,7 @@ std::vector<uint8_t> EncodePng(const Texture& texture) {
     const auto w = static_cast<std::size_t>(texture.Width());
     const auto h = static_cast<std::size_t>(texture.Height());
     // libpng only reads the rows, but takes them as non-const.
-    auto* pixels = const_cast<Color32*>(texture.Pixels32().data());
+    auto* pixels = const_cast<Rgba8*>(texture.Pixels().data());
     state.rows.resize(h);
     for (std::size_t row = 0; row < h; ++row) {
         state.rows[row] = reinterpret_cast<png_bytep>(pixels + (h - 1 - row) * w);

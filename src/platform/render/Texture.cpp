@@ -27,16 +27,16 @@ float ToChannel(uint8_t value) { return static_cast<float>(value) / 255.0f; }
 
 Texture::Texture() : pixels_(4) {}
 
-Texture::Texture(int width, int height) { Reinitialize(width, height); }
+Texture::Texture(int width, int height) { Resize(width, height); }
 
-void Texture::Reinitialize(int width, int height) {
+void Texture::Resize(int width, int height) {
     CheckSize(width, height);
-    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color32{});
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Rgba8{});
     width_ = width;
     height_ = height;
 }
 
-void Texture::Assign(int width, int height, std::vector<Color32> pixels) {
+void Texture::Assign(int width, int height, std::vector<Rgba8> pixels) {
     CheckSize(width, height);
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         throw std::invalid_argument("texture pixels do not match the size " +
@@ -58,16 +58,16 @@ std::size_t Texture::IndexOf(int x, int y) const {
 }
 
 Color Texture::GetPixel(int x, int y) const {
-    const Color32 p = pixels_[IndexOf(x, y)];
+    const Rgba8 p = pixels_[IndexOf(x, y)];
     return {ToChannel(p.r), ToChannel(p.g), ToChannel(p.b), ToChannel(p.a)};
 }
 
-Color32 Texture::GetPixel32(int x, int y) const { return pixels_[IndexOf(x, y)]; }
+Rgba8 Texture::GetRgba8(int x, int y) const { return pixels_[IndexOf(x, y)]; }
 
 void Texture::SetPixel(int x, int y, Color color) {
     pixels_[IndexOf(x, y)] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
 }
 
-void Texture::SetPixel32(int x, int y, Color32 color) { pixels_[IndexOf(x, y)] = color; }
+void Texture::SetRgba8(int x, int y, Rgba8 color) { pixels_[IndexOf(x, y)] = color; }
 
 }  // namespace sd

@@ -9,9 +9,9 @@
 namespace sd {
 
 // One pixel as stored: 8 bits a channel, 0..255.
-struct Color32 {
+struct Rgba8 {
     uint8_t r = 0, g = 0, b = 0, a = 0;
-    constexpr bool operator==(const Color32&) const = default;
+    constexpr bool operator==(const Rgba8&) const = default;
 };
 
 // An RGBA image with 8 bits a channel. Row 0 is the bottom row of the image, because
@@ -34,20 +34,20 @@ public:
     // Channels as 0..1; an 8-bit value v reads as exactly v / 255, so v / 255 * 255 == v.
     // Throws std::out_of_range outside the image.
     Color GetPixel(int x, int y) const;
-    Color32 GetPixel32(int x, int y) const;
+    Rgba8 GetRgba8(int x, int y) const;
     // Channels are clamped to 0..1 and rounded to the nearest 8-bit value.
     void SetPixel(int x, int y, Color color);
-    void SetPixel32(int x, int y, Color32 color);
+    void SetRgba8(int x, int y, Rgba8 color);
 
     // Every pixel, row by row from the bottom row up.
-    std::span<const Color32> Pixels32() const { return pixels_; }
-    std::span<Color32> Pixels32() { return pixels_; }
+    std::span<const Rgba8> Pixels() const { return pixels_; }
+    std::span<Rgba8> Pixels() { return pixels_; }
 
     // New size, all pixels transparent black; the name stays. Same limits as the constructor.
-    void Reinitialize(int width, int height);
+    void Resize(int width, int height);
     // Takes over a whole image (rows from the bottom up); the decoder's way in.
     // Throws std::invalid_argument when the sizes do not match or are out of limits.
-    void Assign(int width, int height, std::vector<Color32> pixels);
+    void Assign(int width, int height, std::vector<Rgba8> pixels);
 
 private:
     std::size_t IndexOf(int x, int y) const;
@@ -55,7 +55,7 @@ private:
     int width_ = 2;
     int height_ = 2;
     std::string name_;
-    std::vector<Color32> pixels_;
+    std::vector<Rgba8> pixels_;
 };
 
 }  // namespace sd

@@ -20,7 +20,7 @@ using Bytes = std::vector<uint8_t>;
 Texture MarkedTexture() {
     Texture texture;
     texture.SetName("keep");
-    texture.SetPixel32(1, 0, {1, 2, 3, 4});
+    texture.SetRgba8(1, 0, {1, 2, 3, 4});
     return texture;
 }
 
@@ -28,14 +28,14 @@ void ExpectUnchanged(const Texture& texture) {
     EXPECT_EQ(texture.Width(), 2);
     EXPECT_EQ(texture.Height(), 2);
     EXPECT_EQ(texture.Name(), "keep");
-    EXPECT_EQ(texture.GetPixel32(1, 0), (Color32{1, 2, 3, 4}));
+    EXPECT_EQ(texture.GetRgba8(1, 0), (Rgba8{1, 2, 3, 4}));
 }
 
 // Pixels of a decoded texture listed top row first, the way an image is read on paper.
-std::vector<Color32> TopRowFirst(const Texture& texture) {
-    std::vector<Color32> pixels;
+std::vector<Rgba8> TopRowFirst(const Texture& texture) {
+    std::vector<Rgba8> pixels;
     for (int y = texture.Height() - 1; y >= 0; --y) {
-        for (int x = 0; x < texture.Width(); ++x) pixels.push_back(texture.GetPixel32(x, y));
+        for (int x = 0; x < texture.Width(); ++x) pixels.push_back(texture.GetRgba8(x, y));
     }
     return pixels;
 }
@@ -75,7 +75,7 @@ PngFixture WithTransparentGrey(PngFixture fixture, uint16_t grey) {
 struct DecodeCase {
     const char* name;
     PngFixture fixture;
-    std::vector<Color32> expected;  // top row first
+    std::vector<Rgba8> expected;  // top row first
 };
 
 std::vector<DecodeCase> DecodeCases() {
@@ -158,15 +158,15 @@ TEST(PngDecode, InterlacedImageMatchesTheSameImageNonInterlaced) {
     ASSERT_TRUE(LoadImage(b, WritePngFixture(interlaced)));
     EXPECT_NE(WritePngFixture(plain), WritePngFixture(interlaced));
     EXPECT_EQ(TopRowFirst(a), TopRowFirst(b));
-    EXPECT_EQ(a.GetPixel32(12, 0), (Color32{228, 230, 120, 243}));  // bottom-right: x 12, y 10
+    EXPECT_EQ(a.GetRgba8(12, 0), (Rgba8{228, 230, 120, 243}));  // bottom-right: x 12, y 10
 }
 
 TEST(PngEncode, RoundTripKeepsEveryPixelAndWritesTheTopRowFirst) {
     Texture texture(256, 3);
     for (int x = 0; x < 256; ++x) {
         const auto v = static_cast<uint8_t>(x);
-        texture.SetPixel32(x, 0, {v, static_cast<uint8_t>(255 - v), v, v});
-        texture.SetPixel32(x, 2, {0, 0, 0, 255});
+        texture.SetRgba8(x, 0, {v, static_cast<uint8_t>(255 - v), v, v});
+        texture.SetRgba8(x, 2, {0, 0, 0, 255});
     }
     const Bytes png = EncodePng(texture);
 
@@ -174,8 +174,8 @@ TEST(PngEncode, RoundTripKeepsEveryPixelAndWritesTheTopRowFirst) {
     ASSERT_TRUE(LoadImage(decoded, png));
     ASSERT_EQ(decoded.Width(), 256);
     ASSERT_EQ(decoded.Height(), 3);
-    EXPECT_TRUE(std::equal(decoded.Pixels32().begin(), decoded.Pixels32().end(),
-                           texture.Pixels32().begin()));
+    EXPECT_TRUE(
+        std::equal(decoded.Pixels().begin(), decoded.Pixels().end(), texture.Pixels().begin()));
     // Read independently of our decoder: the file's first row is the texture's top row.
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -217,7 +217,7 @@ TEST(PngDecode, BadBytesFailAndLeaveTheTextureAsItWas) {
     Texture noisy(16, 16);
     for (int i = 0; i < 256; ++i) {
         const auto v = static_cast<uint8_t>(i * 97);
-        noisy.SetPixel32(i % 16, i / 16, {v, static_cast<uint8_t>(v ^ 0x33), 7, 255});
+        noisy.SetRgba8(i % 16, i / 16, {v, static_cast<uint8_t>(v ^ 0x33), 7, 255});
     }
     const Bytes good = EncodePng(noisy);
     auto cut = [&](std::size_t keep) { return Bytes(good.begin(), good.begin() + keep); };

@@ -13,7 +13,7 @@ TEST(Texture, NewTextureIsTwoByTwoTransparentBlack) {
     Texture texture;
     EXPECT_EQ(texture.Width(), 2);
     EXPECT_EQ(texture.Height(), 2);
-    for (const Color32& pixel : texture.Pixels32()) EXPECT_EQ(pixel, Color32{});
+    for (const Rgba8& pixel : texture.Pixels()) EXPECT_EQ(pixel, Rgba8{});
 }
 
 TEST(Texture, EveryByteValueReadsBackExactlyThroughFloatChannels) {
@@ -21,21 +21,21 @@ TEST(Texture, EveryByteValueReadsBackExactlyThroughFloatChannels) {
     Texture texture(256, 1);
     for (int v = 0; v < 256; ++v) {
         const auto b = static_cast<uint8_t>(v);
-        texture.SetPixel32(v, 0, {b, b, b, b});
+        texture.SetRgba8(v, 0, {b, b, b, b});
     }
     for (int v = 0; v < 256; ++v) {
         const Color c = texture.GetPixel(v, 0);
         EXPECT_EQ(c.r * 255.0f, static_cast<float>(v));
         EXPECT_EQ(static_cast<int>(c.a * 255.0f), v);
         texture.SetPixel(v, 0, c);
-        EXPECT_EQ(texture.GetPixel32(v, 0).g, v);
+        EXPECT_EQ(texture.GetRgba8(v, 0).g, v);
     }
 }
 
 TEST(Texture, SetPixelClampsAndRounds) {
     Texture texture;
     texture.SetPixel(0, 0, Color(-1.0f, 2.0f, 0.5f, 0.6f));
-    EXPECT_EQ(texture.GetPixel32(0, 0), (Color32{0, 255, 128, 153}));
+    EXPECT_EQ(texture.GetRgba8(0, 0), (Rgba8{0, 255, 128, 153}));
 }
 
 TEST(Texture, OutOfRangeAccessAndBadSizesThrow) {
@@ -45,7 +45,7 @@ TEST(Texture, OutOfRangeAccessAndBadSizesThrow) {
     EXPECT_THROW(texture.SetPixel(-1, 0, Color::Red()), std::out_of_range);
     EXPECT_THROW(Texture(0, 4), std::invalid_argument);
     EXPECT_THROW(Texture(4097, 1), std::invalid_argument);
-    EXPECT_THROW(texture.Assign(2, 2, std::vector<Color32>(3)), std::invalid_argument);
+    EXPECT_THROW(texture.Assign(2, 2, std::vector<Rgba8>(3)), std::invalid_argument);
     EXPECT_EQ(texture.Width(), 3);
 }
 
