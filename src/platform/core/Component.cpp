@@ -26,9 +26,10 @@ Engine& RequireEngine(const Component& c) {
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
 Component::~Component() {
+    // Only reached with routines left when the whole engine goes: its wait lists are gone.
     for (auto& r : routines_) {
         r->stopped = true;
-        if (!r->running) r->DestroyFrame();
+        r->DestroyFrame();
     }
 }
 
@@ -42,15 +43,15 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && running_; }
 
-std::shared_ptr<RoutineState> Component::StartRoutine(Routine routine) {
+RoutineHandle Component::StartRoutine(Routine routine) {
     Engine& engine = RequireEngine(*this);
-    auto state = std::make_shared<RoutineState>();
+    RoutineHandle state(new RoutineState());
     Routine::Handle h = routine.Release();
     if (!h) return state;
     state->owner = this;
     state->top = h;
-    state->leaf = h;
     h.promise().state = state.get();
+    h.promise().owner = this;
     // Routines of an inactive entity never run.
     if (!entity_->ActiveInHierarchy()) {
         state->stopped = true;
@@ -58,23 +59,32 @@ std::shared_ptr<RoutineState> Component::StartRoutine(Routine routine) {
         return state;
     }
     routines_.push_back(state);
-    engine.WakeRoutine(state);
+    engine.StartRoutineNow(state.get(), h);
     return state;
 }
 
-void Component::StopRoutine(const std::shared_ptr<RoutineState>& routine) {
-    if (!routine) return;
-    routine->stopped = true;
-    if (!routine->running) routine->DestroyFrame();
+void Component::StopRoutine(const RoutineHandle& routine) {
+    if (!routine || routine->stopped) return;
+    if (Engine* e = EngineOf(*this)) {
+        e->StopRoutines(*this, routine.get());
+    } else {
+        routine->stopped = true;
+        routine->DestroyFrame();
+    }
     routines_.erase(std::remove(routines_.begin(), routines_.end(), routine), routines_.end());
 }
 
 void Component::StopAllRoutines() {
+    if (routines_.empty()) return;
     auto list = std::move(routines_);
     routines_.clear();
-    for (auto& r : list) {
-        r->stopped = true;
-        if (!r->running) r->DestroyFrame();
+    if (Engine* e = EngineOf(*this)) {
+        e->StopRoutines(*this, nullptr, &list);
+    } else {
+        for (auto& r : list) {
+            r->stopped = true;
+            r->DestroyFrame();
+        }
     }
 }
 
@@ -110,7 +120,6 @@ void RoutineState::DestroyFrame() {
     if (top) {
         top.destroy();
         top = {};
-        leaf = {};
     }
 }
 

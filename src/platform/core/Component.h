@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 
 namespace sd {
 
 class Entity;
 class Transform;
-class Routine;
-struct RoutineState;
 class Collider;        // defined by the physics layer
 struct CollisionInfo;  // defined by the physics layer
 struct PointerEvent;   // defined by the user-interface layer
@@ -63,8 +62,8 @@ public:
     bool IsStarted() const { return started_; }
 
     // Routines: run at once up to their first wait; end when the entity is deactivated or destroyed.
-    std::shared_ptr<RoutineState> StartRoutine(Routine routine);
-    void StopRoutine(const std::shared_ptr<RoutineState>& routine);
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& routine);
     void StopAllRoutines();
     int RunningRoutineCount() const;
 
@@ -92,7 +91,7 @@ private:
     bool startPending_ = false;
     uint32_t callbacks_ = 0;
     int listIndex_[3] = {-1, -1, -1};
-    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<RoutineHandle> routines_;
 };
 
 template <class T>

@@ -9,7 +9,6 @@
 namespace sd {
 namespace {
 
-Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-5;  // seconds; float frame times never sum exactly
 constexpr int kMaxFixedStepsPerFrame = 8;
 enum { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
@@ -39,27 +38,24 @@ struct Engine::PendingLoad {
     std::shared_ptr<SceneLoad> op;
 };
 
-Engine::Engine() : previous_(g_current) {
+Engine::Engine() : previousQueues_(RoutineQueues::current), previous_(current_) {
+    RoutineQueues::current = &queues_;
     templates_ = std::make_unique<Scene>(nullptr, Scene::Kind::Templates, -1, "Templates");
     scenes_.push_back(std::make_unique<Scene>(this, Scene::Kind::KeptAlive, -1, "KeptAlive"));
     keptAlive_ = scenes_.back().get();
-    g_current = this;
+    current_ = this;
 }
 
 Engine::~Engine() {
     // Tear down without lifecycle calls: components may reach other systems already gone.
     for (auto& s : scenes_) s->roots_.clear();
-    for (auto& list : waiting_) list.clear();
+    for (auto& list : queues_.lists) list.clear();
     scenes_.clear();
-    g_current = previous_;
+    current_ = previous_;
+    RoutineQueues::current = previousQueues_;
 }
 
-Engine& Engine::Current() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
-}
-
-bool Engine::HasCurrent() { return g_current != nullptr; }
+void Engine::NoEngine() { throw std::logic_error("no engine is running"); }
 
 void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
 
@@ -75,6 +71,8 @@ void Engine::Step(float realSeconds) {
     deltaTime_ = realSeconds * timeScale_;
     gameTime_ += deltaTime_;
     realTime_ += realSeconds;
+    queues_.now = gameTime_;
+    queues_.frame = frameCount_;
 
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) Guard("input", [&] { s->OnInput(); });
     RunFixedSteps();
@@ -307,25 +305,43 @@ void Engine::RunDelayedCalls() {
 
 // ---------------------------------------------------------------- routines
 
-void Engine::ScheduleRoutine(const std::shared_ptr<RoutineState>& s) {
-    s->suspendFrame = frameCount_;
-    switch (s->wait) {
-        case RoutineWait::Seconds: waiting_[0].push_back(s); break;
-        case RoutineWait::NextFrame: waiting_[1].push_back(s); break;
-        case RoutineWait::EndOfFrame: waiting_[2].push_back(s); break;
-        default: break;
-    }
+void NotifyRoutineFinished(RoutineState* state) noexcept {
+    if (Engine::HasCurrent()) Engine::Current().OnRoutineFinished(state);
 }
 
-void Engine::WakeRoutine(const std::shared_ptr<RoutineState>& s) { ResumeRoutine(s); }
+void Engine::StartRoutineNow(RoutineState* s, std::coroutine_handle<> top) { Resume(s, top); }
 
-void Engine::ResumeRoutine(const std::shared_ptr<RoutineState>& s) {
-    if (s->stopped || s->done || !s->leaf) return;
-    s->running = true;
-    s->wait = RoutineWait::None;
-    s->leaf.resume();
-    s->running = false;
-    if (s->done) {
+void Engine::Resume(RoutineState* s, std::coroutine_handle<> leaf) {
+    runningStack_.push_back(s);
+    leaf.resume();
+    runningStack_.pop_back();
+    if (!finished_.empty() || !stoppedWhileRunning_.empty()) AfterResume();
+}
+
+void Engine::AfterResume() {
+    auto isRunning = [&](RoutineState* s) {
+        return std::find(runningStack_.begin(), runningStack_.end(), s) != runningStack_.end();
+    };
+    for (size_t i = 0; i < stoppedWhileRunning_.size();) {
+        RoutineState* s = stoppedWhileRunning_[i];
+        if (isRunning(s)) {
+            ++i;
+            continue;
+        }
+        stoppedWhileRunning_.erase(stoppedWhileRunning_.begin() + i);
+        // It may have waited again after being stopped.
+        DropWaiters([s](const RoutineWaiter& w) { return w.state == s; });
+        s->DestroyFrame();
+        std::erase(finished_, s);
+    }
+    for (size_t i = 0; i < finished_.size();) {
+        RoutineState* s = finished_[i];
+        if (isRunning(s)) {
+            ++i;
+            continue;
+        }
+        finished_.erase(finished_.begin() + i);
+        RoutineHandle keep(s);
         if (s->error) {
             try {
                 std::rethrow_exception(s->error);
@@ -337,67 +353,78 @@ void Engine::ResumeRoutine(const std::shared_ptr<RoutineState>& s) {
             }
         }
         s->DestroyFrame();
-        if (Component* owner = s->owner.Get()) {
-            auto& list = owner->routines_;
-            list.erase(std::remove(list.begin(), list.end(), s), list.end());
-        }
-    } else if (s->stopped) {
-        s->DestroyFrame();
+        if (Component* owner = s->owner.Get()) std::erase(owner->routines_, keep);
     }
+}
+
+void Engine::DropWaiters(const std::function<bool(const RoutineWaiter&)>& match) {
+    for (auto& list : queues_.lists) std::erase_if(list, match);
+    for (auto& list : spare_) std::erase_if(list, match);  // those kept back by a running pass
+    if (batch_) {
+        // Entries of the list being resumed are blanked, not erased: the resume loop holds its place.
+        for (RoutineWaiter& w : *batch_)
+            if (w.state && match(w)) w.state = nullptr;
+    }
+}
+
+void Engine::StopRoutines(Component& owner, RoutineState* one, std::vector<RoutineHandle>* all) {
+    auto stop = [&](RoutineState* s) {
+        if (s->stopped || s->done) return;
+        s->stopped = true;
+        if (std::find(runningStack_.begin(), runningStack_.end(), s) != runningStack_.end()) {
+            stoppedWhileRunning_.push_back(s);
+        } else {
+            s->DestroyFrame();
+        }
+    };
+    if (one) {
+        stop(one);
+        DropWaiters([one](const RoutineWaiter& w) { return w.state == one; });
+        return;
+    }
+    for (auto& r : *all) stop(r.get());
+    Component* c = &owner;
+    DropWaiters([c](const RoutineWaiter& w) { return w.state->owner.Get() == c; });
+    // States stopped while running stay referenced until their resume returns.
+    for (auto& r : *all)
+        if (r->stopped && !r->top) std::erase(finished_, r.get());
 }
 
 void Engine::RunRoutines(RoutineWait kind) {
     int k = kind == RoutineWait::Seconds ? 0 : kind == RoutineWait::NextFrame ? 1 : 2;
-    if (waiting_[k].empty()) return;
-    std::vector<std::shared_ptr<RoutineState>> batch = std::move(waiting_[k]);
-    waiting_[k].clear();
-    std::vector<std::shared_ptr<RoutineState>> keep;
-    for (auto& s : batch) {
-        if (s->stopped || s->done) continue;
-        bool due = kind == RoutineWait::EndOfFrame || s->suspendFrame < frameCount_;
-        if (due && kind == RoutineWait::Seconds) due = gameTime_ + kTimeEpsilon >= s->wakeTime;
+    std::vector<RoutineWaiter>& lists = queues_.lists[k];
+    if (lists.empty()) return;
+    // The pass walks `batch`; waits begun meanwhile go to the emptied list, those not yet due to
+    // `keep`. Swapping keeps every vector's capacity from frame to frame.
+    std::vector<RoutineWaiter> batch;
+    batch.swap(lists);
+    lists.swap(resumeBuffer_[k]);
+    lists.clear();
+    std::vector<RoutineWaiter>& keep = spare_[k];
+    keep.clear();
+    batch_ = &batch;
+    const double now = gameTime_ + kTimeEpsilon;
+    const bool anyFrame = kind == RoutineWait::EndOfFrame;
+    for (size_t i = 0, n = batch.size(); i < n; ++i) {
+        RoutineWaiter& w = batch[i];
+        if (!w.state) continue;
+        bool due = anyFrame || (w.frame < frameCount_ && (k != 0 || now >= w.wakeTime));
         if (due) {
-            ResumeRoutine(s);
+            RoutineState* s = w.state;
+            w.state = nullptr;
+            Resume(s, w.leaf);
         } else {
-            keep.push_back(std::move(s));
+            keep.push_back(w);
         }
     }
+    batch_ = nullptr;
     if (!keep.empty()) {
-        keep.insert(keep.end(), std::make_move_iterator(waiting_[k].begin()),
-                    std::make_move_iterator(waiting_[k].end()));
-        waiting_[k] = std::move(keep);
+        keep.insert(keep.end(), lists.begin(), lists.end());
+        lists.swap(keep);
+        keep.clear();
     }
-}
-
-namespace {
-RoutineState& StateOf(Routine::Handle h) {
-    RoutineState* s = h.promise().state;
-    if (!s) throw std::logic_error("a routine awaited outside StartRoutine");
-    return *s;
-}
-}  // namespace
-
-void Wait::await_suspend(Routine::Handle h) {
-    RoutineState& s = StateOf(h);
-    Engine& engine = Engine::Current();
-    s.leaf = h;
-    s.wait = RoutineWait::Seconds;
-    s.wakeTime = engine.GameTime() + seconds;
-    engine.ScheduleRoutine(s.shared_from_this());
-}
-
-void NextFrame::await_suspend(Routine::Handle h) {
-    RoutineState& s = StateOf(h);
-    s.leaf = h;
-    s.wait = RoutineWait::NextFrame;
-    Engine::Current().ScheduleRoutine(s.shared_from_this());
-}
-
-void EndOfFrame::await_suspend(Routine::Handle h) {
-    RoutineState& s = StateOf(h);
-    s.leaf = h;
-    s.wait = RoutineWait::EndOfFrame;
-    Engine::Current().ScheduleRoutine(s.shared_from_this());
+    batch.clear();
+    resumeBuffer_[k].swap(batch);
 }
 
 // ---------------------------------------------------------------- destruction

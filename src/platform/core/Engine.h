@@ -59,8 +59,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static bool HasCurrent();
+    static Engine& Current() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     // ---- frame loop ----
     // Steps one frame of `realSeconds` (scaled by the time scale into game time).
@@ -161,8 +164,11 @@ public:
                       std::function<void()> fn);
     void CancelCalls(const Component& owner, const std::string* name);
     bool IsCallPending(const Component& owner, const std::string& name) const;
-    void ScheduleRoutine(const std::shared_ptr<RoutineState>& s);
-    void WakeRoutine(const std::shared_ptr<RoutineState>& state);
+    // Routines: the wait records are the engine's own, so a frame's resumptions stay in one array.
+    void StartRoutineNow(RoutineState* s, std::coroutine_handle<> top);
+    // Stops one routine of `owner`, or all listed in `all`.
+    void StopRoutines(Component& owner, RoutineState* one, std::vector<RoutineHandle>* all = nullptr);
+    void OnRoutineFinished(RoutineState* s) { finished_.push_back(s); }
 
 private:
     struct DelayedCall;
@@ -174,7 +180,9 @@ private:
     void RunList(int list);
     void RunDelayedCalls();
     void RunRoutines(RoutineWait kind);
-    void ResumeRoutine(const std::shared_ptr<RoutineState>& s);
+    void Resume(RoutineState* s, std::coroutine_handle<> leaf);
+    void AfterResume();
+    void DropWaiters(const std::function<bool(const RoutineWaiter&)>& match);
     void RunDestruction();
     void RunSceneLoads();
     void Register(Component& c);
@@ -210,13 +218,22 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<DelayedCall> calls_;
     uint64_t nextCallId_ = 1;
-    std::vector<std::shared_ptr<RoutineState>> waiting_[3];  // seconds, next frame, end of frame
+    RoutineQueues queues_;
+    RoutineQueues* previousQueues_;
+    std::vector<RoutineWaiter> spare_[3];
+    std::vector<RoutineWaiter> resumeBuffer_[3];
+    std::vector<RoutineWaiter>* batch_ = nullptr;  // the list being resumed, taken out of waiting_
+    std::vector<RoutineState*> runningStack_;
+    std::vector<RoutineState*> stoppedWhileRunning_;
+    std::vector<RoutineState*> finished_;
     std::vector<Ref<Entity>> destroyEntities_;
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<PendingLoad> pendingLoads_;
     std::vector<EngineSystem*> systems_;
     Engine* previous_;
+    static inline Engine* current_ = nullptr;
+    [[noreturn]] static void NoEngine();
 };
 
 template <class F>

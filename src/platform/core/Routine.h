@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Object.h"
 
@@ -10,21 +11,65 @@ namespace sd {
 
 class Component;
 
-enum class RoutineWait { None, Seconds, NextFrame, EndOfFrame, Child };
+enum class RoutineWait { None, Seconds, NextFrame, EndOfFrame };
 
-// Scheduler bookkeeping shared by a routine and every routine it awaits.
-struct RoutineState : std::enable_shared_from_this<RoutineState> {
+// What a routine's handles and its owner share. The frame loop's hot path keeps its own
+// wait records and touches this only when a routine starts, stops or ends.
+struct RoutineState {
+    int refs = 0;  // the owner's list and callers' handles (one thread)
     Ref<Component> owner;
     std::coroutine_handle<> top;
-    std::coroutine_handle<> leaf;  // the innermost awaiting frame, resumed next
-    RoutineWait wait = RoutineWait::None;
-    double wakeTime = 0;  // game time
-    long suspendFrame = 0;
-    bool running = false;
     bool done = false;
     bool stopped = false;
     std::exception_ptr error;
     void DestroyFrame();
+};
+
+// Tells the current engine that a top-level routine ran to its end.
+void NotifyRoutineFinished(RoutineState* state) noexcept;
+
+// One waiting routine: kept by value in the engine's lists so that a frame's resumptions walk
+// one array and never the scattered states.
+struct RoutineWaiter {
+    std::coroutine_handle<> leaf;  // the innermost frame, resumed next
+    double wakeTime;               // game time
+    long frame;                    // frame in which it began to wait
+    RoutineState* state;           // null once resumed or stopped
+};
+
+// The running engine's wait lists (seconds, next frame, end of frame) and its clock.
+struct RoutineQueues {
+    std::vector<RoutineWaiter> lists[3];
+    double now = 0;
+    long frame = 0;
+    static inline RoutineQueues* current = nullptr;
+};
+
+// Shared ownership of a routine's state without atomic counting: routines live on the frame loop.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(RoutineState* s) : s_(s) {
+        if (s_) ++s_->refs;
+    }
+    RoutineHandle(const RoutineHandle& o) : RoutineHandle(o.s_) {}
+    RoutineHandle(RoutineHandle&& o) noexcept : s_(std::exchange(o.s_, nullptr)) {}
+    RoutineHandle& operator=(RoutineHandle o) noexcept {
+        std::swap(s_, o.s_);
+        return *this;
+    }
+    ~RoutineHandle() {
+        if (s_ && --s_->refs == 0) delete s_;
+    }
+    RoutineState* get() const { return s_; }
+    RoutineState* operator->() const { return s_; }
+    explicit operator bool() const { return s_ != nullptr; }
+    bool operator==(const RoutineHandle& o) const { return s_ == o.s_; }
+    // True while the routine has not finished and was not stopped.
+    bool IsRunning() const { return s_ && !s_->done && !s_->stopped; }
+
+private:
+    RoutineState* s_ = nullptr;
 };
 
 // A step-wise operation run by the frame loop: a C++20 coroutine that awaits
@@ -33,6 +78,7 @@ class Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
+        Component* owner = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
 
@@ -44,13 +90,11 @@ public:
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 promise_type& p = h.promise();
-                if (p.continuation) {
-                    p.state->leaf = p.continuation;
-                    return p.continuation;
-                }
+                if (p.continuation) return p.continuation;
                 if (p.state) {
                     p.state->done = true;
                     p.state->error = p.error;
+                    NotifyRoutineFinished(p.state);
                 }
                 return std::noop_coroutine();
             }
@@ -87,9 +131,8 @@ public:
     std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
         promise_type& child = handle_.promise();
         child.state = parent.promise().state;
+        child.owner = parent.promise().owner;
         child.continuation = parent;
-        child.state->leaf = handle_;
-        child.state->wait = RoutineWait::Child;
         return handle_;
     }
     void await_resume() {
@@ -104,19 +147,31 @@ struct Wait {
     float seconds;  // game time; halts while the time scale is 0
     explicit Wait(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
+    void await_suspend(Routine::Handle h) const {
+        RoutineQueues& q = *RoutineQueues::current;
+        auto& p = h.promise();
+        q.lists[0].push_back(RoutineWaiter{h, q.now + seconds, q.frame, p.state});
+    }
     void await_resume() const noexcept {}
 };
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
+    void await_suspend(Routine::Handle h) const {
+        RoutineQueues& q = *RoutineQueues::current;
+        auto& p = h.promise();
+        q.lists[1].push_back(RoutineWaiter{h, 0, q.frame, p.state});
+    }
     void await_resume() const noexcept {}
 };
 
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
+    void await_suspend(Routine::Handle h) const {
+        RoutineQueues& q = *RoutineQueues::current;
+        auto& p = h.promise();
+        q.lists[2].push_back(RoutineWaiter{h, 0, q.frame, p.state});
+    }
     void await_resume() const noexcept {}
 };
 
