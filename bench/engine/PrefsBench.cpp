@@ -33,7 +33,8 @@ constexpr const char* kKey = "currentLevel";
 
 void BM_PrefWrite(benchmark::State& state) {
     BenchFolder folder;
-    sd::PreferenceStore::SetCurrent(sd::PreferenceStore::Open((folder.path / "prefs.sqlite").string()));
+    sd::PreferenceStore::SetCurrent(
+        sd::PreferenceStore::Open((folder.path / "prefs.sqlite").string()));
     int value = 0;
     for (auto _ : state) sd::PrefStore::SetInt(kKey, ++value);
     if (sd::PrefStore::GetInt(kKey) != value) state.SkipWithError("write lost");
@@ -42,7 +43,8 @@ void BM_PrefWrite(benchmark::State& state) {
 BENCHMARK(BM_PrefWrite);
 
 void Check(int rc, sqlite3* db, benchmark::State& state) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        state.SkipWithError(sqlite3_errmsg(db));
 }
 
 void BM_SqliteUpsertRaw(benchmark::State& state) {

@@ -1,5 +1,3 @@
-#include "progress/PrefStore.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/prefs/TempFolder.h"
 #include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
 
 namespace sd {
 namespace {
@@ -82,11 +81,21 @@ const KeyCase kKeys[] = {
 TEST_F(PrefStoreTest, EveryKeyRoundTripsWithItsKindThroughTheFile) {
     for (const KeyCase& c : kKeys) {
         switch (c.kind) {
-            case Kind::Int: PrefStore::SetInt(c.key, std::get<int>(c.value)); break;
-            case Kind::Float: PrefStore::SetFloat(c.key, std::get<float>(c.value)); break;
-            case Kind::String: PrefStore::SetString(c.key, std::get<std::string>(c.value)); break;
-            case Kind::Long: PrefStore::SetLong(c.key, std::get<std::int64_t>(c.value)); break;
-            case Kind::Bool: PrefStore::SetBool(c.key, std::get<bool>(c.value)); break;
+            case Kind::Int:
+                PrefStore::SetInt(c.key, std::get<int>(c.value));
+                break;
+            case Kind::Float:
+                PrefStore::SetFloat(c.key, std::get<float>(c.value));
+                break;
+            case Kind::String:
+                PrefStore::SetString(c.key, std::get<std::string>(c.value));
+                break;
+            case Kind::Long:
+                PrefStore::SetLong(c.key, std::get<std::int64_t>(c.value));
+                break;
+            case Kind::Bool:
+                PrefStore::SetBool(c.key, std::get<bool>(c.value));
+                break;
         }
     }
     Reopen();
@@ -96,16 +105,21 @@ TEST_F(PrefStoreTest, EveryKeyRoundTripsWithItsKindThroughTheFile) {
         EXPECT_EQ(c.key, c.stored);
         EXPECT_TRUE(PrefStore::HasKey(c.stored));
         switch (c.kind) {
-            case Kind::Int: EXPECT_EQ(PrefStore::GetInt(c.key, -99), std::get<int>(c.value)); break;
+            case Kind::Int:
+                EXPECT_EQ(PrefStore::GetInt(c.key, -99), std::get<int>(c.value));
+                break;
             case Kind::Float:
                 EXPECT_EQ(PrefStore::GetFloat(c.key, -99.0f), std::get<float>(c.value));
                 break;
             case Kind::String:
                 EXPECT_EQ(PrefStore::GetString(c.key, "NA"), std::get<std::string>(c.value));
                 break;
-            case Kind::Long: EXPECT_EQ(PrefStore::GetLong(c.key), std::get<std::int64_t>(c.value)); break;
+            case Kind::Long:
+                EXPECT_EQ(PrefStore::GetLong(c.key), std::get<std::int64_t>(c.value));
+                break;
             case Kind::Bool:
-                EXPECT_EQ(PrefStore::GetBool(c.key, !std::get<bool>(c.value)), std::get<bool>(c.value));
+                EXPECT_EQ(PrefStore::GetBool(c.key, !std::get<bool>(c.value)),
+                          std::get<bool>(c.value));
                 break;
         }
     }
@@ -138,8 +152,7 @@ TEST_F(PrefStoreTest, LongAndBoolAreStoredAsTheirExactText) {
         {"largest long, no grouping",
          [] { PrefStore::SetLong("k", std::numeric_limits<std::int64_t>::max()); },
          "9223372036854775807"},
-        {"smallest long",
-         [] { PrefStore::SetLong("k", std::numeric_limits<std::int64_t>::min()); },
+        {"smallest long", [] { PrefStore::SetLong("k", std::numeric_limits<std::int64_t>::min()); },
          "-9223372036854775808"},
         {"true", [] { PrefStore::SetBool("k", true); }, "true"},
         {"false", [] { PrefStore::SetBool("k", false); }, "false"},
@@ -194,10 +207,11 @@ TEST_F(PrefStoreTest, BoolTextIsParsedInAnyCaseWithSurroundingSpace) {
         std::optional<bool> parsed;  // nothing: does not parse, the default is read
     };
     const Case cases[] = {
-        {"true", true},     {"false", false},   {"True", true},     {"FALSE", false},
-        {"tRuE", true},     {"  true\t\n", true}, {"\r false ", false}, {"", std::nullopt},
-        {"   ", std::nullopt}, {"yes", std::nullopt}, {"1", std::nullopt},
-        {"true false", std::nullopt}, {"truee", std::nullopt}, {"t rue", std::nullopt},
+        {"true", true},          {"false", false},        {"True", true},
+        {"FALSE", false},        {"tRuE", true},          {"  true\t\n", true},
+        {"\r false ", false},    {"", std::nullopt},      {"   ", std::nullopt},
+        {"yes", std::nullopt},   {"1", std::nullopt},     {"true false", std::nullopt},
+        {"truee", std::nullopt}, {"t rue", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text '") + c.text + "'");

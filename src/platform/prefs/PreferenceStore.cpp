@@ -1,7 +1,10 @@
 #include "platform/prefs/PreferenceStore.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cfloat>
@@ -14,10 +17,6 @@
 #include <filesystem>
 #include <limits>
 #include <thread>
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "platform/core/Log.h"
 
@@ -59,8 +58,8 @@ std::string Quoted(std::string_view key) {
         case SQLITE_MISMATCH:
             throw UnusableFile{std::string(step) + ": " + message};
         default:
-            throw PreferenceStoreError("Preference file " + path + ": " + step + " failed: " +
-                                       message);
+            throw PreferenceStoreError("Preference file " + path + ": " + step +
+                                       " failed: " + message);
     }
 }
 
@@ -171,7 +170,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 // Moves an unusable file (and any journal files beside it) to a free "<path>.corrupt-<time>"
 // name; never deletes anything.
 std::string MoveAside(const std::string& path) {
-    std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string base =
+        path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string aside;
     for (int n = 0;; ++n) {
         if (n == 1000) throw PreferenceStoreError("No free name to move " + path + " aside");
@@ -251,6 +251,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) {
+    if (path.empty()) throw PreferenceStoreError("Empty preference file path");
+    // SQLite reads "file:" paths as URIs with options and ":memory:" as no file at all; a
+    // path given on the command line must always name a plain file.
+    std::string sqlitePath =
+        path == kMemoryPath || path.rfind("file:", 0) == 0 ? "./" + path : path;
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -260,8 +265,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
         FileId examined = IdOf(path);
         try {
             std::uintmax_t size = fs::file_size(path, ec);
-            if (!ec && size > 0) Probe(path);
-            return OpenChecked(path, false);
+            if (!ec && size > 0) Probe(sqlitePath);
+            auto store = OpenChecked(sqlitePath, false);
+            store->path_ = path;
+            return store;
         } catch (const UnusableFile& unusable) {
             if (attempt == 2) {
                 throw PreferenceStoreError("Preference file " + path +
@@ -271,9 +278,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
             FileId now = IdOf(path);
             if (!now.exists || now != examined) continue;
             std::string aside = MoveAside(path);
-            Log::Warning("Preference file " + path + " is not a usable store (" +
-                         unusable.reason + "); moved it to " + aside +
-                         " and starting with defaults");
+            Log::Warning("Preference file " + path + " is not a usable store (" + unusable.reason +
+                         "); moved it to " + aside + " and starting with defaults");
         }
     }
 }
@@ -299,8 +305,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenChecked(const std::string&
         std::string mode = SwitchToWal(db, path);
         if (mode != "wal") {
             throw PreferenceStoreError("Preference file " + path +
-                                       " cannot use a write-ahead journal (journal mode '" +
-                                       mode + "')");
+                                       " cannot use a write-ahead journal (journal mode '" + mode +
+                                       "')");
         }
         // With the WAL a crash of the game loses nothing committed; only power loss can drop
         // the last commits, and it never damages the file.
@@ -364,9 +370,13 @@ bool PreferenceStore::Write(std::string_view key, PrefKind kind, const PrefValue
     sqlite3_bind_text(upsert_, 1, TextPtr(key), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
     switch (kind) {
-        case PrefKind::Int: sqlite3_bind_int(upsert_, 3, std::get<int>(value)); break;
+        case PrefKind::Int:
+            sqlite3_bind_int(upsert_, 3, std::get<int>(value));
+            break;
         // SQLite stores NaN as NULL; a NULL float reads back as NaN.
-        case PrefKind::Float: sqlite3_bind_double(upsert_, 3, std::get<float>(value)); break;
+        case PrefKind::Float:
+            sqlite3_bind_double(upsert_, 3, std::get<float>(value));
+            break;
         case PrefKind::String:
             sqlite3_bind_text(upsert_, 3, TextPtr(*text), static_cast<int>(text->size()),
                               SQLITE_STATIC);

@@ -1,5 +1,3 @@
-#include "platform/prefs/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -7,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/prefs/TempFolder.h"
 
 namespace sd {
@@ -47,11 +47,11 @@ std::vector<fs::path> AsideFiles(const TempFolder& folder, const std::string& su
     for (const auto& entry : fs::directory_iterator(folder.Path())) {
         std::string name = entry.path().filename().string();
         bool corrupt = name.find(".corrupt-") != std::string::npos;
-        bool wanted = suffix.empty() ? name.find("-wal") == std::string::npos &&
-                                           name.find("-shm") == std::string::npos
-                                     : name.size() > suffix.size() &&
-                                           name.compare(name.size() - suffix.size(),
-                                                        suffix.size(), suffix) == 0;
+        bool wanted =
+            suffix.empty()
+                ? name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos
+                : name.size() > suffix.size() &&
+                      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
         if (corrupt && wanted) found.push_back(entry.path());
     }
     std::sort(found.begin(), found.end());
@@ -202,7 +202,8 @@ TEST_F(PreferenceStoreTest, FileUsesTheWriteAheadLogEvenWhenFoundInRollbackMode)
 // Bytes for the unusable-file cases.
 std::string ForeignDatabase(const TempFolder& folder) {
     std::string path = folder.File("foreign.sqlite");
-    RawExec(path, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)");
+    RawExec(path,
+            "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)");
     return ReadBytes(path);
 }
 
@@ -220,7 +221,8 @@ std::string DamagedStore(const TempFolder& folder) {
     std::string path = folder.File("damaged.sqlite");
     {
         auto store = PreferenceStore::Open(path);
-        for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'x'));
+        for (int i = 0; i < 300; ++i)
+            store->SetString("key" + std::to_string(i), std::string(100, 'x'));
     }
     std::string bytes = ReadBytes(path);
     // Scribble over the second page, where the table's pages start.
@@ -280,7 +282,8 @@ TEST_F(PreferenceStoreTest, StaleJournalGoesAsideWithTheFileAndEarlierAsidesAreK
     PreferenceStore::Open(path_);
     std::vector<fs::path> aside = AsideFiles(folder_);
     ASSERT_EQ(aside.size(), 2u);
-    std::vector<std::string> contents = {ReadBytes(aside[0].string()), ReadBytes(aside[1].string())};
+    std::vector<std::string> contents = {ReadBytes(aside[0].string()),
+                                         ReadBytes(aside[1].string())};
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"junk one", "junk two"}));
 }
@@ -303,8 +306,8 @@ TEST_F(PreferenceStoreTest, RowsEditedOutsideTheGameThatDoNotFitTheirKindReadAsA
             "INSERT INTO prefs VALUES('string as blob', 2, x'00ff');"
             "INSERT INTO prefs VALUES('unknown kind', 7, 1);");
     auto store = PreferenceStore::Open(path_);
-    for (const char* key : {"int as text", "int too big", "float too big", "string as blob",
-                            "unknown kind"}) {
+    for (const char* key :
+         {"int as text", "int too big", "float too big", "string as blob", "unknown kind"}) {
         SCOPED_TRACE(key);
         LogCapture log;
         EXPECT_TRUE(store->HasKey(key));
@@ -331,7 +334,8 @@ TEST_F(PreferenceStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
         PreferenceStore& writer = i % 2 ? *a : *b;
         PreferenceStore& reader = i % 2 ? *b : *a;
         ASSERT_TRUE(writer.SetInt("turn", i));
-        ASSERT_TRUE(writer.SetString(i % 2 ? "a" + std::to_string(i) : "b" + std::to_string(i), "x"));
+        ASSERT_TRUE(
+            writer.SetString(i % 2 ? "a" + std::to_string(i) : "b" + std::to_string(i), "x"));
         ASSERT_EQ(reader.GetInt("turn"), i);
     }
     a.reset();
@@ -389,6 +393,42 @@ TEST_F(PreferenceStoreTest, TwoProcessesStartingAtOnceShareOneNewFile) {
     EXPECT_TRUE(AsideFiles(folder_).empty());
 }
 
+// A game killed right after a write loses nothing, and its leftover journal is read, not
+// mistaken for damage.
+TEST_F(PreferenceStoreTest, WritesSurviveAKilledProcess) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto store = PreferenceStore::Open(path_);
+        for (int i = 0; i < 40; ++i) store->SetInt("k" + std::to_string(i), i);
+        store->SetString("last", "written");
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(path_ + "-wal"));
+
+    auto store = PreferenceStore::Open(path_);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(store->GetInt("k" + std::to_string(i)), i);
+    EXPECT_EQ(store->GetString("last"), "written");
+    EXPECT_TRUE(AsideFiles(folder_).empty());
+}
+
+// Paths from the command line are plain files, never SQLite's URI or memory names.
+TEST_F(PreferenceStoreTest, PathsThatLookLikeSqliteNamesAreFiles) {
+    fs::path old = fs::current_path();
+    fs::current_path(folder_.Path());
+    for (std::string name : {"file:prefs?mode=memory", ":memory:"}) {
+        SCOPED_TRACE(name);
+        PreferenceStore::Open(name)->SetInt("k", 1);
+        EXPECT_TRUE(fs::exists(folder_.Path() / name));
+        EXPECT_EQ(PreferenceStore::Open(name)->GetInt("k"), 1);
+    }
+    fs::current_path(old);
+    EXPECT_THROW(PreferenceStore::Open(""), PreferenceStoreError);
+}
+
 TEST_F(PreferenceStoreTest, CurrentIsInMemoryUntilAStoreIsInstalled) {
     PreferenceStore::Current().SetInt("k", 1);
     EXPECT_EQ(PreferenceStore::Current().Path(), ":memory:");
@@ -443,9 +483,9 @@ TEST_F(PreferenceStoreTest, DefaultPathPrefersCommandLineThenEnvironmentThenData
         {"command line wins", folder_.File("cli/p.sqlite"), "/nowhere/env.sqlite", data.c_str(),
          folder_.File("cli/p.sqlite")},
         {"then SD_PREFS", "", envPath.c_str(), data.c_str(), envPath},
-        {"then the XDG data home", "", nullptr, data.c_str(),
-         data + "/steady-drive/prefs.sqlite"},
-        {"empty values count as unset", "", "", "", home + "/.local/share/steady-drive/prefs.sqlite"},
+        {"then the XDG data home", "", nullptr, data.c_str(), data + "/steady-drive/prefs.sqlite"},
+        {"empty values count as unset", "", "", "",
+         home + "/.local/share/steady-drive/prefs.sqlite"},
         {"a relative XDG data home is ignored", "", nullptr, "rel/data",
          home + "/.local/share/steady-drive/prefs.sqlite"},
     };
