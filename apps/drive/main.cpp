@@ -1,0 +1,96 @@
+// The game executable: runs the scene build list, headless for now.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "scenes/BuildList.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: drive [options]\n"
+    "\n"
+    "Steady Drive: pick a mode, a level and a car, and drive to the finish.\n"
+    "\n"
+    "options:\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "  --prefs PATH    preference file (default: $SD_PREFS, else\n"
+    "                  $XDG_DATA_HOME/steady-drive/prefs.sqlite)\n"
+    "  --seed N        seed of the shared random generator (repeatable runs)\n"
+    "  --headless      run without a window (the only mode so far)\n"
+    "  --frames N      step N frames at a fixed frame time of 1/60 s, then exit\n";
+
+bool ParseNumber(std::string_view text, long long& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+int BadUsage(const std::string& message) {
+    std::fprintf(stderr, "drive: %s\n(see drive --help)\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string prefsPath;
+    long long seed = -1;
+    long long frames = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("drive %s\n", SD_VERSION);
+            return 0;
+        } else if (arg == "--headless") {
+            // The window arrives later; every run is headless until then.
+        } else if (arg == "--prefs") {
+            const char* v = value("--prefs");
+            if (!v || !*v) return BadUsage("--prefs needs a path");
+            prefsPath = v;
+        } else if (arg == "--seed") {
+            const char* v = value("--seed");
+            if (!v || !ParseNumber(v, seed) || seed < 0 || seed > 0xFFFFFFFFll)
+                return BadUsage("--seed needs a whole number from 0 to 4294967295");
+        } else if (arg == "--frames") {
+            const char* v = value("--frames");
+            if (!v || !ParseNumber(v, frames) || frames < 0) return BadUsage("--frames needs a whole number of 0 or more");
+        } else {
+            return BadUsage("unknown option '" + std::string(arg) + "'");
+        }
+    }
+
+    try {
+        sd::PreferenceStore::SetCurrent(sd::PreferenceStore::Open(sd::DefaultPrefsPath(prefsPath)));
+        if (seed >= 0) sd::Random::Seed(static_cast<uint32_t>(seed));
+
+        sd::Engine engine;
+        engine.SetBuildList(sd::GameBuildList());
+        engine.LoadSceneNow(sd::kMenuScene);
+        if (frames < 0) {
+            sd::Log::Info("no window yet: running 600 frames headless (use --frames N)");
+            frames = 600;
+        }
+        for (long long f = 0; f < frames; ++f) engine.StepFrame();
+        sd::Log::Info("ran " + std::to_string(frames) + " frames in scene '" + engine.ActiveSceneName() + "'");
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "drive: %s\n", ex.what());
+        return 1;
+    }
+    return 0;
+}
