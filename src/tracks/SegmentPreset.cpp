@@ -1,0 +1,69 @@
+#include "tracks/SegmentPreset.h"
+
+#include "tracks/DataAssetJson.h"
+
+namespace sd {
+namespace {
+// Generous bounds that keep a hand-edited file from asking for millions of spawns.
+constexpr int kMaxTrackLength = 100000;   // segments
+constexpr int kMaxSegmentPoints = 10000;  // points
+constexpr int kPresetCount = 5;
+}  // namespace
+
+SegmentPreset SegmentPreset::FromJson(const JsonFields& f, const TemplateLibrary& library) {
+    f.RejectUnknown({"name", "TrackLength", "MinSegment", "MaxSegment", "SameTurns", "TrackStart",
+                     "TrackSideObjects", "TrackCorner", "TrackEnd", "Hurdles", "Bridges",
+                     "TrackStartDirection", "TurnsDistence"});
+    SegmentPreset p;
+    p.name = f.String("name", f.Where());
+    p.TrackLength = f.Int("TrackLength", p.TrackLength);
+    p.MinSegment = f.Int("MinSegment", p.MinSegment);
+    p.MaxSegment = f.Int("MaxSegment", p.MaxSegment);
+    p.SameTurns = f.Int("SameTurns", p.SameTurns);
+    p.TrackStart = f.Template("TrackStart", library);
+    p.TrackSideObjects = f.Template("TrackSideObjects", library);
+    p.TrackCorner = f.Template("TrackCorner", library);
+    p.TrackEnd = f.Template("TrackEnd", library);
+    p.Hurdles = f.TemplateArray("Hurdles", library);
+    p.Bridges = f.TemplateArray("Bridges", library);
+    p.TrackStartDirection = f.Direction("TrackStartDirection", p.TrackStartDirection);
+    p.TurnsDistence = f.Float("TurnsDistence", p.TurnsDistence);
+
+    if (p.TrackLength < 1 || p.TrackLength > kMaxTrackLength) {
+        f.Fail("TrackLength", "must be 1 to " + std::to_string(kMaxTrackLength) + ", is " +
+                                  std::to_string(p.TrackLength));
+    }
+    if (p.MinSegment < 1) f.Fail("MinSegment", "must be at least 1, is " + std::to_string(p.MinSegment));
+    if (p.MaxSegment < p.MinSegment || p.MaxSegment > kMaxSegmentPoints) {
+        f.Fail("MaxSegment", "must be MinSegment (" + std::to_string(p.MinSegment) + ") to " +
+                                 std::to_string(kMaxSegmentPoints) + ", is " + std::to_string(p.MaxSegment));
+    }
+    return p;
+}
+
+SegmentPresetSet SegmentPresetSet::Load(const std::filesystem::path& path) {
+    const nlohmann::json doc = ReadDataAssetFile(path);
+    JsonFields file(doc, path.string());
+    file.RejectUnknown({"templates", "PresetsLevels", "presets"});
+    SegmentPresetSet set;
+    set.templates = ReadTemplateLibrary(file);
+    set.PresetsLevels = file.IntArray("PresetsLevels");
+    if (static_cast<int>(set.PresetsLevels.size()) != kPresetCount) {
+        file.Fail("PresetsLevels", "needs " + std::to_string(kPresetCount) + " level bounds, has " +
+                                       std::to_string(set.PresetsLevels.size()));
+    }
+    for (const JsonFields& f : file.ObjectArray("presets")) {
+        set.presets.push_back(std::make_shared<SegmentPreset>(SegmentPreset::FromJson(f, set.templates)));
+    }
+    if (static_cast<int>(set.presets.size()) != kPresetCount) {
+        file.Fail("presets", "needs " + std::to_string(kPresetCount) + " presets, has " +
+                                 std::to_string(set.presets.size()));
+    }
+    return set;
+}
+
+std::filesystem::path SegmentPresetSet::PackagedPath() {
+    return std::filesystem::path(SD_ASSETS_DIR) / "tracks" / "SegmentPresets.json";
+}
+
+}  // namespace sd
