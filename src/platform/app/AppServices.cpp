@@ -37,8 +37,19 @@ AppState& State() { return EngineLocal<AppState>(); }
 bool IsAllowedUrlChar(unsigned char c) {
     if (std::isalnum(c)) return true;
     switch (c) {
-        case '-': case '.': case '_': case '~': case ':': case '/': case '?': case '#':
-        case '@': case '%': case '+': case ',': case '=':
+        case '-':
+        case '.':
+        case '_':
+        case '~':
+        case ':':
+        case '/':
+        case '?':
+        case '#':
+        case '@':
+        case '%':
+        case '+':
+        case ',':
+        case '=':
             return true;
         default:
             return false;
@@ -95,7 +106,9 @@ void SpawnSystemOpener(const std::string& url) {
 }  // namespace
 
 const std::string& AppServices::AppIdentifier() { return State().appIdentifier; }
-void AppServices::SetAppIdentifier(std::string identifier) { State().appIdentifier = std::move(identifier); }
+void AppServices::SetAppIdentifier(std::string identifier) {
+    State().appIdentifier = std::move(identifier);
+}
 RunningPlatform AppServices::Platform() { return State().platform; }
 void AppServices::SetPlatform(RunningPlatform platform) { State().platform = platform; }
 LinkOpener AppServices::Opener() { return State().opener; }
@@ -163,18 +176,24 @@ NetworkReachability AppServices::ProbeDesktopReachability() {
 
 const char* ToString(RunningPlatform platform) {
     switch (platform) {
-        case RunningPlatform::Android: return "Android";
-        case RunningPlatform::Desktop: return "Desktop";
-        case RunningPlatform::Editor: return "Editor";
+        case RunningPlatform::Android:
+            return "Android";
+        case RunningPlatform::Desktop:
+            return "Desktop";
+        case RunningPlatform::Editor:
+            return "Editor";
     }
     return "?";
 }
 
 const char* ToString(NetworkReachability reachability) {
     switch (reachability) {
-        case NetworkReachability::NotReachable: return "NotReachable";
-        case NetworkReachability::ViaCarrierData: return "ViaCarrierData";
-        case NetworkReachability::ViaLocalArea: return "ViaLocalArea";
+        case NetworkReachability::NotReachable:
+            return "NotReachable";
+        case NetworkReachability::ViaCarrierData:
+            return "ViaCarrierData";
+        case NetworkReachability::ViaLocalArea:
+            return "ViaLocalArea";
     }
     return "?";
 }

@@ -39,7 +39,8 @@ LocalDateTime LocalClock::FromUnixSeconds(int64_t unixSeconds, int utcOffsetSeco
 
 LocalDateTime LocalClock::Now() {
     ClockState& state = State();
-    if (state.fixedUnixSeconds) return FromUnixSeconds(*state.fixedUnixSeconds, state.fixedOffsetSeconds);
+    if (state.fixedUnixSeconds)
+        return FromUnixSeconds(*state.fixedUnixSeconds, state.fixedOffsetSeconds);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -6,8 +6,8 @@ namespace sd {
 
 // A moment as the device's local calendar shows it.
 struct LocalDateTime {
-    int64_t unixSeconds = 0;  // seconds since 1970-01-01 00:00 UTC
-    int utcOffsetSeconds = 0; // local time minus UTC
+    int64_t unixSeconds = 0;   // seconds since 1970-01-01 00:00 UTC
+    int utcOffsetSeconds = 0;  // local time minus UTC
     int year = 1970;
     int month = 1;  // 1..12
     int day = 1;    // 1..31

@@ -41,12 +41,13 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
     if (!CanPlay("PlayOneShot")) return;
     if (!oneShot) {
-        Log::Warning("PlayOneShot: no clip given to the audio source on '" + GetEntity().name + "'");
+        Log::Warning("PlayOneShot: no clip given to the audio source on '" + GetEntity().name +
+                     "'");
         return;
     }
     oneShots_.push_back({oneShot, volumeScale, oneShot->duration});
-    AudioSystem::Record({oneShot->name, volume * volumeScale, true, false, GetTransform().Position(),
-                         Engine::Current().FrameCount()});
+    AudioSystem::Record({oneShot->name, volume * volumeScale, true, false,
+                         GetTransform().Position(), Engine::Current().FrameCount()});
 }
 
 float AudioSource::EffectiveVolume() const {

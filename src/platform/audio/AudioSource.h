@@ -13,9 +13,9 @@ class AudioSource : public Component {
 public:
     // ---- settings ----
     AudioClipRef clip;
-    float volume = 1;           // 0..1, scaled by the global volume
+    float volume = 1;  // 0..1, scaled by the global volume
     bool loop = false;
-    bool playOnCreate = true;   // plays the clip when created and each time it is enabled again
+    bool playOnCreate = true;  // plays the clip when created and each time it is enabled again
 
     // ---- playback ----
     // Plays the clip from its start; a source that is not active and enabled, or has no clip,

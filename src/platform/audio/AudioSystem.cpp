@@ -31,7 +31,8 @@ void AudioSystem::SetVolume(float volume) {
 bool AudioSystem::IsPaused() { return State().paused; }
 void AudioSystem::SetPaused(bool paused) { State().paused = paused; }
 
-AudioSource* AudioSystem::PlayClipAtPoint(const AudioClipRef& clip, Vector3 position, float volume) {
+AudioSource* AudioSystem::PlayClipAtPoint(const AudioClipRef& clip, Vector3 position,
+                                          float volume) {
     if (!clip) {
         Log::Warning("PlayClipAtPoint without a clip: nothing plays");
         return nullptr;

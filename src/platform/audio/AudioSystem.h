@@ -12,25 +12,26 @@ class AudioSource;
 // One sound that started, kept so that tests and tools can see what was played.
 struct PlayedSound {
     std::string clipName;
-    float volume = 1;        // the source's volume (× the one-shot scale), before the global volume
-    bool oneShot = false;    // PlayOneShot or PlayClipAtPoint
-    bool atPoint = false;    // PlayClipAtPoint
-    Vector3 position;        // where the playing entity stood
-    long frame = 0;          // engine frame count when it started
+    float volume = 1;      // the source's volume (× the one-shot scale), before the global volume
+    bool oneShot = false;  // PlayOneShot or PlayClipAtPoint
+    bool atPoint = false;  // PlayClipAtPoint
+    Vector3 position;      // where the playing entity stood
+    long frame = 0;        // engine frame count when it started
 };
 
 // The global audio state: one volume over all sound, one pause over all sound, and sounds
 // played once at a point. Headless: nothing reaches a sound device; state is per engine.
 class AudioSystem {
 public:
-    static float Volume();  // 0..1, default 1
+    static float Volume();                // 0..1, default 1
     static void SetVolume(float volume);  // clamped into 0..1; not a number counts as 0
     static bool IsPaused();
     static void SetPaused(bool paused);
 
     // Plays a clip once at a world position on a new entity in the active scene, which removes
     // itself once the clip has played out. Returns its source, or null without a clip.
-    static AudioSource* PlayClipAtPoint(const AudioClipRef& clip, Vector3 position, float volume = 1);
+    static AudioSource* PlayClipAtPoint(const AudioClipRef& clip, Vector3 position,
+                                        float volume = 1);
 
     static const std::vector<PlayedSound>& Played();
     static void ClearPlayed();

@@ -12,7 +12,7 @@ class InputField : public Component {
 public:
     // ---- settings ----
     bool interactable = true;
-    int characterLimit = 0;  // characters (UTF-8 code points); 0 means no limit
+    int characterLimit = 0;             // characters (UTF-8 code points); 0 means no limit
     Event<std::string> onValueChanged;  // after each change of the text
     Event<std::string> onEndEdit;       // when the player finishes typing
 

@@ -17,7 +17,7 @@ public:
     void Stop();
     bool IsPlaying() const { return playing_; }
     int PlayCount() const { return playCount_; }  // plays started since creation
-    float Elapsed() const { return time_; }  // seconds into the current play
+    float Elapsed() const { return time_; }       // seconds into the current play
 
     void OnEnable() override;
     void OnDisable() override;

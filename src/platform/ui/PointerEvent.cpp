@@ -23,12 +23,18 @@ int DeliverPointerEvent(Entity& entity, const PointerEvent& event) {
 
 const char* ToString(PointerEvent::Kind kind) {
     switch (kind) {
-        case PointerEvent::Kind::Down: return "Down";
-        case PointerEvent::Kind::Up: return "Up";
-        case PointerEvent::Kind::Click: return "Click";
-        case PointerEvent::Kind::BeginDrag: return "BeginDrag";
-        case PointerEvent::Kind::Drag: return "Drag";
-        case PointerEvent::Kind::EndDrag: return "EndDrag";
+        case PointerEvent::Kind::Down:
+            return "Down";
+        case PointerEvent::Kind::Up:
+            return "Up";
+        case PointerEvent::Kind::Click:
+            return "Click";
+        case PointerEvent::Kind::BeginDrag:
+            return "BeginDrag";
+        case PointerEvent::Kind::Drag:
+            return "Drag";
+        case PointerEvent::Kind::EndDrag:
+            return "EndDrag";
     }
     return "?";
 }

@@ -11,9 +11,9 @@ struct PointerEvent {
     enum class Kind { Down, Up, Click, BeginDrag, Drag, EndDrag };
 
     Kind kind = Kind::Click;
-    Vector2 position;  // screen pixels, from the lower-left corner
-    Vector2 delta;     // pointer movement since the previous event of this pointer, in pixels
-    int pointerId = 0; // which finger or mouse button
+    Vector2 position;   // screen pixels, from the lower-left corner
+    Vector2 delta;      // pointer movement since the previous event of this pointer, in pixels
+    int pointerId = 0;  // which finger or mouse button
 };
 
 // Hands an event to every active, enabled component of an entity (Component::OnPointerEvent,
