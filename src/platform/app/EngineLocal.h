@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
@@ -20,19 +21,25 @@ public:
     static EngineLocalHolder* ForCurrentEngine();
 };
 
-// The state of kind T for the current engine, made on first use. Without an engine (tools,
-// code before the engine starts) one process-wide instance is used. A T that is an
-// EngineSystem is registered with its engine when made; it is freed only with the engine.
+// The process-wide instance of kind T: used while no engine runs, and the starting values of
+// every engine's own instance (so a setting made before the engine exists carries over).
+template <class T>
+T& ProcessWide() {
+    static T instance;
+    return instance;
+}
+
+// The state of kind T for the current engine, made on first use as a copy of ProcessWide<T>().
+// Without an engine (tools, code before the engine starts) ProcessWide<T>() itself is used.
+// A T that is an EngineSystem is registered with its engine when made; it is freed only with
+// the engine.
 template <class T>
 T& EngineLocal() {
     EngineLocalHolder* holder = EngineLocalHolder::ForCurrentEngine();
-    if (!holder) {
-        static T processWide;
-        return processWide;
-    }
+    if (!holder) return ProcessWide<T>();
     auto& slot = holder->states[std::type_index(typeid(T))];
     if (!slot) {
-        auto state = std::make_shared<T>();
+        auto state = std::make_shared<T>(ProcessWide<T>());
         if constexpr (std::is_base_of_v<EngineSystem, T>) Engine::Current().AddSystem(state.get());
         slot = state;
     }

@@ -27,6 +27,7 @@ void AudioSource::Play() {
         return;
     }
     playing_ = true;
+    playedSinceEnable_ = true;
     time_ = 0;
     AudioSystem::Record({clip->name, volume, destroyEntityWhenDone_, destroyEntityWhenDone_,
                          GetTransform().Position(), Engine::Current().FrameCount()});
@@ -55,10 +56,18 @@ float AudioSource::EffectiveVolume() const {
 }
 
 void AudioSource::OnEnable() {
+    playedSinceEnable_ = false;
     if (playOnCreate && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnStart() {
+    if (playOnCreate && clip && !playedSinceEnable_) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+    playedSinceEnable_ = false;
+}
 
 void AudioSource::OnUpdate() {
     if (AudioSystem::IsPaused()) return;

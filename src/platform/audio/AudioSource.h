@@ -15,7 +15,9 @@ public:
     AudioClipRef clip;
     float volume = 1;  // 0..1, scaled by the global volume
     bool loop = false;
-    bool playOnCreate = true;  // plays the clip when created and each time it is enabled again
+    // Plays the clip each time the source is enabled (so also when created), or when it
+    // starts if the clip was only set after it was enabled.
+    bool playOnCreate = true;
 
     // ---- playback ----
     // Plays the clip from its start; a source that is not active and enabled, or has no clip,
@@ -30,6 +32,7 @@ public:
     float EffectiveVolume() const;
 
     void OnEnable() override;
+    void OnStart() override;
     void OnDisable() override;
     void OnUpdate() override;
 
@@ -43,6 +46,7 @@ private:
     bool CanPlay(const char* what) const;
 
     bool playing_ = false;
+    bool playedSinceEnable_ = false;
     float time_ = 0;
     std::vector<OneShot> oneShots_;
     bool destroyEntityWhenDone_ = false;  // the entity exists only to play one sound

@@ -92,6 +92,17 @@ TEST_F(AppServicesTest, SettingsHaveDefaultsAndStartFreshWithEveryEngine) {
     EXPECT_EQ(AppServices::AppIdentifier(), "com.example.other");
 }
 
+TEST(AppSettingsTest, SettingsMadeBeforeTheEngineCarryIntoIt) {
+    AppServices::SetAppIdentifier("com.example.early");  // no engine runs yet
+    {
+        Engine engine;
+        EXPECT_EQ(AppServices::AppIdentifier(), "com.example.early");
+        AppServices::SetAppIdentifier("com.example.inside");
+    }
+    EXPECT_EQ(AppServices::AppIdentifier(), "com.example.early");  // the engine kept its own
+    AppServices::SetAppIdentifier("com.steadydrive.game");         // leave the default for others
+}
+
 TEST_F(AppServicesTest, ReachabilityFollowsTheInjectedValue) {
     for (NetworkReachability r :
          {NetworkReachability::NotReachable, NetworkReachability::ViaCarrierData,

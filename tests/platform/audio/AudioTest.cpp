@@ -110,6 +110,15 @@ TEST_F(AudioTest, SourcePlaysOnCreateLoopsAndStopsWhenDisabled) {
     EXPECT_TRUE(log.Contains("not active and enabled", LogLevel::Warning));
 }
 
+TEST_F(AudioTest, ClipSetAfterEnablingPlaysWhenTheSourceStarts) {
+    AudioSource& source = scene.CreateEntity("Music").AddComponent<AudioSource>();
+    source.clip = music;  // a live scene enabled the source before this line
+    EXPECT_FALSE(source.IsPlaying());
+    engine.StepFrame();
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(AudioSystem::Played().size(), 1u);
+}
+
 TEST_F(AudioTest, FirstListenerIsTheFirstLiveOne) {
     EXPECT_EQ(AudioListener::First(), nullptr);
     Entity& a = scene.CreateEntity("CameraA");
