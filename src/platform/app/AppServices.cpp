@@ -5,7 +5,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -35,7 +34,8 @@ AppState& State() { return EngineLocal<AppState>(); }
 // or the desktop opener script could read as syntax among them (; | & $ ` ' " \ < > ( ) { }
 // * ! ^ [ ] and whitespace): the store links need none of them.
 bool IsAllowedUrlChar(unsigned char c) {
-    if (std::isalnum(c)) return true;
+    // ASCII only, whatever the process's locale says of other bytes.
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     switch (c) {
         case '-':
         case '.':
@@ -60,7 +60,7 @@ std::string LowerScheme(std::string_view url) {
     std::string scheme;
     for (char c : url) {
         if (c == ':') return scheme;
-        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        scheme.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
     return {};
 }

@@ -8,7 +8,7 @@ namespace sd {
 class Canvas : public Component {
     SD_COMPONENT(Canvas)
 public:
-    int sortingOrder = 0;  // higher draws on top
+    int drawOrder = 0;  // higher draws on top
 };
 
 }  // namespace sd

@@ -6,13 +6,13 @@
 namespace sd {
 
 std::string InputField::Limited(const std::string& text) const {
-    if (characterLimit <= 0) return text;
+    if (maxCharacters <= 0) return text;
     // Count code points, never cutting inside a UTF-8 sequence.
     int count = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if ((byte & 0xC0) == 0x80) continue;
-        if (count == characterLimit) return text.substr(0, i);
+        if (count == maxCharacters) return text.substr(0, i);
         ++count;
     }
     return text;

@@ -12,12 +12,12 @@ class InputField : public Component {
 public:
     // ---- settings ----
     bool interactable = true;
-    int characterLimit = 0;             // characters (UTF-8 code points); 0 means no limit
+    int maxCharacters = 0;              // characters (UTF-8 code points); 0 means no limit
     Event<std::string> onValueChanged;  // after each change of the text
     Event<std::string> onEndEdit;       // when the player finishes typing
 
     const std::string& GetText() const { return text_; }
-    // Sets the text (cut to characterLimit) and raises onValueChanged when it changed.
+    // Sets the text (cut to maxCharacters) and raises onValueChanged when it changed.
     void SetText(const std::string& text);
     void SetTextWithoutNotify(const std::string& text);
     // The player finished typing: raises onEndEdit with the text.

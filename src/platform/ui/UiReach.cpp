@@ -15,7 +15,7 @@ void ForEachGroup(const Entity& entity, F&& visit) {
         for (CanvasGroup* g : t->GetEntity().GetComponents<CanvasGroup>()) {
             if (!g->Enabled()) continue;
             visit(*g);
-            stop = stop || g->ignoreParentGroups;
+            stop = stop || g->ignoresGroupsAbove;
         }
         if (stop) return;
     }

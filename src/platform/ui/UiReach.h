@@ -5,7 +5,7 @@ namespace sd {
 class Entity;
 
 // What the canvases and canvas groups above an entity allow. A canvas or canvas group only
-// counts while its component is enabled; a group with ignoreParentGroups stops the walk up.
+// counts while its component is enabled; a group with ignoresGroupsAbove stops the walk up.
 
 // The product of the alphas of the groups on the entity and its ancestors (0..1).
 float EffectiveAlpha(const Entity& entity);

@@ -99,7 +99,7 @@ TEST_F(UiTest, DisabledOrIgnoredGroupsDoNotBlockButtons) {
     EXPECT_TRUE(button.IsUsable());
     outer.SetEnabled(true);
     EXPECT_FALSE(button.IsUsable());
-    e.AddComponent<CanvasGroup>().ignoreParentGroups = true;  // the walk up stops at this group
+    e.AddComponent<CanvasGroup>().ignoresGroupsAbove = true;  // the walk up stops at this group
     EXPECT_TRUE(button.IsUsable());
 }
 
@@ -110,7 +110,7 @@ TEST_F(UiTest, GroupAlphaMultipliesUpToAGroupThatIgnoresItsParents) {
     innerGroup.alpha = 0.5f;
     Entity& leaf = scene.CreateEntity("Leaf", &inner);
     EXPECT_FLOAT_EQ(EffectiveAlpha(leaf), 0.25f);
-    innerGroup.ignoreParentGroups = true;
+    innerGroup.ignoresGroupsAbove = true;
     EXPECT_FLOAT_EQ(EffectiveAlpha(leaf), 0.5f);
     EXPECT_FLOAT_EQ(EffectiveAlpha(*root), 1.0f);
 }
@@ -164,7 +164,7 @@ TEST_F(UiTest, InputFieldCutsToTheLimitInWholeCharacters) {
     field.onValueChanged.AddListener([&](std::string t) { changes.push_back(t); });
     field.onEndEdit.AddListener([&](std::string t) { ends.push_back(t); });
 
-    field.characterLimit = 4;
+    field.maxCharacters = 4;
     EXPECT_TRUE(field.Type("Zo\xC3\xABy!"));  // "Zoëy!": the two-byte ë counts as one
     EXPECT_EQ(field.GetText(), "Zo\xC3\xABy");
     field.SetText("Zo\xC3\xABy?");  // the same text after the cut: no change
