@@ -1,0 +1,79 @@
+#include "platform/audio/WavFile.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace sd {
+namespace {
+
+constexpr size_t kMaxBytes = 64u << 20;
+
+uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+AudioClipRef DecodeWav(std::span<const uint8_t> b, const std::string& clipName) {
+    auto fail = [&](const std::string& why) -> AudioClipRef {
+        throw std::runtime_error("audio clip '" + clipName + "': " + why);
+    };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return fail("not a WAV file");
+    int channels = 0, rate = 0, bits = 0;
+    const uint8_t* data = nullptr;
+    size_t dataSize = 0;
+    for (size_t pos = 12; pos + 8 <= b.size();) {
+        uint32_t size = U32(b.data() + pos + 4);
+        if (size > b.size() - pos - 8) return fail("truncated chunk");
+        const uint8_t* body = b.data() + pos + 8;
+        if (std::memcmp(b.data() + pos, "fmt ", 4) == 0) {
+            if (size < 16) return fail("short format chunk");
+            if (U16(body) != 1) return fail("only PCM samples are supported");
+            channels = U16(body + 2);
+            rate = static_cast<int>(U32(body + 4));
+            bits = U16(body + 14);
+        } else if (std::memcmp(b.data() + pos, "data", 4) == 0) {
+            data = body;
+            dataSize = size;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    if (channels < 1 || channels > 2 || rate <= 0 || (bits != 8 && bits != 16)) return fail("unsupported format");
+    if (!data) return fail("no sample data");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = clipName;
+    clip->channels = channels;
+    clip->sampleRate = rate;
+    size_t bytesPerSample = bits / 8;
+    size_t count = dataSize / bytesPerSample;
+    clip->samples.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = data + i * bytesPerSample;
+        clip->samples.push_back(bits == 8 ? (p[0] - 128) / 128.0f : static_cast<int16_t>(U16(p)) / 32768.0f);
+    }
+    clip->duration = static_cast<float>(count / channels) / static_cast<float>(rate);
+    return clip;
+}
+
+AudioClipRef LoadWavFile(const std::string& path, const std::string& clipName) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) throw std::runtime_error("audio clip '" + clipName + "': cannot read " + path);
+    if (size > kMaxBytes) throw std::runtime_error("audio clip '" + clipName + "': " + path + " is too large");
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes(size);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        throw std::runtime_error("audio clip '" + clipName + "': cannot read " + path);
+    return DecodeWav(bytes, clipName);
+}
+
+AudioClipRef LoadPackagedClip(const std::string& resourceName) {
+    if (resourceName.find("..") != std::string::npos)
+        throw std::runtime_error("audio clip '" + resourceName + "': not a packaged resource name");
+    return LoadWavFile((std::filesystem::path(SD_ASSETS_DIR) / (resourceName + ".wav")).string(), resourceName);
+}
+
+}  // namespace sd

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+
+namespace sd {
+
+// Reads a PCM WAV file (8/16-bit, mono or stereo) into a decoded clip. Throws std::runtime_error
+// naming the file for anything else, a truncated file or one over 64 MiB.
+AudioClipRef LoadWavFile(const std::string& path, const std::string& clipName);
+AudioClipRef DecodeWav(std::span<const uint8_t> bytes, const std::string& clipName);
+
+// A packaged audio clip by resource name ("Audio/ButtonTap" -> assets/Audio/ButtonTap.wav).
+AudioClipRef LoadPackagedClip(const std::string& resourceName);
+
+}  // namespace sd

@@ -1,0 +1,21 @@
+#pragma once
+#include "../platform/core/EngineFixture.h"
+#include "../platform/prefs/TempFolder.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace sd::testing {
+
+// An engine with a scene and a real preference store in a temp file.
+class UiKitTest : public EngineTest {
+protected:
+    UiKitTest() {
+        PreferenceStore::SetCurrent(PreferenceStore::Open(folder.File("prefs.sqlite")));
+        scene = &MakeScene();
+    }
+    ~UiKitTest() override { PreferenceStore::SetCurrent(nullptr); }
+
+    TempFolder folder;
+    Scene* scene;
+};
+
+}  // namespace sd::testing
