@@ -1,0 +1,63 @@
+#pragma once
+// Bullet-side state of colliders and rigid bodies; only the physics and vehicle layers see it.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace sd {
+
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+class Transform;
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform ToBt(Vector3 p, Quaternion r) { return btTransform(ToBt(r), ToBt(p)); }
+
+// Stored in every Bullet object's user pointer: who it belongs to.
+struct BodyLink {
+    Collider* collider = nullptr;    // an object of its own (static collider or trigger)
+    Rigidbody* rigidbody = nullptr;  // a rigid body's compound of colliders
+};
+
+// Run-time state; a copied component starts with a fresh one.
+struct ColliderState {
+    std::shared_ptr<PhysicsWorld> world;
+    std::unique_ptr<btStridingMeshInterface> meshData;  // triangles a mesh shape reads; outlives it
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform shapeOffset = btTransform::getIdentity();  // centre, in the entity's frame (scaled)
+    std::unique_ptr<btRigidBody> object;                // own object while static or a trigger
+    BodyLink link;
+    Rigidbody* owner = nullptr;  // compound that holds the shape
+    bool pending = false;        // waits for the next physics step to join
+    int followIndex = -1;        // position in the world's list of objects that follow transforms
+    uint64_t seenChange = 0;     // transform change count the object was placed at
+    Vector3 builtScale;
+};
+
+struct RigidbodyState {
+    std::shared_ptr<PhysicsWorld> world;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    BodyLink link;
+    std::vector<Collider*> colliders;  // compound children in child order
+    bool pending = false;
+    int index = -1;  // position in the world's body list
+    uint64_t seenChange = 0;
+    // Settings as last given to Bullet.
+    float mass = -1, drag = -1, angularDrag = -1;
+    bool kinematic = false, gravity = true;
+    Vector3 centerOfMass;
+    // Forces for the next step and velocities set before the body exists.
+    Vector3 force, torque;
+    Vector3 velocity, angularVelocity;
+};
+
+}  // namespace sd

@@ -1,0 +1,699 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Entity.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace sd {
+namespace {
+
+// Contacts closer than this count as touching (metres); Bullet keeps points a little apart too.
+constexpr float kTouchDistance = 0.01f;
+
+// Holds an engine's world in the engine's template scene, which the engine destroys last
+// (after every live collider); a handle to it tells a live engine from a gone one that left
+// its address to a new engine.
+class PhysicsWorldAnchor : public Component {
+    SD_COMPONENT(PhysicsWorldAnchor)
+public:
+    std::shared_ptr<PhysicsWorld> world;
+    ~PhysicsWorldAnchor() override {
+        if (world) world->ForgetEngine();
+    }
+};
+
+struct RegistryEntry {
+    const Engine* engine;
+    Ref<PhysicsWorldAnchor> anchor;
+};
+std::vector<RegistryEntry>& Registry() {
+    static std::vector<RegistryEntry> entries;
+    return entries;
+}
+
+btTransform EntityPose(const Transform& t) { return ToBt(t.Position(), t.Rotation()); }
+
+Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+
+float DampingFromDrag(float drag) {
+    // Bullet keeps (1 - damping) ^ dt of the speed; drag keeps about exp(-drag * dt).
+    float d = 1 - std::exp(-std::max(drag, 0.0f));
+    return std::clamp(d, 0.0f, 0.999f);
+}
+
+btTransform ComOffset(const Vector3& com) { return btTransform(btQuaternion::getIdentity(), ToBt(com)); }
+
+// The collider behind a contact or ray hit on `obj`; `childIndex` picks a compound's child.
+Collider* ColliderOf(const btCollisionObject* obj, int childIndex) {
+    auto* link = static_cast<BodyLink*>(obj->getUserPointer());
+    if (!link) return nullptr;
+    if (link->collider) return link->collider;
+    if (!link->rigidbody) return nullptr;
+    auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
+    int n = compound->getNumChildShapes();
+    if (n == 0) return nullptr;
+    if (childIndex < 0 || childIndex >= n) childIndex = 0;
+    return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
+Rigidbody* RigidbodyOf(const btCollisionObject* obj, Collider* collider) {
+    auto* link = static_cast<BodyLink*>(obj->getUserPointer());
+    if (link && link->rigidbody) return link->rigidbody;
+    return collider ? collider->AttachedRigidbody() : nullptr;
+}
+
+void ApplyMaterial(btCollisionObject& obj, const Collider& c) {
+    const PhysicsMaterial* m = c.sharedMaterial.get();
+    obj.setFriction(m ? m->dynamicFriction : 0.6f);
+    obj.setRestitution(m ? m->bounciness : 0.0f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), bullet_(std::make_unique<BulletWorld>()) {
+    engine.AddSystem(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (ActionEntry& a : actions_) bullet_->world->removeAction(a.action);
+    if (engine_) engine_->RemoveSystem(this);
+}
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+    if (PhysicsWorld* w = Find(engine)) return *w;
+    auto& reg = Registry();
+    std::erase_if(reg, [&](const RegistryEntry& e) { return e.engine == &engine || !e.anchor; });
+    auto& anchor = engine.TemplateScene().CreateEntity("PhysicsWorld").AddComponent<PhysicsWorldAnchor>();
+    anchor.world = std::make_shared<PhysicsWorld>(engine);
+    reg.push_back({&engine, Ref<PhysicsWorldAnchor>(anchor)});
+    return *anchor.world;
+}
+
+PhysicsWorld* PhysicsWorld::Find(const Engine& engine) {
+    for (const RegistryEntry& e : Registry())
+        if (e.engine == &engine)
+            if (PhysicsWorldAnchor* a = e.anchor.Get()) return a->world.get();
+    return nullptr;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return *bullet_->world; }
+
+Vector3 PhysicsWorld::Gravity() const { return FromBt(bullet_->world->getGravity()); }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    bullet_->world->setGravity(ToBt(g));
+    for (Rigidbody* rb : bodies_) {
+        RigidbodyState& st = rb->State();
+        if (st.gravity) st.body->setGravity(ToBt(g));
+    }
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::OnFixedStep(float dt) {
+    Flush();
+    SyncBodiesIn();
+    bullet_->Step(dt);
+    ++stepCount_;
+    SyncBodiesOut();
+    ReportContacts();
+}
+
+void PhysicsWorld::Flush() {
+    while (!pendingBodies_.empty() || !pendingColliders_.empty()) {
+        std::vector<Rigidbody*> bodies = std::move(pendingBodies_);
+        pendingBodies_.clear();
+        for (Rigidbody* rb : bodies)
+            if (rb->State().pending) BuildBody(*rb);
+        std::vector<Collider*> colliders = std::move(pendingColliders_);
+        pendingColliders_.clear();
+        for (Collider* c : colliders)
+            if (c->State().pending) BuildCollider(*c);
+    }
+    SyncFollowers();
+}
+
+void PhysicsWorld::SyncBodiesIn() {
+    for (Rigidbody* rb : bodies_) {
+        RigidbodyState& st = rb->State();
+        btRigidBody& body = *st.body;
+        if (rb->mass != st.mass || rb->isKinematic != st.kinematic) {
+            bool regroup = rb->isKinematic != st.kinematic;
+            st.kinematic = rb->isKinematic;
+            if (regroup) {
+                int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+                body.setCollisionFlags(st.kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags);
+                body.forceActivationState(st.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            }
+            UpdateMassProperties(*rb);
+            if (regroup) ReAddBody(*rb);
+        }
+        if (rb->useGravity != st.gravity) {
+            st.gravity = rb->useGravity;
+            int flags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+            body.setFlags(st.gravity ? flags : flags | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(st.gravity ? bullet_->world->getGravity() : btVector3(0, 0, 0));
+            body.activate();
+        }
+        if (rb->drag != st.drag || rb->angularDrag != st.angularDrag) {
+            st.drag = rb->drag;
+            st.angularDrag = rb->angularDrag;
+            body.setDamping(DampingFromDrag(st.drag), DampingFromDrag(st.angularDrag));
+        }
+        const Transform& t = rb->GetTransform();
+        if (t.ChangeCount() != st.seenChange) {
+            // Moved from outside since the last step: the body goes there.
+            btTransform pose = EntityPose(t) * ComOffset(st.centerOfMass);
+            body.setWorldTransform(pose);
+            if (!st.kinematic) body.setInterpolationWorldTransform(pose);
+            body.activate();
+            st.seenChange = t.ChangeCount();
+        }
+        if (st.force != Vector3::Zero() || st.torque != Vector3::Zero()) {
+            body.applyCentralForce(ToBt(st.force));
+            body.applyTorque(ToBt(st.torque));
+            body.activate();
+            st.force = st.torque = Vector3::Zero();
+        }
+    }
+}
+
+void PhysicsWorld::SyncFollowers() {
+    std::vector<Collider*> rescaled;
+    for (Follower& f : followers_) {
+        if (f.transform->ChangeCount() == f.collider->State().seenChange) continue;
+        if (!PlaceFollower(*f.collider)) rescaled.push_back(f.collider);
+    }
+    // A new scale needs a new shape.
+    for (Collider* c : rescaled) {
+        Remove(*c);
+        Enqueue(*c);
+        BuildCollider(*c);
+    }
+}
+
+void PhysicsWorld::SyncBodiesOut() {
+    for (Rigidbody* rb : bodies_) {
+        RigidbodyState& st = rb->State();
+        if (st.kinematic || !st.body->isActive()) continue;
+        btTransform pose = st.body->getWorldTransform() * ComOffset(st.centerOfMass).inverse();
+        Transform& t = rb->GetTransform();
+        t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        st.seenChange = t.ChangeCount();
+    }
+}
+
+// ---------------------------------------------------------------- building
+
+void PhysicsWorld::Enqueue(Collider& c) {
+    ColliderState& st = c.State();
+    if (st.pending) return;
+    st.pending = true;
+    pendingColliders_.push_back(&c);
+}
+
+void PhysicsWorld::Enqueue(Rigidbody& rb) {
+    RigidbodyState& st = rb.State();
+    if (st.pending || st.body) return;
+    st.pending = true;
+    pendingBodies_.push_back(&rb);
+}
+
+namespace {
+// Colliders that belong to `rb`: on its entity and below, down to the next rigid body.
+void CollectOwnColliders(Entity& e, bool isRoot, std::vector<Collider*>& out) {
+    if (!isRoot) {
+        Rigidbody* inner = e.GetComponent<Rigidbody>();
+        if (inner && inner->IsActiveAndEnabled()) return;
+    }
+    for (Collider* c : e.GetComponents<Collider>()) out.push_back(c);
+    for (Transform* child : e.GetTransform().Children())
+        if (child->GetEntity().ActiveSelf()) CollectOwnColliders(child->GetEntity(), false, out);
+}
+
+Rigidbody* FindOwner(Collider& c) {
+    for (Transform* t = &c.GetTransform(); t; t = t->Parent()) {
+        Rigidbody* rb = t->GetEntity().GetComponent<Rigidbody>();
+        if (rb && rb->IsActiveAndEnabled() && rb->BulletBody()) return rb;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void PhysicsWorld::BuildBody(Rigidbody& rb) {
+    RigidbodyState& st = rb.State();
+    st.pending = false;
+    st.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, st.compound.get());
+    st.body = std::make_unique<btRigidBody>(info);
+    st.link = BodyLink{nullptr, &rb};
+    st.body->setUserPointer(&st.link);
+    st.centerOfMass = rb.centerOfMass;
+    st.kinematic = rb.isKinematic;
+    st.gravity = rb.useGravity;
+    st.drag = rb.drag;
+    st.angularDrag = rb.angularDrag;
+    if (st.kinematic) {
+        st.body->setCollisionFlags(st.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        st.body->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    if (!st.gravity) st.body->setFlags(st.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    st.body->setDamping(DampingFromDrag(st.drag), DampingFromDrag(st.angularDrag));
+    UpdateMassProperties(rb);
+    const Transform& t = rb.GetTransform();
+    btTransform pose = EntityPose(t) * ComOffset(st.centerOfMass);
+    st.body->setWorldTransform(pose);
+    st.body->setInterpolationWorldTransform(pose);
+    st.seenChange = t.ChangeCount();
+    if (st.kinematic) {
+        bullet_->world->addRigidBody(st.body.get(), BulletWorld::kStaticGroup, BulletWorld::kStaticMask);
+    } else {
+        bullet_->world->addRigidBody(st.body.get(), BulletWorld::kDynamicGroup, BulletWorld::kDynamicMask);
+        st.body->setLinearVelocity(ToBt(st.velocity));
+        st.body->setAngularVelocity(ToBt(st.angularVelocity));
+    }
+    if (!st.gravity) st.body->setGravity(btVector3(0, 0, 0));
+    st.velocity = st.angularVelocity = Vector3::Zero();
+    st.index = static_cast<int>(bodies_.size());
+    bodies_.push_back(&rb);
+
+    // Colliders already in the simulation below this body move into it.
+    std::vector<Collider*> own;
+    CollectOwnColliders(rb.GetEntity(), true, own);
+    for (Collider* c : own) {
+        if (!c->IsActiveAndEnabled()) continue;
+        ColliderState& cs = c->State();
+        if (cs.pending || cs.owner == &rb) continue;
+        Remove(*c);
+        Enqueue(*c);
+    }
+}
+
+void PhysicsWorld::UpdateMassProperties(Rigidbody& rb) {
+    RigidbodyState& st = rb.State();
+    st.mass = rb.mass;
+    if (st.kinematic) {
+        st.body->setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        float mass = std::max(rb.mass, 0.001f);
+        btVector3 inertia(mass / 6, mass / 6, mass / 6);  // a 1 m cube when there is no shape yet
+        if (st.compound->getNumChildShapes() > 0) {
+            st.compound->recalculateLocalAabb();
+            st.compound->calculateLocalInertia(mass, inertia);
+        }
+        st.body->setMassProps(mass, inertia);
+    }
+    st.body->updateInertiaTensor();
+}
+
+void PhysicsWorld::ReAddBody(Rigidbody& rb) {
+    RigidbodyState& st = rb.State();
+    auto* btw = bullet_->world.get();
+    btVector3 v = st.body->getLinearVelocity(), w = st.body->getAngularVelocity();
+    btw->removeRigidBody(st.body.get());
+    if (st.kinematic) {
+        btw->addRigidBody(st.body.get(), BulletWorld::kStaticGroup, BulletWorld::kStaticMask);
+    } else {
+        btw->addRigidBody(st.body.get(), BulletWorld::kDynamicGroup, BulletWorld::kDynamicMask);
+        st.body->setLinearVelocity(v);
+        st.body->setAngularVelocity(w);
+    }
+    if (!st.gravity) st.body->setGravity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::BuildCollider(Collider& c) {
+    ColliderState& st = c.State();
+    st.pending = false;
+    Rigidbody* owner = FindOwner(c);
+    const Transform& t = c.GetTransform();
+    st.builtScale = t.LossyScale();
+    bool moving = owner && !owner->isKinematic;
+    c.BuildShape(st, AbsScale(st.builtScale), moving);
+    if (!st.shape) return;  // nothing to collide with (an empty mesh): stays out
+    st.shape->setUserPointer(&c);
+    st.owner = owner;
+    if (owner && !c.isTrigger) {
+        RigidbodyState& rs = owner->State();
+        const Transform& ot = owner->GetTransform();
+        btTransform rel = EntityPose(ot).inverse() * EntityPose(t) * st.shapeOffset;
+        rs.compound->addChildShape(ComOffset(rs.centerOfMass).inverse() * rel, st.shape.get());
+        rs.colliders.push_back(&c);
+        if (rs.colliders.size() == 1) ApplyMaterial(*rs.body, c);
+        UpdateMassProperties(*owner);
+        if (rs.body->getBroadphaseHandle()) {
+            bullet_->world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+                rs.body->getBroadphaseHandle(), bullet_->dispatcher.get());
+        }
+        rs.body->activate();
+        return;
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, st.shape.get());
+    st.object = std::make_unique<btRigidBody>(info);
+    st.link = BodyLink{&c, nullptr};
+    st.object->setUserPointer(&st.link);
+    ApplyMaterial(*st.object, c);
+    st.object->setWorldTransform(EntityPose(t) * st.shapeOffset);
+    st.seenChange = t.ChangeCount();
+    if (c.isTrigger) {
+        st.object->setCollisionFlags(st.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        bullet_->world->addRigidBody(st.object.get(), BulletWorld::kTriggerGroup, BulletWorld::kTriggerMask);
+    } else {
+        bullet_->world->addRigidBody(st.object.get(), BulletWorld::kStaticGroup, BulletWorld::kStaticMask);
+    }
+    AddFollower(c);
+}
+
+void PhysicsWorld::AddFollower(Collider& c) {
+    c.State().followIndex = static_cast<int>(followers_.size());
+    followers_.push_back({&c, &c.GetTransform()});
+}
+
+void PhysicsWorld::RemoveFollower(Collider& c) {
+    int i = c.State().followIndex;
+    if (i < 0) return;
+    followers_[static_cast<size_t>(i)] = followers_.back();
+    followers_[static_cast<size_t>(i)].collider->State().followIndex = i;
+    followers_.pop_back();
+    c.State().followIndex = -1;
+}
+
+bool PhysicsWorld::PlaceFollower(Collider& c) {
+    ColliderState& st = c.State();
+    const Transform& t = c.GetTransform();
+    if (t.LossyScale() != st.builtScale) return false;
+    st.object->setWorldTransform(EntityPose(t) * st.shapeOffset);
+    bullet_->world->updateSingleAabb(st.object.get());
+    st.object->activate();
+    st.seenChange = t.ChangeCount();
+    return true;
+}
+
+// ---------------------------------------------------------------- leaving
+
+namespace {
+template <class Pairs>
+void ForgetPairs(Pairs& pairs, const btCollisionObject* obj) {
+    std::erase_if(pairs, [&](const auto& p) { return p.first == obj || p.second == obj; });
+}
+}  // namespace
+
+void PhysicsWorld::Remove(Collider& c) {
+    ColliderState& st = c.State();
+    if (st.pending) {
+        st.pending = false;
+        std::erase(pendingColliders_, &c);
+        return;
+    }
+    if (st.object) {
+        RemoveFollower(c);
+        bullet_->world->removeRigidBody(st.object.get());
+        ForgetPairs(touching_, st.object.get());
+        st.object.reset();
+    } else if (st.owner && st.shape) {
+        RigidbodyState& rs = st.owner->State();
+        rs.compound->removeChildShape(st.shape.get());
+        std::erase(rs.colliders, &c);
+        UpdateMassProperties(*st.owner);
+        if (rs.body->getBroadphaseHandle()) {
+            bullet_->world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+                rs.body->getBroadphaseHandle(), bullet_->dispatcher.get());
+        }
+        ForgetPairs(touching_, rs.body.get());
+    }
+    st.owner = nullptr;
+    st.shape.reset();
+    st.meshData.reset();
+}
+
+void PhysicsWorld::Remove(Rigidbody& rb, bool rehome) {
+    RigidbodyState& st = rb.State();
+    if (st.pending) {
+        st.pending = false;
+        std::erase(pendingBodies_, &rb);
+        return;
+    }
+    if (!st.body) return;
+    std::vector<ActionEntry> lost;
+    std::erase_if(actions_, [&](ActionEntry& a) {
+        if (a.body != &rb) return false;
+        lost.push_back(std::move(a));
+        return true;
+    });
+    for (ActionEntry& a : lost) {
+        bullet_->world->removeAction(a.action);
+        if (a.onLost) a.onLost();
+    }
+    bullet_->world->removeRigidBody(st.body.get());
+    ForgetPairs(touching_, st.body.get());
+    std::vector<Collider*> attached = std::move(st.colliders);
+    st.colliders.clear();
+    for (Collider* c : attached) {
+        ColliderState& cs = c->State();
+        cs.owner = nullptr;
+        cs.shape.reset();
+        cs.meshData.reset();
+        if (rehome) Enqueue(*c);
+    }
+    if (st.index >= 0) {
+        auto i = static_cast<size_t>(st.index);
+        bodies_[i] = bodies_.back();
+        bodies_[i]->State().index = st.index;
+        bodies_.pop_back();
+        st.index = -1;
+    }
+    // Triggers riding on this body have objects of their own; they let go of it too.
+    for (size_t i = 0; i < followers_.size();) {
+        Collider* c = followers_[i].collider;
+        if (c->State().owner != &rb) {
+            ++i;
+        } else if (rehome) {
+            Remove(*c);  // takes it out of this list
+            Enqueue(*c);
+        } else {
+            c->State().owner = nullptr;
+            ++i;
+        }
+    }
+    st.body.reset();
+    st.compound.reset();
+    st.force = st.torque = st.velocity = st.angularVelocity = Vector3::Zero();
+}
+
+void PhysicsWorld::AddAction(Rigidbody& rb, btActionInterface* action, std::function<void()> onLost) {
+    bullet_->world->addAction(action);
+    actions_.push_back({&rb, action, std::move(onLost)});
+}
+
+void PhysicsWorld::RemoveAction(btActionInterface* action) {
+    auto it = std::find_if(actions_.begin(), actions_.end(), [&](const ActionEntry& a) { return a.action == action; });
+    if (it == actions_.end()) return;
+    bullet_->world->removeAction(action);
+    actions_.erase(it);
+}
+
+// ---------------------------------------------------------------- contacts
+
+namespace {
+
+struct RawContact {
+    btVector3 onA, onB, normalOnB;
+    float distance;
+    int indexA, indexB;
+};
+
+// One new touching pair of this step, with what is needed to tell both sides.
+struct Entry {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    bool trigger;
+    std::vector<RawContact> contacts;
+};
+
+struct Side {
+    Ref<Collider> collider;
+    Ref<Rigidbody> rigidbody;
+    bool isTrigger = false;
+};
+
+Side SideOf(const btCollisionObject* obj, int childIndex) {
+    Collider* c = ColliderOf(obj, childIndex);
+    return Side{Ref<Collider>(c), Ref<Rigidbody>(RigidbodyOf(obj, c)), !obj->hasContactResponse()};
+}
+
+// The entities a side's callbacks go to: the collider's, and its rigid body's when different.
+std::vector<Ref<Entity>> EntitiesOf(const Side& s) {
+    std::vector<Ref<Entity>> out;
+    if (Collider* c = s.collider.Get()) out.emplace_back(c->GetEntity());
+    if (Rigidbody* rb = s.rigidbody.Get())
+        if (!s.collider || &rb->GetEntity() != &s.collider->GetEntity()) out.emplace_back(rb->GetEntity());
+    return out;
+}
+
+template <class F>
+void ForEachLiveComponent(const std::vector<Ref<Entity>>& entities, F&& f) {
+    for (const Ref<Entity>& er : entities) {
+        Entity* e = er.Get();
+        if (!e) continue;
+        std::vector<Ref<Component>> comps;
+        for (const auto& c : e->Components()) comps.emplace_back(c.get());
+        for (Ref<Component>& cr : comps) {
+            Component* c = cr.Get();
+            if (c && c->IsActiveAndEnabled()) f(*c);
+        }
+    }
+}
+
+bool BuildInfo(const Side& self, const Side& other, const Entry& entry, bool selfIsA, CollisionInfo& info) {
+    Collider* oc = other.collider.Get();
+    if (!oc || !self.collider) return false;
+    Rigidbody* orb = other.rigidbody.Get();
+    info.collider = oc;
+    info.entity = &oc->GetEntity();
+    info.rigidbody = orb;
+    info.transform = orb ? &orb->GetTransform() : &oc->GetTransform();
+    Vector3 vSelf = self.rigidbody ? self.rigidbody->Velocity() : Vector3::Zero();
+    Vector3 vOther = orb ? orb->Velocity() : Vector3::Zero();
+    info.relativeVelocity = vOther - vSelf;
+    info.contacts.clear();
+    for (const RawContact& rc : entry.contacts) {
+        ContactPoint p;
+        p.point = FromBt((rc.onA + rc.onB) * 0.5f);
+        // Bullet's normal points from B to A.
+        p.normal = selfIsA ? FromBt(rc.normalOnB) : -FromBt(rc.normalOnB);
+        p.separation = rc.distance;
+        p.thisCollider = self.collider.Get();
+        p.otherCollider = oc;
+        info.contacts.push_back(p);
+    }
+    return true;
+}
+
+}  // namespace
+
+void PhysicsWorld::ReportContacts() {
+    btCollisionDispatcher& dispatcher = *bullet_->dispatcher;
+    touchingNow_.clear();
+    std::vector<Entry> entries;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+        const float limit = trigger ? 0.0f : kTouchDistance;
+        bool touching = false;
+        for (int p = 0; p < points && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= limit;
+        if (!touching) continue;
+        auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        touchingNow_.push_back(key);
+        if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
+        // Compound bodies have a manifold per child: merge them into one entry.
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+            return (e.a == a && e.b == b) || (e.a == b && e.b == a);
+        });
+        if (it == entries.end()) {
+            entries.push_back(Entry{a, b, trigger, {}});
+            it = entries.end() - 1;
+        }
+        const bool swapped = it->a != a;
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > limit) continue;
+            if (!swapped) {
+                it->contacts.push_back({pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
+                                        pt.getDistance(), pt.m_index0, pt.m_index1});
+            } else {
+                it->contacts.push_back({pt.getPositionWorldOnB(), pt.getPositionWorldOnA(), -pt.m_normalWorldOnB,
+                                        pt.getDistance(), pt.m_index1, pt.m_index0});
+            }
+        }
+    }
+    std::sort(touchingNow_.begin(), touchingNow_.end());
+    touchingNow_.erase(std::unique(touchingNow_.begin(), touchingNow_.end()), touchingNow_.end());
+    touching_.swap(touchingNow_);
+    if (entries.empty()) return;
+
+    // Callbacks may change the world, so every side is resolved before any is told.
+    struct Resolved {
+        Side a, b;
+        const Entry* entry;
+    };
+    std::vector<Resolved> resolved;
+    for (const Entry& e : entries) {
+        int ia = e.contacts.empty() ? -1 : e.contacts[0].indexA;
+        int ib = e.contacts.empty() ? -1 : e.contacts[0].indexB;
+        resolved.push_back({SideOf(e.a, ia), SideOf(e.b, ib), &e});
+    }
+    for (const Resolved& r : resolved) {
+        if (r.entry->trigger) {
+            if (r.a.isTrigger && r.b.isTrigger) continue;  // two triggers do not meet
+            const Side& trig = r.a.isTrigger ? r.a : r.b;
+            const Side& other = r.a.isTrigger ? r.b : r.a;
+            ForEachLiveComponent(EntitiesOf(Side{trig.collider, {}, true}), [&](Component& c) {
+                if (Collider* entered = other.collider.Get())
+                    Engine::Guard(c.TypeName(), [&] { c.OnTriggerEnter(*entered); });
+            });
+            ForEachLiveComponent(EntitiesOf(other), [&](Component& c) {
+                if (Collider* t = trig.collider.Get()) Engine::Guard(c.TypeName(), [&] { c.OnTriggerEnter(*t); });
+            });
+            continue;
+        }
+        CollisionInfo info;
+        ForEachLiveComponent(EntitiesOf(r.a), [&](Component& c) {
+            if (BuildInfo(r.a, r.b, *r.entry, true, info)) Engine::Guard(c.TypeName(), [&] { c.OnCollision(info); });
+        });
+        ForEachLiveComponent(EntitiesOf(r.b), [&](Component& c) {
+            if (BuildInfo(r.b, r.a, *r.entry, false, info)) Engine::Guard(c.TypeName(), [&] { c.OnCollision(info); });
+        });
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool hitTriggers) {
+    Flush();
+    Vector3 dir = direction.Normalized();
+    if (dir == Vector3::Zero() || maxDistance <= 0) return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        Callback(const btVector3& f, const btVector3& t, bool triggers)
+            : ClosestRayResultCallback(f, t), hitTriggers(triggers) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!hitTriggers && !obj->hasContactResponse()) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        }
+        bool hitTriggers;
+        int childIndex = -1;
+    } cb(from, to, hitTriggers);
+    // The default ray test against boxes loses hits on large ones (a long road slab).
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    bullet_->world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        hit->point = FromBt(cb.m_hitPointWorld);
+        hit->normal = FromBt(cb.m_hitNormalWorld.normalized());
+        hit->distance = cb.m_closestHitFraction * maxDistance;
+        hit->collider = ColliderOf(cb.m_collisionObject, cb.childIndex);
+        hit->rigidbody = RigidbodyOf(cb.m_collisionObject, hit->collider);
+    }
+    return true;
+}
+
+}  // namespace sd

@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+class btActionInterface;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace sd {
+
+class Collider;
+class Rigidbody;
+struct BulletWorld;
+
+// What a ray query found.
+struct RaycastHit {
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0;  // metres from the ray's origin
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;
+};
+
+// The physics simulation of one engine, on Bullet. It steps with the engine's fixed step (60
+// times per second of game time): rigid bodies read transforms that were moved from outside,
+// static colliders whose entity moved are put in place, Bullet steps once, bodies write
+// their poses back, and collision and trigger entries are reported to the components of both
+// entities. Each engine has one, made on first use by Of(); it lives as long as the engine.
+class PhysicsWorld : public EngineSystem, public std::enable_shared_from_this<PhysicsWorld> {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The engine's world, made on first use.
+    static PhysicsWorld& Of(Engine& engine);
+    // The engine's world if it has one, else null.
+    static PhysicsWorld* Find(const Engine& engine);
+
+    Vector3 Gravity() const;
+    void SetGravity(Vector3 g);
+
+    void OnFixedStep(float dt) override;
+    // Brings colliders and bodies enabled since the last step, and statics that moved, into
+    // Bullet now (queries and the vehicle need them before the next step).
+    void Flush();
+
+    // Closest hit along the ray within maxDistance; triggers only when asked.
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit = nullptr,
+                 bool hitTriggers = false);
+
+    long StepCount() const { return stepCount_; }
+    int BodyCount() const { return static_cast<int>(bodies_.size()); }
+    int FollowerCount() const { return static_cast<int>(followers_.size()); }
+    btDiscreteDynamicsWorld& Bullet();
+    // The engine is going away: nothing more is asked of it.
+    void ForgetEngine() { engine_ = nullptr; }
+
+    // ---- for colliders, rigid bodies and the vehicle ----
+    void Enqueue(Collider& c);
+    void Enqueue(Rigidbody& rb);
+    // Out of the simulation; `rehome` puts attached colliders back in the queue.
+    void Remove(Collider& c);
+    void Remove(Rigidbody& rb, bool rehome);
+    // An action (the vehicle) that lives on a body: removed, and `onLost` called, when the
+    // body leaves the simulation.
+    void AddAction(Rigidbody& rb, btActionInterface* action, std::function<void()> onLost);
+    void RemoveAction(btActionInterface* action);
+
+private:
+    struct Follower {
+        Collider* collider;
+        const Transform* transform;
+    };
+    struct ActionEntry {
+        Rigidbody* body;
+        btActionInterface* action;
+        std::function<void()> onLost;
+    };
+
+    void BuildBody(Rigidbody& rb);
+    void BuildCollider(Collider& c);
+    void SyncBodiesIn();
+    void SyncFollowers();
+    void SyncBodiesOut();
+    void ReportContacts();
+    bool PlaceFollower(Collider& c);  // false: its scale changed
+    void AddFollower(Collider& c);
+    void RemoveFollower(Collider& c);
+    void UpdateMassProperties(Rigidbody& rb);
+    void ReAddBody(Rigidbody& rb);
+
+    Engine* engine_;
+    std::unique_ptr<BulletWorld> bullet_;
+    std::vector<Collider*> pendingColliders_;
+    std::vector<Rigidbody*> pendingBodies_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Follower> followers_;
+    std::vector<ActionEntry> actions_;
+    // Pairs of Bullet objects touching after the last step, sorted.
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching_, touchingNow_;
+    long stepCount_ = 0;
+};
+
+}  // namespace sd

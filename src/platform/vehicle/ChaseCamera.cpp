@@ -1,0 +1,91 @@
+#include "platform/vehicle/ChaseCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+namespace sd {
+
+VehicleController* ChaseCamera::Target() const { return VehicleRegistry::ActivePlayerVehicle(); }
+
+void ChaseCamera::SetCameraMode(CameraMode mode) {
+    cameraMode = mode;
+    modeTimer_ = 0;
+    orbitAngle_ = 0;
+}
+
+void ChaseCamera::ChangeCamera() {
+    SetCameraMode(static_cast<CameraMode>((static_cast<int>(cameraMode) + 1) % 3));
+}
+
+namespace {
+// Length and height of the car from its box colliders, metres.
+void CarSize(VehicleController& car, float& length, float& height) {
+    length = 0;
+    float top = 0;
+    const float rootY = car.GetTransform().Position().y;
+    for (BoxCollider* box : car.GetEntity().GetComponentsInChildren<BoxCollider>()) {
+        Vector3 s = Vector3::Scale(box->size, box->GetTransform().LossyScale());
+        length = std::max(length, std::fabs(s.z));
+        top = std::max(top, box->GetTransform().Position().y - rootY + std::fabs(s.y) / 2);
+    }
+    height = top;
+    if (length <= 0) length = 4;
+    if (height <= 0) height = 1.5f;
+}
+}  // namespace
+
+void ChaseCamera::OnLateUpdate() {
+    VehicleController* car = Target();
+    if (!car) return;
+    const float dt = Time::DeltaTime();
+    if (autoChangeCameraMode) {
+        modeTimer_ += dt;
+        if (modeTimer_ >= autoChangeDelay) ChangeCamera();
+    } else {
+        modeTimer_ = 0;
+    }
+    const float ease = 1 - std::exp(-followSharpness * dt);
+    if (thirdPersonAutoFocus) {
+        float length, height;
+        CarSize(*car, length, height);
+        thirdPersonDistance += (length * 1.6f - thirdPersonDistance) * ease;
+        thirdPersonHeight += (height * 1.4f - thirdPersonHeight) * ease;
+    }
+
+    const Transform& ct = car->GetTransform();
+    const Vector3 carPos = ct.Position();
+    Vector3 fwd = ct.Forward();
+    fwd.y = 0;
+    fwd = fwd.Magnitude() > 1e-4f ? fwd.Normalized() : Vector3::Forward();
+    Vector3 place, look = carPos + Vector3::Up() * (thirdPersonHeight * 0.3f);
+    switch (cameraMode) {
+        case CameraMode::ThirdPerson:
+            place = carPos - fwd * thirdPersonDistance + Vector3::Up() * thirdPersonHeight;
+            break;
+        case CameraMode::Orbit: {
+            orbitAngle_ = WrapDegrees(orbitAngle_ + orbitSpeed * dt);
+            Vector3 dir = Quaternion::AngleAxis(orbitAngle_, Vector3::Up()) * fwd;
+            place = carPos - dir * thirdPersonDistance + Vector3::Up() * thirdPersonHeight;
+            break;
+        }
+        case CameraMode::Top:
+            // A little behind so that the view direction is never straight down the up axis.
+            place = carPos - fwd * 0.5f + Vector3::Up() * (thirdPersonDistance * 2);
+            look = carPos;
+            break;
+    }
+    Transform& t = GetTransform();
+    Vector3 pos = placed_ ? Vector3::Lerp(t.Position(), place, ease) : place;
+    placed_ = true;
+    Vector3 view = look - pos;
+    if (view.SqrMagnitude() > 1e-6f) t.SetPositionAndRotation(pos, Quaternion::LookRotation(view.Normalized()));
+    else t.SetPosition(pos);
+}
+
+}  // namespace sd

@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace sd {
+
+class VehicleController;
+
+enum class CameraMode { ThirdPerson = 0, Orbit = 1, Top = 2 };
+
+// The vehicle camera: keeps its entity behind the active player vehicle at the third-person
+// distance and height, looking at it. With automatic camera-mode change on, it moves to the
+// next mode (third person, orbit around the car, top view) each time the change delay passes.
+class ChaseCamera : public Component {
+    SD_COMPONENT(ChaseCamera)
+public:
+    float thirdPersonDistance = 6;       // metres behind the car
+    float thirdPersonHeight = 2;         // metres above it
+    bool thirdPersonAutoFocus = false;   // ease distance and height to fit the car's size
+    bool autoChangeCameraMode = false;   // step through the camera modes on a timer
+    float autoChangeDelay = 10;          // seconds of game time per mode while changing
+    float followSharpness = 8;           // per second: how fast the camera closes in on its place
+    float orbitSpeed = 30;               // degrees per second around the car in orbit mode
+    CameraMode cameraMode = CameraMode::ThirdPerson;
+
+    // The car followed: the active player vehicle of the registry.
+    VehicleController* Target() const;
+    void SetCameraMode(CameraMode mode);
+    void ChangeCamera();  // to the next mode
+
+    void OnLateUpdate() override;
+
+private:
+    float modeTimer_ = 0;  // seconds in the current mode while changing automatically
+    float orbitAngle_ = 0; // degrees
+    bool placed_ = false;  // jumps to its first place, follows smoothly after
+};
+
+}  // namespace sd

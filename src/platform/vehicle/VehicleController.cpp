@@ -1,0 +1,254 @@
+#include "platform/vehicle/VehicleController.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+namespace sd {
+namespace {
+
+constexpr float kAirDensity = 1.225f;  // kilograms per cubic metre
+constexpr float kGravity = 9.81f;      // metres per second squared
+
+// Wheel rays that see solid ground only: not the car itself and not trigger volumes (a car
+// rolling into the finish must keep its wheels on the road).
+class GroundRaycaster : public btVehicleRaycaster {
+public:
+    GroundRaycaster(btDynamicsWorld* world, const btCollisionObject* self) : world_(world), self_(self) {}
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* s)
+                : ClosestRayResultCallback(f, t), self(s) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (obj == self || !obj->hasContactResponse()) return false;
+                return ClosestRayResultCallback::needsCollision(proxy);
+            }
+            const btCollisionObject* self;
+        } cb(from, to, self_);
+        // The default ray test against boxes loses hits on large ones (a long road slab).
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        world_->rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+        if (!body) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btRigidBody*>(body);
+    }
+
+private:
+    btDynamicsWorld* world_;
+    const btCollisionObject* self_;
+};
+
+}  // namespace
+
+struct VehicleState {
+    std::shared_ptr<PhysicsWorld> world;
+    std::unique_ptr<GroundRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btRigidBody* chassis = nullptr;
+    float steerAngle = 0;  // degrees
+};
+
+VehicleController::VehicleController() : state_(std::make_unique<VehicleState>()) {}
+
+VehicleController::VehicleController(const VehicleController& other)
+    : Component(other),
+      canControl(other.canControl),
+      wheels(other.wheels),
+      maxMotorForce(other.maxMotorForce),
+      enginePower(other.enginePower),
+      maxSpeed(other.maxSpeed),
+      maxReverseSpeed(other.maxReverseSpeed),
+      brakeForce(other.brakeForce),
+      handbrakeForce(other.handbrakeForce),
+      maxSteerAngle(other.maxSteerAngle),
+      highSpeedSteerAngle(other.highSpeedSteerAngle),
+      steerSpeed(other.steerSpeed),
+      dragArea(other.dragArea),
+      rollingResistance(other.rollingResistance),
+      suspensionRestLength(other.suspensionRestLength),
+      suspensionStiffness(other.suspensionStiffness),
+      suspensionCompression(other.suspensionCompression),
+      suspensionRelaxation(other.suspensionRelaxation),
+      maxSuspensionTravel(other.maxSuspensionTravel),
+      tireGrip(other.tireGrip),
+      rollInfluence(other.rollInfluence),
+      downforce(other.downforce),
+      indicators(other.indicators),
+      input(other.input),
+      state_(std::make_unique<VehicleState>()) {}
+
+VehicleController::~VehicleController() { Drop(); }
+
+VehicleController::CollisionHook& VehicleController::Hook() {
+    static CollisionHook hook;
+    return hook;
+}
+
+Rigidbody* VehicleController::GetRigidbody() const { return GetComponent<Rigidbody>(); }
+
+float VehicleController::SpeedKmh() const {
+    return state_->vehicle ? state_->vehicle->getCurrentSpeedKmHour() : 0.0f;
+}
+
+float VehicleController::SteerAngle() const { return state_->steerAngle; }
+
+bool VehicleController::IsGrounded() const {
+    if (!state_->vehicle) return false;
+    for (int i = 0; i < state_->vehicle->getNumWheels(); ++i)
+        if (state_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) return true;
+    return false;
+}
+
+bool VehicleController::IndicatorLampLit() const {
+    if (indicators == IndicatorState::Off || !Engine::HasCurrent()) return false;
+    double t = Engine::Current().GameTime();
+    return std::fmod(t, 1.0 / 1.5) < 0.5 / 1.5;
+}
+
+void VehicleController::OnEnable() { VehicleRegistry::SetActivePlayerVehicle(this); }
+
+void VehicleController::OnDisable() { Drop(); }
+
+void VehicleController::Build() {
+    Rigidbody* rb = GetRigidbody();
+    if (!rb || !rb->IsActiveAndEnabled()) return;
+    Scene* scene = GetEntity().GetScene();
+    state_->world = PhysicsWorld::Of(scene && scene->GetEngine() ? *scene->GetEngine() : Engine::Current()).shared_from_this();
+    state_->world->Flush();
+    btRigidBody* chassis = rb->BulletBody();
+    if (!chassis) return;
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = suspensionStiffness;
+    tuning.m_suspensionCompression = suspensionCompression;
+    tuning.m_suspensionDamping = suspensionRelaxation;
+    tuning.m_maxSuspensionTravelCm = maxSuspensionTravel * 100;
+    tuning.m_frictionSlip = tireGrip;
+    tuning.m_maxSuspensionForce = rb->mass * kGravity * 4;
+    state_->raycaster = std::make_unique<GroundRaycaster>(&state_->world->Bullet(), chassis);
+    state_->vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, state_->raycaster.get());
+    state_->vehicle->setCoordinateSystem(0, 1, 2);
+    state_->chassis = chassis;
+    chassis->setActivationState(DISABLE_DEACTIVATION);
+    for (const WheelSettings& w : wheels) {
+        btWheelInfo& info = state_->vehicle->addWheel(ToBt(w.position - rb->centerOfMass), btVector3(0, -1, 0),
+                                                      btVector3(-1, 0, 0), suspensionRestLength, w.radius, tuning,
+                                                      w.steer);
+        info.m_rollInfluence = rollInfluence;
+    }
+    state_->world->AddAction(*rb, state_->vehicle.get(), [s = state_.get()] {
+        s->vehicle.reset();
+        s->raycaster.reset();
+        s->chassis = nullptr;
+    });
+}
+
+void VehicleController::Drop() {
+    if (state_->vehicle && state_->world) state_->world->RemoveAction(state_->vehicle.get());
+    state_->vehicle.reset();
+    state_->raycaster.reset();
+    state_->chassis = nullptr;
+}
+
+void VehicleController::OnFixedUpdate() {
+    if (!state_->vehicle) Build();
+    if (!state_->vehicle) return;
+    Rigidbody& rb = *GetRigidbody();
+    btRaycastVehicle& vehicle = *state_->vehicle;
+    const float dt = Time::FixedDeltaTime();
+
+    VehicleInput in = canControl ? input : VehicleInput{};
+    in.throttle = Clamp(in.throttle, -1.0f, 1.0f);
+    in.brake = Clamp01(in.brake);
+    in.steer = Clamp(in.steer, -1.0f, 1.0f);
+
+    const float speedKmh = vehicle.getCurrentSpeedKmHour();
+    const float speed = speedKmh / 3.6f;  // metres per second along the car, signed
+
+    // Less lock at speed, as a driver would give.
+    float lock = Lerp(maxSteerAngle, highSpeedSteerAngle, std::fabs(speedKmh) / std::max(maxSpeed, 1.0f));
+    state_->steerAngle = MoveTowards(state_->steerAngle, in.steer * lock, steerSpeed * dt);
+
+    float push = 0;   // newtons at the driven wheels, along the car
+    float brake = in.brake;
+    if (in.throttle > 0) {
+        if (speed < -0.5f) {
+            brake = std::max(brake, in.throttle);
+        } else if (speedKmh < maxSpeed) {
+            push = in.throttle * std::min(maxMotorForce, enginePower / std::max(std::fabs(speed), 1.0f));
+        }
+    } else if (in.throttle < 0) {
+        if (speed > 0.5f) {
+            brake = std::max(brake, -in.throttle);
+        } else if (-speedKmh < maxReverseSpeed) {
+            push = in.throttle * maxMotorForce * 0.6f;
+        }
+    }
+
+    int driven = 0, locked = 0;
+    for (const WheelSettings& w : wheels) {
+        driven += w.drive ? 1 : 0;
+        locked += w.handbrake ? 1 : 0;
+    }
+    const int n = std::min(static_cast<int>(wheels.size()), vehicle.getNumWheels());
+    for (int i = 0; i < n; ++i) {
+        const WheelSettings& w = wheels[static_cast<size_t>(i)];
+        vehicle.setSteeringValue(w.steer ? state_->steerAngle * kDeg2Rad : 0.0f, i);
+        vehicle.applyEngineForce(w.drive && driven ? push / static_cast<float>(driven) : 0.0f, i);
+        // Bullet takes the brake as the largest rolling impulse per step.
+        float wheelBrake = brake * brakeForce / static_cast<float>(n);
+        if (in.handbrake && w.handbrake) {
+            wheelBrake += handbrakeForce / static_cast<float>(std::max(locked, 1));
+            vehicle.applyEngineForce(0, i);
+        }
+        vehicle.setBrake(wheelBrake * dt, i);
+    }
+
+    // Air and rolling resistance, and a little downforce: what brings the car to rest and sets
+    // its top speed together with the engine power.
+    Vector3 v = rb.Velocity();
+    float v2 = v.SqrMagnitude();
+    Vector3 resist = v * (-0.5f * kAirDensity * dragArea * std::sqrt(v2));
+    if (IsGrounded() && std::fabs(speed) > 0.1f) {
+        Vector3 fwd = GetTransform().Forward();
+        resist -= fwd * ((speed > 0 ? 1.0f : -1.0f) * rollingResistance * rb.mass * kGravity);
+    }
+    if (IsGrounded()) resist -= GetTransform().Up() * (downforce * v2);
+    rb.AddForce(resist);
+}
+
+void VehicleController::OnLateUpdate() {
+    if (!state_->vehicle) return;
+    btRaycastVehicle& vehicle = *state_->vehicle;
+    const int n = std::min(static_cast<int>(wheels.size()), vehicle.getNumWheels());
+    for (int i = 0; i < n; ++i) {
+        Entity* visual = wheels[static_cast<size_t>(i)].visual.Get();
+        if (!visual) continue;
+        // Posed by the last step; asking Bullet to pose it again would clear its ground contact.
+        const btTransform& tf = vehicle.getWheelInfo(i).m_worldTransform;
+        visual->GetTransform().SetPositionAndRotation(FromBt(tf.getOrigin()), FromBt(tf.getRotation()));
+    }
+}
+
+void VehicleController::OnCollision(const CollisionInfo& collision) {
+    if (CollisionHook& hook = Hook()) Engine::Guard("vehicle collision hook", [&] { hook(*this, collision); });
+    HandleCollision(collision);
+}
+
+void VehicleController::HandleCollision(const CollisionInfo&) { ++collisionsHandled_; }
+
+}  // namespace sd

@@ -1,0 +1,101 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/physics/CollisionInfo.h"
+#include "platform/vehicle/VehicleInput.h"
+
+namespace sd {
+
+class Rigidbody;
+class Template;
+struct VehicleState;
+
+enum class IndicatorState { Off, Left, Right, All };
+
+// One wheel: where it hangs and what it does. Positions are in the car's frame.
+struct WheelSettings {
+    Vector3 position;          // metres: where the suspension meets the body
+    float radius = 0.31f;      // metres
+    bool steer = false;
+    bool drive = false;
+    bool handbrake = false;    // locked by the handbrake
+    Ref<Entity> visual;        // moved to the wheel's pose each step; may be empty
+};
+
+// Drives a player car on Bullet's raycast vehicle: reads `input` at each physics step while
+// `canControl` is on, turns the wheels, runs engine, brakes and steering, and reports every
+// collision of the car to the game's hook before its own handling. A car becomes the active
+// player vehicle when it is enabled.
+class VehicleController : public Component {
+    SD_COMPONENT(VehicleController)
+public:
+    VehicleController();
+    VehicleController(const VehicleController& other);
+    ~VehicleController() override;
+
+    // ---- settings ----
+    bool canControl = true;             // off: no input acts; the car rolls on
+    std::vector<WheelSettings> wheels;
+    float maxMotorForce = 4800;         // newtons at the driven wheels, all together
+    float enginePower = 62000;          // watts: above the force limit the power limits the push
+    float maxSpeed = 160;               // km/h
+    float maxReverseSpeed = 30;         // km/h
+    float brakeForce = 11000;           // newtons, all wheels together
+    float handbrakeForce = 6000;        // newtons, handbrake wheels together
+    float maxSteerAngle = 32;           // degrees at walking pace
+    float highSpeedSteerAngle = 7;      // degrees at maxSpeed; linear in between
+    float steerSpeed = 180;             // degrees per second the front wheels turn
+    float dragArea = 0.72f;             // square metres: drag coefficient times frontal area
+    float rollingResistance = 0.013f;   // share of the weight
+    float suspensionRestLength = 0.32f; // metres
+    float suspensionStiffness = 28;     // per unit of car mass and metre
+    float suspensionCompression = 3.6f; // damping while compressing
+    float suspensionRelaxation = 4.6f;  // damping while extending
+    float maxSuspensionTravel = 0.22f;  // metres
+    float tireGrip = 1.6f;              // friction slip of the tyres
+    float rollInfluence = 0.08f;        // 0: side forces at the centre of mass (no roll), 1: at the ground
+    float downforce = 0.6f;             // newtons per (m/s)^2, keeps the car planted at speed
+
+    IndicatorState indicators = IndicatorState::Off;
+    VehicleInput input;
+
+    // ---- state ----
+    Rigidbody* GetRigidbody() const;
+    float SpeedKmh() const;          // forward speed, negative when reversing
+    float SteerAngle() const;        // degrees, current front wheel angle
+    bool IsGrounded() const;         // any wheel touches the ground
+    int CollisionsHandled() const { return collisionsHandled_; }
+    // Indicator lamps blink at 1.5 Hz while an indicator is on.
+    bool IndicatorLampLit() const;
+
+    // Called for every collision of a player car before the controller's own handling.
+    using CollisionHook = std::function<void(VehicleController&, const CollisionInfo&)>;
+    static void SetCollisionHook(CollisionHook hook) { Hook() = std::move(hook); }
+    static CollisionHook& Hook();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFixedUpdate() override;
+    void OnLateUpdate() override;  // wheel visuals
+    void OnCollision(const CollisionInfo& collision) override;
+
+private:
+    void Build();
+    void Drop();
+    void HandleCollision(const CollisionInfo& collision);
+
+    std::unique_ptr<VehicleState> state_;
+    int collisionsHandled_ = 0;
+};
+
+// The default player car: a body box of about 4 x 1.5 x 1.8 m, 1200 kg, front-wheel drive,
+// four wheels with child entities for their visuals.
+std::shared_ptr<Template> MakeDefaultCarTemplate(const std::string& name = "Car");
+
+}  // namespace sd
