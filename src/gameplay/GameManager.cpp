@@ -1,0 +1,227 @@
+#include "gameplay/GameManager.h"
+
+#include "gameplay/EndOfLevelView.h"
+#include "gameplay/Extensions.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "progress/PrefStore.h"
+#include "ui/MusicPlayer.h"
+
+namespace sd {
+namespace {
+
+constexpr std::string_view kControllerKey = "currentcontroller";
+constexpr std::string_view kCurrentLevelKey = "currentLevel";
+
+void ShowEndView(const char* who) {
+    ChaseCamera* camera = Engine::Current().FindFirst<ChaseCamera>();
+    if (!camera) {
+        Log::Warning(std::string(who) + ": no vehicle camera in the scene; the camera is left alone");
+        return;
+    }
+    ApplyEndOfLevelView(*camera);
+}
+
+Rigidbody* ActiveCarBody(const char* who) {
+    VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    Rigidbody* body = car ? car->GetRigidbody() : nullptr;
+    if (!body) Log::Warning(std::string(who) + ": no active player vehicle; nothing to stop");
+    return body;
+}
+
+}  // namespace
+
+GameManager* GameManager::FindLive() {
+    return Engine::HasCurrent() ? Engine::Current().FindFirst<GameManager>() : nullptr;
+}
+
+void GameManager::InstallHooks() {
+    // The car's collision reaches the game before the controller's own handling; an error in
+    // the count must not cost the controller its part, so it stops here.
+    VehicleController::SetCollisionHook([](VehicleController&, const CollisionInfo& collision) {
+        if (GameManager* manager = FindLive())
+            Engine::Guard("GameManager.OnPlayerCollision", [&] { manager->OnPlayerCollision(collision); });
+    });
+    Levels::SetCarUnlockedNotifier([] {
+        GameManager* manager = FindLive();
+        if (!manager) {
+            Log::Warning("Levels: a car unlocked, but no game manager is live to show it");
+            return;
+        }
+        manager->ShowCarUnlockNotification();
+    });
+}
+
+void GameManager::OnEnable() {
+    InstallHooks();
+    if (levelCompletedSubscription_.id == 0) {
+        levelCompletedSubscription_.id = LevelComplete::LevelCompleted.Subscribe([ref = Ref<GameManager>(this)] {
+            if (GameManager* self = ref.Get()) self->LevelCompleted();
+        });
+    }
+
+    CallLater("enableShouldDamage", kDamageDelay, [this] { enableShouldDamage(); });
+    CurrentController = PrefStore::GetInt(kControllerKey, CurrentController);
+    SetController(CurrentController);
+    if (Text* label = LevelText.Get()) {
+        label->text = std::to_string(PrefStore::GetInt(kCurrentLevelKey, 0) + 1);
+    } else {
+        Log::Warning("GameManager: LevelText is not set; the level number is not shown");
+    }
+    SetMusicVolume(0.35f);
+}
+
+void GameManager::OnDisable() { Unsubscribe(); }
+
+void GameManager::OnDestroy() { Unsubscribe(); }
+
+// The static event outlives scenes and engines, which tear down without telling components.
+GameManager::~GameManager() { Unsubscribe(); }
+
+void GameManager::Unsubscribe() {
+    if (levelCompletedSubscription_.id != 0) {
+        LevelComplete::LevelCompleted.Unsubscribe(levelCompletedSubscription_.id);
+        levelCompletedSubscription_.id = 0;
+    }
+}
+
+void GameManager::OnPlayerCollision(const CollisionInfo& collision) {
+    if (!shouldDamage) return;
+    if (CollisionCount >= MaxCollisionCount) {
+        OnLevelFailed.Invoke();
+        if (!IsLevelPassed) IsLevelFailed = true;
+        LevelFailed();
+        return;
+    }
+    if (CollisionCount == 1) {
+        CallLater("StopCar", kStopCarDelay, [this] { StopCar(); });
+        Show(LevelUnplayable, "LevelUnplayable", true);
+    }
+    if (collision.entity) {
+        if (auto* blinker = collision.entity->GetComponent<MeshRendererBlinker>()) blinker->Blink(CollisionCount);
+    }
+    ++CollisionCount;
+}
+
+void GameManager::enableShouldDamage() { shouldDamage = true; }
+
+void GameManager::LevelFailed() {
+    if (IsLevelPassed) return;
+    ShowEndView("GameManager.LevelFailed");
+    CallLater("ShowLevelFailedUI", kFailedUiDelay, [this] { ShowLevelFailedUI(); });
+    Show(LevelUnplayable, "LevelUnplayable", false);
+    if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle()) {
+        car->canControl = false;
+        if (Rigidbody* body = car->GetRigidbody()) body->SetVelocity(Vector3::Zero());
+    } else {
+        Log::Warning("GameManager.LevelFailed: no active player vehicle; nothing to stop");
+    }
+    if (Entity* screen = LevelFailedUi.Get()) {
+        Transform& panel = screen->GetTransform().GetChild(0);
+        Extensions::AddButtonEventChild(panel, "AdButton", this, &GameManager::ShowSkipLevelAd);
+        Extensions::AddButtonEventChild(panel, "ResetButton", this, &GameManager::ResetLevel);
+    } else {
+        Log::Warning("GameManager: LevelFailedUi is not set; its buttons are not wired");
+    }
+    if (ShowAdOnLevelFailed) ShowAdOnLevelFailed = false;
+}
+
+void GameManager::ShowLevelFailedUI() { Show(LevelFailedUi, "LevelFailedUi", true); }
+
+void GameManager::StopCar() {
+    if (Rigidbody* body = ActiveCarBody("GameManager.StopCar")) body->SetVelocity(Vector3::Zero());
+}
+
+void GameManager::LevelCompleted() {
+    OnLevelCompleted.Invoke();
+    if (!IsLevelFailed) IsLevelPassed = true;
+    SetMusicVolume(0.6f);
+    CallLater("GameOver", kGameOverDelay, [this] { GameOver(); });
+    // Progress advances even after a failure: reaching the finish counts.
+    if (Levels* data = Data("LevelCompleted")) data->LevelUp();
+    Show(LevelUnplayable, "LevelUnplayable", false);
+    if (ShowAdOnLevelComplete) ShowAdOnLevelComplete = false;
+}
+
+void GameManager::GameOver() {
+    Time::SetTimeScale(1);
+    if (!IsLevelFailed) Show(GameOverUi, "GameOverUi", true);
+}
+
+void GameManager::ShowCarUnlockNotification() { Show(CarUnlockedNotification, "CarUnlockedNotification", true); }
+
+void GameManager::ShowSkipLevelAd() {
+    Log::Info("Level Skip Called");
+    OnLevelSkipButtonPressed.Invoke();
+}
+
+void GameManager::OnLevelSkipped() {
+    if (nextCalled) return;
+    nextCalled = true;
+    if (Levels* data = Data("OnLevelSkipped")) data->LevelUp();
+    NextLevel();
+}
+
+void GameManager::NextLevel() {
+    Log::Info("Next");
+    Levels* data = Data("NextLevel");
+    if (!data) return;
+    if (data->CurrentLevel() < data->LevelsPerMode) {
+        data->LoadNextLevel();
+    } else {
+        data->SetCurrentLevel(0);
+        Show(GameCompletedUI, "GameCompletedUI", true);
+    }
+}
+
+void GameManager::GotoMenu() {
+    Time::SetTimeScale(1);
+    Engine::Current().LoadScene(0);
+}
+
+void GameManager::ResetLevel() {
+    Time::SetTimeScale(1);
+    IsLevelFailed = false;
+    IsLevelPassed = false;
+    Engine::Current().LoadScene(Engine::Current().ActiveSceneName());
+}
+
+void GameManager::Pause(bool status) { Time::SetTimeScale(status ? 0.0f : 1.0f); }
+
+void GameManager::MusicVolume(bool status) { AudioSystem::SetPaused(!status); }
+
+void GameManager::SetController(int index) {
+    VehicleSettings& settings = VehicleSettings::Instance();
+    switch (index) {
+        case 0: settings.mobileControlType = MobileControlType::SteeringWheel; break;
+        case 1: settings.mobileControlType = MobileControlType::TouchButtons; break;
+        case 2: settings.mobileControlType = MobileControlType::Gyro; break;
+        default: break;  // kept as it was; the index is still stored
+    }
+    PrefStore::SetInt(kControllerKey, index);
+}
+
+void GameManager::Show(const Ref<Entity>& screen, const char* setting, bool visible) {
+    if (Entity* e = screen.Get()) {
+        e->SetActive(visible);
+    } else {
+        Log::Warning(std::string("GameManager: ") + setting + " is not set; nothing to " + (visible ? "show" : "hide"));
+    }
+}
+
+Levels* GameManager::Data(const char* operation) {
+    if (!LevelsData) Log::Error(std::string("GameManager.") + operation + ": LevelsData is not set; progress is not changed");
+    return LevelsData.get();
+}
+
+void GameManager::SetMusicVolume(float volume) { MusicPlayer::SetMusicVolume(volume); }
+
+}  // namespace sd

@@ -1,0 +1,182 @@
+// Scenarios on the small level scene, stepped frame by frame with the real physics and car.
+#include <gtest/gtest.h>
+
+#include "gameplay/GameplayFixture.h"
+
+namespace sd::testing {
+namespace {
+
+using LevelPlayTest = GameplayTest;
+
+Color WallColor(Entity& wall) { return wall.GetComponent<MeshRenderer>()->Materials()[0]->color; }
+
+TEST_F(LevelPlayTest, HitsInTheFirstThreeSecondsAreNotCounted) {
+    LoadLevel();
+    VehicleController& car = SpawnCar(kWallLane, 5);
+    ASSERT_TRUE(DriveIntoSomething(car));
+    ASSERT_LT(engine.GameTime(), GameManager::kDamageDelay) << "the scene must hit the wall early";
+    EXPECT_FALSE(manager->shouldDamage);
+    EXPECT_EQ(manager->CollisionCount, 1);
+    EXPECT_FALSE(Screen("LevelUnplayable").ActiveSelf());
+    EXPECT_FALSE(engine.FindEntity("Wall")->GetComponent<MeshRendererBlinker>()->RenderersCollected());
+    EXPECT_TRUE(car.canControl);
+
+    Step(GameManager::kDamageDelay);
+    EXPECT_TRUE(manager->shouldDamage);
+}
+
+TEST_F(LevelPlayTest, CountedHitShowsTheOverlayBlinksTheWallAndStopsTheCarASecondLater) {
+    LoadLevel();
+    VehicleController& car = SpawnCar(kWallLane);
+    Step(GameManager::kDamageDelay);
+    Entity& wall = *engine.FindEntity("Wall");
+    const Color original = WallColor(wall);
+
+    ASSERT_TRUE(DriveIntoSomething(car));
+    const double hitAt = engine.GameTime();
+    EXPECT_EQ(manager->CollisionCount, 2);
+    EXPECT_TRUE(Screen("LevelUnplayable").ActiveSelf());
+    EXPECT_EQ(WallColor(wall), Color(255, 150, 150, 1)) << "first counted hit: the set colour";
+    EXPECT_FALSE(manager->IsLevelFailed);
+
+    // The car rolls on until the delayed stop.
+    car.GetRigidbody()->SetVelocity({0, 0, 3});
+    StepUntil([&] { return !manager->IsCallPending("StopCar"); }, 2);
+    EXPECT_NEAR(engine.GameTime() - hitAt, GameManager::kStopCarDelay, 1.5 / 60);
+    EXPECT_LT(car.GetRigidbody()->Velocity().Magnitude(), 0.2f);
+    EXPECT_TRUE(car.canControl) << "a counted hit below the limit leaves the car drivable";
+
+    Step(6 * 0.3f);  // three blinks of two halves
+    EXPECT_EQ(WallColor(wall), original);
+}
+
+TEST_F(LevelPlayTest, LevelFailsAtTheCollisionLimit) {
+    maxCollisionCount = 1;  // the first counted hit fails the level
+    LoadLevel();
+    int failures = 0;
+    manager->OnLevelFailed.AddListener([&] { ++failures; });
+    VehicleController& car = SpawnCar(kWallLane);
+    Step(GameManager::kDamageDelay);
+    Entity& wall = *engine.FindEntity("Wall");
+    const Color original = WallColor(wall);
+
+    ASSERT_TRUE(DriveIntoSomething(car));
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(manager->IsLevelFailed);
+    EXPECT_EQ(manager->CollisionCount, 1) << "the failing hit is not counted";
+    EXPECT_FALSE(car.canControl);
+    EXPECT_FALSE(manager->IsCallPending("StopCar")) << "no delayed stop at the limit";
+    EXPECT_EQ(WallColor(wall), original) << "no blink at the limit";
+    ChaseCamera& camera = *engine.FindFirst<ChaseCamera>();
+    EXPECT_EQ(camera.thirdPersonHeight, 5);
+    EXPECT_TRUE(camera.autoChangeCameraMode);
+    EXPECT_EQ(camera.autoChangeDelay, 2);
+
+    Entity& failedUi = Screen("LevelFailedUi");
+    EXPECT_FALSE(failedUi.ActiveSelf());
+    Step(GameManager::kFailedUiDelay + 0.05f);
+    EXPECT_TRUE(failedUi.ActiveSelf());
+
+    // Its buttons: the skip raises the scene's skip event, the reset reloads the level.
+    int skips = 0;
+    manager->OnLevelSkipButtonPressed.AddListener([&] { ++skips; });
+    ASSERT_TRUE(failedUi.FindChild("Panel/AdButton")->GetComponent<Button>()->Click());
+    EXPECT_EQ(skips, 1);
+    EXPECT_TRUE(log.Contains("Level Skip Called"));
+    ASSERT_TRUE(failedUi.FindChild("Panel/ResetButton")->GetComponent<Button>()->Click());
+    engine.StepFrame();
+    EXPECT_EQ(levelLoads, 2);
+    EXPECT_EQ(engine.ActiveSceneIndex(), 2);
+}
+
+TEST_F(LevelPlayTest, FinishStopsTheCarThenCompletesTheLevelAndStoresProgress) {
+    LoadLevel();
+    int arrived = 0;
+    int completed = 0;
+    LevelComplete& finish = *engine.FindEntity("Finish")->GetComponent<LevelComplete>();
+    finish.OnArrived.AddListener([&] { ++arrived; });
+    manager->OnLevelCompleted.AddListener([&] { ++completed; });
+    VehicleController& car = SpawnCar(kFinishLane);
+
+    car.input.throttle = 1;
+    ASSERT_TRUE(StepUntil([&] { return finish.levelCompleted; }));
+    const double enteredAt = engine.GameTime();
+    EXPECT_FALSE(car.canControl);
+    EXPECT_EQ(car.indicators, IndicatorState::All);
+    EXPECT_EQ(finish.carController.Get(), &car);
+    EXPECT_EQ(engine.FindFirst<ChaseCamera>()->thirdPersonHeight, 5);
+    EXPECT_GT(car.GetRigidbody()->Velocity().z, 1) << "still rolling at entry";
+
+    ASSERT_TRUE(StepUntil([&] { return arrived > 0; }, 1));
+    EXPECT_NEAR(engine.GameTime() - enteredAt, LevelComplete::kStopDelay, 1.5 / 60);
+    EXPECT_LT(car.GetRigidbody()->Velocity().Magnitude(), 0.2f);
+    EXPECT_EQ(completed, 0);
+
+    ASSERT_TRUE(StepUntil([&] { return completed > 0; }, 3));
+    EXPECT_NEAR(engine.GameTime() - enteredAt, LevelComplete::kCompleteDelay, 1.5 / 60);
+    EXPECT_TRUE(manager->IsLevelPassed);
+    EXPECT_EQ(arrived, 1);
+    EXPECT_FALSE(Screen("GameOverUi").ActiveSelf());
+    Step(GameManager::kGameOverDelay + 0.05f);
+    EXPECT_TRUE(Screen("GameOverUi").ActiveSelf());
+
+    // Progress reached the file: a later start of the game sees it.
+    PreferenceStore::SetCurrent(PreferenceStore::Open(prefsPath));
+    EXPECT_EQ(levels->CurrentLevel(), 1);
+    EXPECT_EQ(levels->AllLevels(), 1);
+    EXPECT_EQ(PrefStore::GetString("lvl0_0"), "false");
+}
+
+TEST_F(LevelPlayTest, BreakableHitByTheCarBreaksAwayAndIsGoneFiveSecondsLater) {
+    LoadLevel();
+    Ref<Entity> breakable = engine.FindEntity("Breakable");
+    const Vector3 start = breakable->GetTransform().Position();
+    VehicleController& car = SpawnCar(kBreakableLane);
+    ASSERT_TRUE(DriveIntoSomething(car));
+    const double hitAt = engine.GameTime();
+
+    Rigidbody* body = breakable->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mass, 30);
+    Step(0.5f);
+    EXPECT_GT(breakable->GetTransform().Position().z - start.z, 1) << "pushed along the car's heading";
+    EXPECT_EQ(manager->CollisionCount, 1) << "hit in the first 3 s";
+
+    StepUntil([&] { return !breakable; }, 6);
+    EXPECT_NEAR(engine.GameTime() - hitAt, BreakableObjects::kLifetime, 2.0 / 60);
+}
+
+TEST_F(LevelPlayTest, BodyWithoutAVehicleControllerLeavesTheBreakableAlone) {
+    LoadLevel();
+    Ref<Entity> breakable = engine.FindEntity("Breakable");
+    auto& recorder = breakable->AddComponent<ContactCounter>();
+    Entity& traffic = engine.CreateEntity("TrafficCar");
+    traffic.GetTransform().SetPosition({kBreakableLane, 0.75f, kObstacleZ - 4});
+    traffic.AddComponent<BoxCollider>().size = {1.6f, 1.4f, 3.5f};
+    auto& body = traffic.AddComponent<Rigidbody>();
+    body.mass = 1000;
+    body.SetVelocity({0, 0, 8});
+
+    ASSERT_TRUE(StepUntil([&] { return recorder.collisions > 0; }, 3));
+    Step(0.5f);
+    EXPECT_TRUE(breakable);
+    EXPECT_EQ(breakable->GetComponent<Rigidbody>(), nullptr);
+}
+
+TEST_F(LevelPlayTest, GameManagerListensToTheFinishOnlyWhileEnabled) {
+    LoadLevel();
+    EXPECT_EQ(LevelComplete::LevelCompleted.SubscriberCount(), 1);
+    manager->SetEnabled(false);
+    EXPECT_EQ(LevelComplete::LevelCompleted.SubscriberCount(), 0);
+    LevelComplete::LevelCompleted.Raise();
+    EXPECT_FALSE(manager->IsLevelPassed);
+    manager->SetEnabled(true);
+    LevelComplete::LevelCompleted.Raise();
+    EXPECT_TRUE(manager->IsLevelPassed);
+
+    engine.LoadSceneNow(0);  // leaving the scene leaves no subscriber behind
+    EXPECT_EQ(LevelComplete::LevelCompleted.SubscriberCount(), 0);
+}
+
+}  // namespace
+}  // namespace sd::testing
