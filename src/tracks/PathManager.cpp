@@ -21,7 +21,7 @@ void PathManager::OnDrawDebug() {
 }
 
 SegmentPresetRef PathManager::ChoosePreset(int level) const {
-    if (presets.size() != kPresetCount || PresetsLevels.size() != kPresetCount) {
+    if (presets.size() < kPresetCount || PresetsLevels.size() < kPresetCount) {
         throw std::length_error("PathManager needs 5 presets and 5 PresetsLevels, has " +
                                 std::to_string(presets.size()) + " and " +
                                 std::to_string(PresetsLevels.size()));

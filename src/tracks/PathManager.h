@@ -50,7 +50,7 @@ public:
     Routine GenerateSegment(int segmentIndex);
 
     // The preset for a level by the strict ranges of PresetsLevels; presets[0] when none
-    // holds. Throws std::length_error unless there are five presets and five bounds.
+    // holds. Throws std::length_error with fewer than five presets or bounds.
     SegmentPresetRef ChoosePreset(int level) const;
     // Appends segment `index` to pathSegments and lays it out (the arithmetic part of one
     // step of the start routine).
