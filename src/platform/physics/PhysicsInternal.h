@@ -60,4 +60,20 @@ struct RigidbodyState {
     Vector3 velocity, angularVelocity;
 };
 
+// Closest solid hit along a ray. Boxes are hit exactly (Bullet's general ray test loses
+// precision on large boxes such as a long road slab); other shapes go through Bullet.
+// Triggers are skipped unless asked for, and so is `ignore` (a car's own body).
+class SolidRayCallback : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    SolidRayCallback(const btVector3& from, const btVector3& to, bool hitTriggers = false,
+                     const btCollisionObject* ignore = nullptr);
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
+    int childIndex = -1;  // compound child hit, -1 otherwise
+
+private:
+    bool hitTriggers_;
+    const btCollisionObject* ignore_;
+};
+
 }  // namespace sd

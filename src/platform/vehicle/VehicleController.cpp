@@ -2,8 +2,6 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -26,18 +24,7 @@ public:
     GroundRaycaster(btDynamicsWorld* world, const btCollisionObject* self) : world_(world), self_(self) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* s)
-                : ClosestRayResultCallback(f, t), self(s) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (obj == self || !obj->hasContactResponse()) return false;
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* self;
-        } cb(from, to, self_);
-        // The default ray test against boxes loses hits on large ones (a long road slab).
-        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        SolidRayCallback cb(from, to, false, self_);
         world_->rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
@@ -75,6 +62,7 @@ VehicleController::VehicleController(const VehicleController& other)
       maxReverseSpeed(other.maxReverseSpeed),
       brakeForce(other.brakeForce),
       handbrakeForce(other.handbrakeForce),
+      engineBraking(other.engineBraking),
       maxSteerAngle(other.maxSteerAngle),
       highSpeedSteerAngle(other.highSpeedSteerAngle),
       steerSpeed(other.steerSpeed),
@@ -211,6 +199,7 @@ void VehicleController::OnFixedUpdate() {
         vehicle.applyEngineForce(w.drive && driven ? push / static_cast<float>(driven) : 0.0f, i);
         // Bullet takes the brake as the largest rolling impulse per step.
         float wheelBrake = brake * brakeForce / static_cast<float>(n);
+        if (in.throttle == 0 && w.drive && driven) wheelBrake += engineBraking / static_cast<float>(driven);
         if (in.handbrake && w.handbrake) {
             wheelBrake += handbrakeForce / static_cast<float>(std::max(locked, 1));
             vehicle.applyEngineForce(0, i);

@@ -48,6 +48,7 @@ public:
     float maxReverseSpeed = 30;         // km/h
     float brakeForce = 11000;           // newtons, all wheels together
     float handbrakeForce = 6000;        // newtons, handbrake wheels together
+    float engineBraking = 700;          // newtons at the driven wheels off the throttle; holds the car at rest
     float maxSteerAngle = 32;           // degrees at walking pace
     float highSpeedSteerAngle = 7;      // degrees at maxSpeed; linear in between
     float steerSpeed = 180;             // degrees per second the front wheels turn
