@@ -1,0 +1,101 @@
+#include "economy/DailyRewards.h"
+
+#include <stdexcept>
+
+#include "economy/AssetsManagers.h"
+#include "platform/app/LocalClock.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Text.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+
+namespace sd {
+namespace {
+
+// A draw from a settings array; an empty one is a scene mistake, named in the message.
+template <class T>
+const T& Draw(const std::vector<T>& values, const char* field) {
+    if (values.empty())
+        throw std::out_of_range(std::string("DailyRewards: ") + field + " is empty");
+    return values[static_cast<size_t>(Random::Range(0, static_cast<int>(values.size())))];
+}
+
+}  // namespace
+
+void DailyRewards::OnStart() {
+    const std::int64_t now = LocalClock::NowUnixSeconds();
+    const std::int64_t dayAhead = now + kDaySeconds;
+    const std::string_view key = PrefKeysManager::TIME_STAMP_KEY;
+    if (PrefStore::HasKey(key)) {
+        timestamp = PrefStore::GetLong(key);
+        GenerateReward();
+        if (timestamp < dayAhead) return;
+        // The stored time lies a day or more ahead: the clock was set back.
+        PrefStore::SetLong(key, now);
+        GenerateReward();
+        return;
+    }
+    GameStartsFirstTime();
+    PrefStore::SetLong(key, now);
+}
+
+void DailyRewards::GameStartsFirstTime() {
+    if (!StartingReward) throw std::runtime_error("DailyRewards: StartingReward is not set");
+    StartingReward->SetActive(true);
+}
+
+void DailyRewards::GenerateReward() {
+    rewardType = Draw(AssetReward, "AssetReward");
+    size_t icon = 0;
+    switch (rewardType) {
+        case Assets::Diamonds:
+            amountOfReward = Draw(DiamondsRewards, "DiamondsRewards");
+            rewardHeadign = "Diamonds " + std::to_string(amountOfReward);
+            icon = 0;
+            break;
+        case Assets::XP:
+            amountOfReward = Draw(XPRewards, "XPRewards");
+            rewardHeadign = "You Got " + std::to_string(amountOfReward) + " XP Points";
+            icon = 2;
+            break;
+        case Assets::Money:
+            amountOfReward = Draw(MoneyRewards, "MoneyRewards");
+            rewardHeadign = "Money Bundle " + std::to_string(amountOfReward);
+            icon = 1;
+            break;
+        default:
+            break;  // other kinds keep the previous amount and heading
+    }
+    if (icon >= AssetsIcons.size())
+        throw std::out_of_range("DailyRewards: AssetsIcons has no icon " + std::to_string(icon) +
+                                " (" + std::to_string(AssetsIcons.size()) + " set)");
+    const std::shared_ptr<Sprite>& sprite = AssetsIcons[icon];
+    if (!DailyRewardPopupIcon)
+        throw std::runtime_error("DailyRewards: DailyRewardPopupIcon is not set");
+    if (!RewardObject) throw std::runtime_error("DailyRewards: RewardObject is not set");
+    if (!DailyRewardsObject)
+        throw std::runtime_error("DailyRewards: DailyRewardsObject is not set");
+    DailyRewardPopupIcon->sprite = sprite;
+    // The popup is still hidden here, so the label is looked for among inactive entities too.
+    Text* heading = RewardObject->GetComponentInChildren<Text>(true);
+    if (!heading)
+        throw std::runtime_error("DailyRewards: RewardObject '" + RewardObject->name +
+                                 "' has no text label");
+    Image* image = RewardObject->GetComponent<Image>();
+    if (!image)
+        throw std::runtime_error("DailyRewards: RewardObject '" + RewardObject->name +
+                                 "' has no image");
+    heading->text = rewardHeadign;
+    image->sprite = sprite;
+    DailyRewardsObject->SetActive(true);
+}
+
+void DailyRewards::StartingRewardClaim() {
+    AssetsManagers::Set(Assets::Money, 1000);
+    AssetsManagers::Set(Assets::Diamonds, 10);
+    AssetsManagers::Set(Assets::XP, 100);
+}
+
+void DailyRewards::DailyRewardClaim() { AssetsManagers::Add(rewardType, amountOfReward); }
+
+}  // namespace sd
