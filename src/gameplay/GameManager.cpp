@@ -24,7 +24,8 @@ constexpr std::string_view kCurrentLevelKey = "currentLevel";
 void ShowEndView(const char* who) {
     ChaseCamera* camera = Engine::Current().FindFirst<ChaseCamera>();
     if (!camera) {
-        Log::Warning(std::string(who) + ": no vehicle camera in the scene; the camera is left alone");
+        Log::Warning(std::string(who) +
+                     ": no vehicle camera in the scene; the camera is left alone");
         return;
     }
     ApplyEndOfLevelView(*camera);
@@ -48,7 +49,8 @@ void GameManager::InstallHooks() {
     // the count must not cost the controller its part, so it stops here.
     VehicleController::SetCollisionHook([](VehicleController&, const CollisionInfo& collision) {
         if (GameManager* manager = FindLive())
-            Engine::Guard("GameManager.OnPlayerCollision", [&] { manager->OnPlayerCollision(collision); });
+            Engine::Guard("GameManager.OnPlayerCollision",
+                          [&] { manager->OnPlayerCollision(collision); });
     });
     Levels::SetCarUnlockedNotifier([] {
         GameManager* manager = FindLive();
@@ -63,9 +65,10 @@ void GameManager::InstallHooks() {
 void GameManager::OnEnable() {
     InstallHooks();
     if (levelCompletedSubscription_.id == 0) {
-        levelCompletedSubscription_.id = LevelComplete::LevelCompleted.Subscribe([ref = Ref<GameManager>(this)] {
-            if (GameManager* self = ref.Get()) self->LevelCompleted();
-        });
+        levelCompletedSubscription_.id =
+            LevelComplete::LevelCompleted.Subscribe([ref = Ref<GameManager>(this)] {
+                if (GameManager* self = ref.Get()) self->LevelCompleted();
+            });
     }
 
     CallLater("enableShouldDamage", kDamageDelay, [this] { enableShouldDamage(); });
@@ -106,7 +109,8 @@ void GameManager::OnPlayerCollision(const CollisionInfo& collision) {
         Show(LevelUnplayable, "LevelUnplayable", true);
     }
     if (collision.entity) {
-        if (auto* blinker = collision.entity->GetComponent<MeshRendererBlinker>()) blinker->Blink(CollisionCount);
+        if (auto* blinker = collision.entity->GetComponent<MeshRendererBlinker>())
+            blinker->Blink(CollisionCount);
     }
     ++CollisionCount;
 }
@@ -156,7 +160,9 @@ void GameManager::GameOver() {
     if (!IsLevelFailed) Show(GameOverUi, "GameOverUi", true);
 }
 
-void GameManager::ShowCarUnlockNotification() { Show(CarUnlockedNotification, "CarUnlockedNotification", true); }
+void GameManager::ShowCarUnlockNotification() {
+    Show(CarUnlockedNotification, "CarUnlockedNotification", true);
+}
 
 void GameManager::ShowSkipLevelAd() {
     Log::Info("Level Skip Called");
@@ -201,10 +207,17 @@ void GameManager::MusicVolume(bool status) { AudioSystem::SetPaused(!status); }
 void GameManager::SetController(int index) {
     VehicleSettings& settings = VehicleSettings::Instance();
     switch (index) {
-        case 0: settings.mobileControlType = MobileControlType::SteeringWheel; break;
-        case 1: settings.mobileControlType = MobileControlType::TouchButtons; break;
-        case 2: settings.mobileControlType = MobileControlType::Gyro; break;
-        default: break;  // kept as it was; the index is still stored
+        case 0:
+            settings.mobileControlType = MobileControlType::SteeringWheel;
+            break;
+        case 1:
+            settings.mobileControlType = MobileControlType::TouchButtons;
+            break;
+        case 2:
+            settings.mobileControlType = MobileControlType::Gyro;
+            break;
+        default:
+            break;  // kept as it was; the index is still stored
     }
     PrefStore::SetInt(kControllerKey, index);
 }
@@ -213,12 +226,15 @@ void GameManager::Show(const Ref<Entity>& screen, const char* setting, bool visi
     if (Entity* e = screen.Get()) {
         e->SetActive(visible);
     } else {
-        Log::Warning(std::string("GameManager: ") + setting + " is not set; nothing to " + (visible ? "show" : "hide"));
+        Log::Warning(std::string("GameManager: ") + setting + " is not set; nothing to " +
+                     (visible ? "show" : "hide"));
     }
 }
 
 Levels* GameManager::Data(const char* operation) {
-    if (!LevelsData) Log::Error(std::string("GameManager.") + operation + ": LevelsData is not set; progress is not changed");
+    if (!LevelsData)
+        Log::Error(std::string("GameManager.") + operation +
+                   ": LevelsData is not set; progress is not changed");
     return LevelsData.get();
 }
 

@@ -21,34 +21,35 @@ class GameManager : public Component {
     SD_COMPONENT(GameManager)
 public:
     // ---- settings ----
-    std::vector<AnimationControllerRef> anims;  // read by the level builder: 0 and 1 animate barrier blocks
-    LevelsRef LevelsData;                   // progress
-    bool ShowAdOnLevelComplete = false;     // cleared when a level completes
-    bool ShowAdOnLevelFailed = false;       // cleared when a level fails
-    Ref<Entity> GameOverUi;                 // shown after a completed level
-    Ref<Entity> LevelFailedUi;              // shown after a failed level; first child holds the buttons
-    Ref<Entity> GameCompletedUI;            // shown when the last level of the mode is done
-    Ref<Entity> LevelUnplayable;            // shown from the first counted collision to the end
-    Ref<Entity> CarUnlockedNotification;    // shown when a completion unlocks a car
-    Ref<Text> LevelText;                    // shows the level number
-    int MaxCollisionCount = 3;              // collision limit
-    Event<> OnLevelCompleted;               // raised when the level is completed
-    Event<> OnLevelFailed;                  // raised at every collision at or past the limit
-    Event<> OnLevelSkipButtonPressed;       // raised by the skip button
+    std::vector<AnimationControllerRef>
+        anims;             // read by the level builder: 0 and 1 animate barrier blocks
+    LevelsRef LevelsData;  // progress
+    bool ShowAdOnLevelComplete = false;  // cleared when a level completes
+    bool ShowAdOnLevelFailed = false;    // cleared when a level fails
+    Ref<Entity> GameOverUi;              // shown after a completed level
+    Ref<Entity> LevelFailedUi;    // shown after a failed level; first child holds the buttons
+    Ref<Entity> GameCompletedUI;  // shown when the last level of the mode is done
+    Ref<Entity> LevelUnplayable;  // shown from the first counted collision to the end
+    Ref<Entity> CarUnlockedNotification;  // shown when a completion unlocks a car
+    Ref<Text> LevelText;                  // shows the level number
+    int MaxCollisionCount = 3;            // collision limit
+    Event<> OnLevelCompleted;             // raised when the level is completed
+    Event<> OnLevelFailed;                // raised at every collision at or past the limit
+    Event<> OnLevelSkipButtonPressed;     // raised by the skip button
 
     // ---- state ----
     bool IsLevelFailed = false;
     bool IsLevelPassed = false;
-    int CollisionCount = 1;   // the number of the next counted collision
+    int CollisionCount = 1;     // the number of the next counted collision
     bool shouldDamage = false;  // collisions count only once set, 3 s after enabling
-    bool nextCalled = false;  // the skip was taken in this scene
+    bool nextCalled = false;    // the skip was taken in this scene
     int CurrentController = 0;  // steering control index; also the default when none is stored
 
     // Seconds of game time before collisions count, and the other fixed delays of the level.
-    static constexpr float kDamageDelay = 3;          // seconds
-    static constexpr float kStopCarDelay = 1;         // seconds after the first counted hit
-    static constexpr float kFailedUiDelay = 1;        // seconds
-    static constexpr float kGameOverDelay = 1.5f;     // seconds
+    static constexpr float kDamageDelay = 3;       // seconds
+    static constexpr float kStopCarDelay = 1;      // seconds after the first counted hit
+    static constexpr float kFailedUiDelay = 1;     // seconds
+    static constexpr float kGameOverDelay = 1.5f;  // seconds
 
     // ---- operations (also the targets of the scene's buttons and events) ----
     void OnPlayerCollision(const CollisionInfo& collision);

@@ -16,16 +16,16 @@ class LevelComplete : public Component {
     SD_COMPONENT(LevelComplete)
 public:
     // ---- state ----
-    bool levelCompleted = false;          // the car has arrived; later entries are ignored
-    Event<> OnArrived;                    // raised when the car is stopped at the finish
+    bool levelCompleted = false;           // the car has arrived; later entries are ignored
+    Event<> OnArrived;                     // raised when the car is stopped at the finish
     Ref<VehicleController> carController;  // the arriving car
     Ref<ChaseCamera> vehicleCamera;        // the camera found on arrival
 
     // The level is completed; outlives scenes (the game manager subscribes while enabled).
     static inline StaticEvent<> LevelCompleted;
 
-    static constexpr float kStopDelay = 0.08f;      // seconds after entry
-    static constexpr float kCompleteDelay = 2;      // seconds after entry
+    static constexpr float kStopDelay = 0.08f;  // seconds after entry
+    static constexpr float kCompleteDelay = 2;  // seconds after entry
 
     void OnTriggerEnter(Collider& other) override;
     void StopCar();

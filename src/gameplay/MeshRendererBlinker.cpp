@@ -19,7 +19,8 @@ void MeshRendererBlinker::Blink(int count) {
 }
 
 void MeshRendererBlinker::SetColors(bool blinking) {
-    for (auto& [material, original] : materialsColors) material->color = blinking ? blinkColor : original;
+    for (auto& [material, original] : materialsColors)
+        material->color = blinking ? blinkColor : original;
 }
 
 Routine MeshRendererBlinker::BlinkRoutine() {

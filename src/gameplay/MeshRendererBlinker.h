@@ -22,9 +22,9 @@ public:
     int totalBlinks = 3;                 // blinks per run
 
     // ---- state ----
-    std::vector<Ref<MeshRenderer>> renderers;         // collected at the first blink
-    RoutineHandle blinkRoutine;                       // the blink routine while it runs
-    std::map<MaterialRef, Color> materialsColors;     // each material's colour before the first blink
+    std::vector<Ref<MeshRenderer>> renderers;      // collected at the first blink
+    RoutineHandle blinkRoutine;                    // the blink routine while it runs
+    std::map<MaterialRef, Color> materialsColors;  // each material's colour before the first blink
 
     // `count` is the number of the counted collision, 1 for the first.
     void Blink(int count);

@@ -4,9 +4,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -108,7 +107,8 @@ public:
 
     TemplateRef TemplateById(std::string_view key, const std::string& id) const {
         auto it = names_.templates.find(id);
-        if (it == names_.templates.end() || !it->second) Fail(key, "unknown template id \"" + id + "\"");
+        if (it == names_.templates.end() || !it->second)
+            Fail(key, "unknown template id \"" + id + "\"");
         return it->second;
     }
 
@@ -130,7 +130,8 @@ public:
         for (const Json& item : Array(key, *v)) {
             const std::string id = Id(key, item);
             auto it = names_.sprites.find(id);
-            if (it == names_.sprites.end() || !it->second) Fail(key, "unknown sprite id \"" + id + "\"");
+            if (it == names_.sprites.end() || !it->second)
+                Fail(key, "unknown sprite id \"" + id + "\"");
             out.push_back(it->second);
         }
     }
@@ -167,7 +168,8 @@ private:
 
 }  // namespace
 
-Levels Levels::Parse(std::string_view json, const std::string& fileName, const LevelsAssetNames& names) {
+Levels Levels::Parse(std::string_view json, const std::string& fileName,
+                     const LevelsAssetNames& names) {
     Json root;
     try {
         root = Json::parse(json.begin(), json.end());
@@ -176,7 +178,8 @@ Levels Levels::Parse(std::string_view json, const std::string& fileName, const L
                               e.what());
     }
     if (!root.is_object())
-        throw LevelsDataError(fileName + ": expected a JSON object of settings, found " + TypeName(root));
+        throw LevelsDataError(fileName + ": expected a JSON object of settings, found " +
+                              TypeName(root));
 
     const Fields f(root, fileName, names);
     f.RejectUnknown({"UnlockAll", "TotalLevels", "LevelsPerMode", "ScenesDifference",
@@ -272,7 +275,9 @@ void Levels::LoadNextLevel() const {
     engine.LoadScene(engine.ActiveSceneIndex(), LoadMode::Single);
 }
 
-void Levels::SetCarUnlockedNotifier(CarUnlockedNotifier notifier) { Notifier() = std::move(notifier); }
+void Levels::SetCarUnlockedNotifier(CarUnlockedNotifier notifier) {
+    Notifier() = std::move(notifier);
+}
 
 bool Levels::HasCarUnlockedNotifier() { return static_cast<bool>(Notifier()); }
 

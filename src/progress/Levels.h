@@ -42,12 +42,12 @@ struct LevelsAssetNames {
 class Levels {
 public:
     // ---- settings (the asset's values override these defaults) ----
-    bool UnlockAll = false;                // level selection shows every level unlocked
-    int TotalLevels = 0;                   // cap of the completed-level count "allLevels"
-    int LevelsPerMode = 50;                // levels in each mode
-    int ScenesDifference = 3;              // scene number of the first level of mode 0
-    bool ModesUnlockConditions = false;    // false: a mode opens when the previous is completed
-    int LevelReachedTo = -1;               // level index of the level-reached rule; negative: unused
+    bool UnlockAll = false;              // level selection shows every level unlocked
+    int TotalLevels = 0;                 // cap of the completed-level count "allLevels"
+    int LevelsPerMode = 50;              // levels in each mode
+    int ScenesDifference = 3;            // scene number of the first level of mode 0
+    bool ModesUnlockConditions = false;  // false: a mode opens when the previous is completed
+    int LevelReachedTo = -1;             // level index of the level-reached rule; negative: unused
     bool LeaveFirstLevelUnlocked = false;  // with ModesUnlockConditions: every mode open at once
     TemplateRef levelButton;               // one button of the level selection; may be none
     Color LockedColor = Color::White();    // tint of a locked level button
@@ -68,7 +68,8 @@ public:
     // and sprites are ids looked up in `names`. `fileName` is only used in messages. Throws
     // LevelsDataError for malformed JSON (with line and column), a field of the wrong type,
     // an unknown field (a misspelt one would be ignored without a word) or an unknown id.
-    static Levels Parse(std::string_view json, const std::string& fileName, const LevelsAssetNames& names);
+    static Levels Parse(std::string_view json, const std::string& fileName,
+                        const LevelsAssetNames& names);
     // Reads and parses a file; also throws LevelsDataError when it is missing or too large.
     static Levels Load(const std::filesystem::path& path, const LevelsAssetNames& names);
     // The packaged asset of the assets folder.
@@ -76,10 +77,10 @@ public:
                                const std::filesystem::path& assetsDir = SD_ASSETS_DIR);
 
     // ---- progress, read from the preference store ----
-    int CurrentLevel() const;      // "currentLevel", default 0
-    int CurrentMode() const;       // "mode", default 0
-    int AllLevels() const;         // "allLevels", default 0
-    int LevelStartsFrom() const;   // "levelStartsFrom", default 0
+    int CurrentLevel() const;     // "currentLevel", default 0
+    int CurrentMode() const;      // "mode", default 0
+    int AllLevels() const;        // "allLevels", default 0
+    int LevelStartsFrom() const;  // "levelStartsFrom", default 0
     bool ModeCompleted() const { return CurrentLevel() >= LevelsPerMode; }
     bool IsModeNewbieCompleted() const;    // "mode0"
     bool IsModeTelentedComeplted() const;  // "mode1"

@@ -31,9 +31,13 @@ protected:
         VehicleController::Hook()(car, info);
     }
     Button& FailedUiButton(const char* name) {
-        return *Screen("LevelFailedUi").FindChild(std::string("Panel/") + name)->GetComponent<Button>();
+        return *Screen("LevelFailedUi")
+                    .FindChild(std::string("Panel/") + name)
+                    ->GetComponent<Button>();
     }
-    Color WallColor() { return engine.FindEntity("Wall")->GetComponent<MeshRenderer>()->Materials()[0]->color; }
+    Color WallColor() {
+        return engine.FindEntity("Wall")->GetComponent<MeshRenderer>()->Materials()[0]->color;
+    }
 };
 
 TEST_F(GameManagerTest, EnablingReadsTheStoredControllerAndShowsTheLevelNumber) {
@@ -43,7 +47,7 @@ TEST_F(GameManagerTest, EnablingReadsTheStoredControllerAndShowsTheLevelNumber) 
         MobileControlType expected;
     };
     const Case cases[] = {
-        {std::nullopt, 2, MobileControlType::Gyro},       // the setting is the default
+        {std::nullopt, 2, MobileControlType::Gyro},  // the setting is the default
         {0, 2, MobileControlType::SteeringWheel},
         {1, 0, MobileControlType::TouchButtons},
         {3, 0, MobileControlType::SteeringWheel},  // unknown index: type left as it was
@@ -75,7 +79,8 @@ TEST_F(GameManagerTest, HitsCountUpToTheLimitAndEveryLaterHitFailsAgain) {
 
     HitWall(car);  // counted: 2 of 3, the blink turns red
     EXPECT_EQ(manager->CollisionCount, 3);
-    EXPECT_EQ(engine.FindEntity("Wall")->GetComponent<MeshRendererBlinker>()->blinkColor, Color::Red());
+    EXPECT_EQ(engine.FindEntity("Wall")->GetComponent<MeshRendererBlinker>()->blinkColor,
+              Color::Red());
     EXPECT_EQ(failures, 0);
 
     HitWall(car);  // the limit
@@ -243,7 +248,8 @@ TEST_F(GameManagerTest, ButtonUtilitiesAddCallbacksAndNameWhatIsMissing) {
         Extensions::AddButtonEventChild(screen.GetTransform(), "Row/Cancel", [] {});
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("'Screen' has no child 'Row/Cancel'"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("'Screen' has no child 'Row/Cancel'"),
+                  std::string::npos);
     }
     EXPECT_THROW(Extensions::AddButtonEvent(screen, [] {}), std::runtime_error);
 }

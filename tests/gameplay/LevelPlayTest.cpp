@@ -18,7 +18,8 @@ TEST_F(LevelPlayTest, HitsInTheFirstThreeSecondsAreNotCounted) {
     EXPECT_FALSE(manager->shouldDamage);
     EXPECT_EQ(manager->CollisionCount, 1);
     EXPECT_FALSE(Screen("LevelUnplayable").ActiveSelf());
-    EXPECT_FALSE(engine.FindEntity("Wall")->GetComponent<MeshRendererBlinker>()->RenderersCollected());
+    EXPECT_FALSE(
+        engine.FindEntity("Wall")->GetComponent<MeshRendererBlinker>()->RenderersCollected());
     EXPECT_TRUE(car.canControl);
 
     Step(GameManager::kDamageDelay);
@@ -139,7 +140,8 @@ TEST_F(LevelPlayTest, BreakableHitByTheCarBreaksAwayAndIsGoneFiveSecondsLater) {
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->mass, 30);
     Step(0.5f);
-    EXPECT_GT(breakable->GetTransform().Position().z - start.z, 1) << "pushed along the car's heading";
+    EXPECT_GT(breakable->GetTransform().Position().z - start.z, 1)
+        << "pushed along the car's heading";
     EXPECT_EQ(manager->CollisionCount, 1) << "hit in the first 3 s";
 
     StepUntil([&] { return !breakable; }, 6);

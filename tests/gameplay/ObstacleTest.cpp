@@ -12,7 +12,8 @@ protected:
     BlinkerTest() {
         Scene& s = MakeScene();
         Entity& root = s.CreateEntity("Obstacle");
-        root.AddComponent<MeshRenderer>().sharedMaterials = {Make("A", {0.1f, 0.2f, 0.3f}), Make("B", {0, 1, 0})};
+        root.AddComponent<MeshRenderer>().sharedMaterials = {Make("A", {0.1f, 0.2f, 0.3f}),
+                                                             Make("B", {0, 1, 0})};
         Entity& hidden = s.CreateEntity("Hidden", &root);
         hidden.AddComponent<MeshRenderer>().sharedMaterials = {Make("C", {0.5f, 0.5f, 0.5f})};
         hidden.SetActive(false);

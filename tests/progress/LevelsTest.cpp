@@ -17,7 +17,8 @@ namespace {
 // Templates every test file may name.
 LevelsAssetNames TestNames() {
     LevelsAssetNames names;
-    for (const char* id : {"UI/LevelButton", "Cars/Car0", "Cars/Car1", "Cars/Car2", "Cars/Car3", "Cars/Car4"})
+    for (const char* id :
+         {"UI/LevelButton", "Cars/Car0", "Cars/Car1", "Cars/Car2", "Cars/Car3", "Cars/Car4"})
         names.templates[id] = Template::Create(id);
     names.sprites["Thumbs/One"] = std::make_shared<Sprite>();
     return names;
@@ -107,8 +108,9 @@ TEST_F(LevelsTest, BadFilesAreClearErrors) {
         const char* expected;  // part of the message after the file name
     };
     const Case cases[] = {
-        {"{\n  \"TotalLevels\": 3,\n  \"LevelsPerMode\" 5\n}", "line 3, column 19"},  // missing colon
-        {"{\"TotalLevels\": 3", "malformed JSON"},                                    // cut short
+        {"{\n  \"TotalLevels\": 3,\n  \"LevelsPerMode\" 5\n}",
+         "line 3, column 19"},                      // missing colon
+        {"{\"TotalLevels\": 3", "malformed JSON"},  // cut short
         {"[1, 2]", "expected a JSON object"},
         {R"({"TotalLevels": "ten"})", "\"TotalLevels\""},
         {R"({"TotalLevels": 2.5})", "32-bit whole number"},
@@ -154,13 +156,14 @@ TEST_F(LevelsTest, UnlockModesConditionTable) {
         UnlockModesConditions expected;
     };
     const Case cases[] = {
-        {false, true, 5, UnlockModesConditions::LOCKED_COMPLETE_PREVIOUS},  // the switch is off
-        {true, true, 5, UnlockModesConditions::FIRST_LEVEL_UNLOCKED},       // first level wins
+        {false, true, 5, UnlockModesConditions::LOCKED_COMPLETE_PREVIOUS},   // the switch is off
+        {true, true, 5, UnlockModesConditions::FIRST_LEVEL_UNLOCKED},        // first level wins
         {true, false, -1, UnlockModesConditions::LOCKED_COMPLETE_PREVIOUS},  // level rule unused
         {true, false, 0, UnlockModesConditions::LEVEL_REACHED_TO},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.modesUnlockConditions << c.leaveFirstLevelUnlocked << c.levelReachedTo);
+        SCOPED_TRACE(::testing::Message()
+                     << c.modesUnlockConditions << c.leaveFirstLevelUnlocked << c.levelReachedTo);
         Levels l;
         l.ModesUnlockConditions = c.modesUnlockConditions;
         l.LeaveFirstLevelUnlocked = c.leaveFirstLevelUnlocked;
@@ -266,12 +269,11 @@ TEST_F(LevelsTest, CarUnlockNoticeFollowsTheCount) {
 TEST_F(LevelsTest, LoadNextLevelReloadsTheActiveSceneByNumber) {
     Engine engine;
     int builds = 0;
-    engine.SetBuildList({{"Menu", [](Scene&) {}},
-                         {"Old", [](Scene&) {}},
-                         {"Game", [&](Scene& s) {
-                              ++builds;
-                              s.CreateEntity("Level");
-                          }}});
+    engine.SetBuildList({{"Menu", [](Scene&) {}}, {"Old", [](Scene&) {}}, {"Game", [&](Scene& s) {
+                                                                               ++builds;
+                                                                               s.CreateEntity(
+                                                                                   "Level");
+                                                                           }}});
     engine.LoadSceneNow(2);
     Levels().LoadNextLevel();
     EXPECT_EQ(builds, 1);  // at the end of the frame, not at once
