@@ -1,0 +1,166 @@
+#include "platform/resources/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sd {
+namespace fs = std::filesystem;
+namespace {
+
+struct State {
+    fs::path assetsDir = SD_ASSETS_DIR;
+    std::map<std::string, fs::path> redirects;
+    std::map<std::string, std::string> texts;
+    bool indexed = false;
+    std::multimap<std::string, fs::path> byStem;  // base name without extension -> files
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// Every regular file below the assets folder, by base name, for bare-name lookups.
+void BuildIndex() {
+    State& s = S();
+    if (s.indexed) return;
+    s.byStem.clear();
+    std::error_code ec;
+    if (fs::is_directory(s.assetsDir, ec)) {
+        for (auto it = fs::recursive_directory_iterator(s.assetsDir, ec); !ec && it != fs::end(it);
+             it.increment(ec)) {
+            if (it->is_regular_file(ec)) s.byStem.emplace(it->path().stem().string(), it->path());
+        }
+    }
+    s.indexed = true;
+}
+
+bool UnsafeName(const std::string& name) {
+    // Names come from data; they must stay inside the assets folder.
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return true;
+    for (const auto& part : fs::path(name)) {
+        if (part == "..") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+fs::path Resources::AssetsDir() { return S().assetsDir; }
+
+void Resources::SetAssetsDir(fs::path dir) {
+    S().assetsDir = std::move(dir);
+    S().indexed = false;
+}
+
+fs::path Resources::FindPath(const std::string& name) {
+    State& s = S();
+    if (auto r = s.redirects.find(name); r != s.redirects.end()) return r->second;
+    if (UnsafeName(name)) throw ResourceError("bad resource name \"" + name + "\"");
+
+    std::error_code ec;
+    fs::path exact = s.assetsDir / name;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    // Same folder, any extension.
+    std::vector<fs::path> found;
+    fs::path dir = exact.parent_path();
+    std::string stem = exact.filename().string();
+    if (fs::is_directory(dir, ec)) {
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (entry.is_regular_file(ec) && entry.path().stem() == stem) found.push_back(entry.path());
+        }
+    }
+    if (found.empty() && name.find('/') == std::string::npos) {
+        BuildIndex();
+        auto [from, to] = s.byStem.equal_range(name);
+        for (auto it = from; it != to; ++it) found.push_back(it->second);
+    }
+    if (found.empty()) {
+        throw ResourceError("missing resource \"" + name + "\" (looked under " + s.assetsDir.string() + ")");
+    }
+    if (found.size() > 1) {
+        std::sort(found.begin(), found.end());
+        throw ResourceError("resource name \"" + name + "\" is ambiguous: " + found[0].string() + " and " +
+                            found[1].string());
+    }
+    return found.front();
+}
+
+bool Resources::Exists(const std::string& name) {
+    if (S().texts.count(name)) return true;
+    try {
+        FindPath(name);
+        return true;
+    } catch (const ResourceError&) {
+        return false;
+    }
+}
+
+std::string Resources::ReadFile(const fs::path& path) {
+    std::error_code ec;
+    uintmax_t size = fs::file_size(path, ec);
+    if (ec) throw ResourceError("cannot read " + path.string() + ": " + ec.message());
+    if (size > kMaxBytes) {
+        throw ResourceError(path.string() + " is " + std::to_string(size) + " bytes, more than the limit of " +
+                            std::to_string(kMaxBytes));
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ResourceError("cannot open " + path.string());
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) throw ResourceError("cannot read " + path.string());
+    return std::move(out).str();
+}
+
+std::string Resources::LoadText(const std::string& name) {
+    if (auto t = S().texts.find(name); t != S().texts.end()) return t->second;
+    return ReadFile(FindPath(name));
+}
+
+nlohmann::json Resources::LoadJson(const std::string& name) {
+    std::string text = LoadText(name);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw ResourceError("resource \"" + name + "\" is not valid JSON: " + e.what());
+    }
+}
+
+void Resources::Redirect(const std::string& name, fs::path path) {
+    S().texts.erase(name);
+    S().redirects[name] = std::move(path);
+    Unload(name);
+}
+
+void Resources::SetText(const std::string& name, std::string text) {
+    S().redirects.erase(name);
+    S().texts[name] = std::move(text);
+    Unload(name);
+}
+
+void Resources::Unload(const std::string& name) {
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        it = it->first.first == name ? cache.erase(it) : std::next(it);
+    }
+}
+
+void Resources::Reset() {
+    State& s = S();
+    s.redirects.clear();
+    s.texts.clear();
+    s.indexed = false;
+    Cache().clear();
+}
+
+std::map<Resources::CacheKey, std::shared_ptr<void>>& Resources::Cache() {
+    static std::map<CacheKey, std::shared_ptr<void>> cache;
+    return cache;
+}
+
+}  // namespace sd

@@ -1,0 +1,347 @@
+#include "xcry/XCryManager.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/Animator.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "xcry/XCryExtents.h"
+#include "xcry/XCryReturns.h"
+#include "xcry/XEntity.h"
+#include "xcry/XRecordFields.h"
+
+namespace sd {
+namespace {
+
+using X = XCryExtents;
+
+std::string BlockName(int position, std::string_view name) {
+    std::string text = "entity block " + std::to_string(position);
+    if (!name.empty()) text += " (" + X::Quote(name) + ")";
+    return text;
+}
+
+// Runs one step of an entity block; a failure gets the block's position and name in front.
+template <class F>
+auto InBlock(int position, std::string_view name, F&& step) {
+    try {
+        return step();
+    } catch (const XCryError& e) {
+        throw XCryError(BlockName(position, name) + ", " + e.what());
+    }
+}
+
+std::string_view RequiredBlock(std::string_view block, const char* tag) {
+    try {
+        return X::GetView(block, tag);
+    } catch (const XCryError& e) {
+        throw XCryError("block \"" + std::string(tag) + "\": " + e.what());
+    }
+}
+
+template <class R>
+R ParseOptional(std::string_view block, const char* tag, const XCryData& data) {
+    std::string_view text;
+    try {
+        text = X::GetView(block, tag);
+    } catch (const XCryError& e) {
+        throw XCryError("block \"" + std::string(tag) + "\": " + e.what());
+    }
+    if constexpr (requires { R::Deserialize(text, data); }) {
+        return R::Deserialize(text, data);
+    } else {
+        return R::Deserialize(text);
+    }
+}
+
+std::string NameOf(std::string_view go) {
+    XRecordFields fields(go, XEntity::kTag);
+    return std::string(fields.Piece(1, "m_name"));
+}
+
+bool Has(std::string_view block, const char* marker) { return block.find(marker) != std::string_view::npos; }
+
+void WireBarrier(Entity& block, int position, size_t entry) {
+    InBlock(position, block.name, [&] {
+        block.isStatic = false;
+        Entity* barrier = block.FindChild("Barrier");
+        if (!barrier) {
+            throw XCryError("barrier block: no direct child named \"Barrier\"");
+        }
+        barrier->isStatic = false;
+        Animator& animator = barrier->AddComponent<Animator>();
+        GameManager* manager = Engine::Current().FindFirst<GameManager>();
+        if (!manager) throw XCryError("barrier block: no live GameManager holds the barrier animations");
+        if (manager->anims.size() <= entry) {
+            throw XCryError("barrier block: GameManager.anims has " + std::to_string(manager->anims.size()) +
+                            " entries, entry " + std::to_string(entry) + " is needed");
+        }
+        animator.runtimeAnimatorController = manager->anims[entry];
+    });
+}
+
+}  // namespace
+
+std::vector<std::string_view> XCryManager::SplitBlocks(std::string_view line) {
+    std::vector<std::string_view> blocks;
+    const std::string_view sep = kEntitySeparator;
+    size_t start = 0;
+    while (start <= line.size()) {
+        size_t at = line.find(sep, start);
+        std::string_view piece = line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        if (!piece.empty()) blocks.push_back(piece);
+        if (at == std::string_view::npos) break;
+        start = at + sep.size();
+    }
+    return blocks;
+}
+
+XParsedBlock XCryManager::ParseBlock(std::string_view block, int position, const XCryData& data) {
+    XParsedBlock p;
+    InBlock(position, {}, [&] {
+        p.go = RequiredBlock(block, "go");
+        RequiredBlock(block, "tr");
+        p.name = NameOf(p.go);
+    });
+    InBlock(position, p.name, [&] {
+        p.transform = ParseOptional<XTransform>(block, "tr", data);
+        XEntity identity;
+        XEntity::Deserialize(p.go, identity);
+        if ((p.hasBox = Has(block, "$bc"))) p.box = ParseOptional<XBoxCollider>(block, "bc", data);
+        if ((p.hasMeshCollider = Has(block, "$mc")))
+            p.meshCollider = ParseOptional<XMeshCollider>(block, "mc", data);
+        if ((p.hasRenderer = Has(block, "$mr"))) p.renderer = ParseOptional<XMeshRenderer>(block, "mr", data);
+        if ((p.hasFilter = Has(block, "$mf"))) p.filter = ParseOptional<XMeshFilter>(block, "mf", data);
+        if ((p.hasBreakable = Has(block, "$bo"))) p.breakable = ParseOptional<XBreakableObjects>(block, "bo", data);
+        if ((p.hasBlinker = Has(block, "$mb"))) p.blinker = ParseOptional<XMeshBlinker>(block, "mb", data);
+        p.hasLevelComplete = Has(block, "$lc");
+        p.hasCombine = Has(block, "$xc");
+    });
+    return p;
+}
+
+void XCryManager::Generate(int index) {
+    xcmb.clear();
+    Gen(index);
+}
+
+void XCryManager::Gen(int index) {
+    std::shared_ptr<XCryData> data = XCryReturns::Data();
+    std::string line = data->mainData.GetData(index);
+    BuildLine(line, *data);
+}
+
+void XCryManager::BuildLine(const std::string& line, const XCryData& data) {
+    Log::Info("DATA:\n" + line);
+    std::vector<std::string_view> views = SplitBlocks(line);
+    deserializedData.assign(views.begin(), views.end());
+
+    Engine& engine = Engine::Current();
+    std::vector<Ref<XEntity>> identities;
+    std::vector<XTransform> transforms;
+    std::vector<Entity*> created;
+    identities.reserve(deserializedData.size());
+    transforms.reserve(deserializedData.size());
+    created.reserve(deserializedData.size());
+
+    for (size_t i = 0; i < deserializedData.size(); ++i) {
+        const std::string_view block = deserializedData[i];
+        const int position = static_cast<int>(i);
+        std::string_view go, tr;
+        std::string name;
+        InBlock(position, {}, [&] {
+            go = RequiredBlock(block, "go");
+            tr = RequiredBlock(block, "tr");
+            name = NameOf(go);
+        });
+        bool hasBox = Has(block, "$bc"), hasMeshCollider = Has(block, "$mc"), hasRenderer = Has(block, "$mr"),
+             hasFilter = Has(block, "$mf"), hasBreakable = Has(block, "$bo"), hasBlinker = Has(block, "$mb"),
+             hasLevelComplete = Has(block, "$lc"), hasCombine = Has(block, "$xc");
+
+        Entity& entity = engine.CreateEntity(name);
+        created.push_back(&entity);
+        if (!lastObject) lastObject = &entity;
+
+        InBlock(position, name, [&] {
+            XTransform transform = XTransform::Deserialize(tr);
+            Transform& t = entity.GetTransform();
+            t.SetPosition(transform.position);
+            t.SetLocalScale(transform.localScale);
+            // Recorded as local angles, applied as world angles before any parenting.
+            t.SetEulerAngles(transform.euAngle);
+
+            XEntity& identity = entity.AddComponent<XEntity>();
+            XEntity::Deserialize(go, identity);
+            entity.tag = identity.m_tag;
+            entity.SetActive(identity.activeSelf);
+            entity.isStatic = identity.isStatic;
+            entity.layer = identity.layer;
+
+            if (hasBox) {
+                auto r = ParseOptional<XBoxCollider>(block, "bc", data);
+                auto& c = entity.AddComponent<BoxCollider>();
+                c.size = r.size;
+                c.center = r.center;
+                c.sharedMaterial = r.material;
+                c.isTrigger = r.isTrigger;
+                c.SetEnabled(r.isEnabled);
+            }
+            if (hasMeshCollider) {
+                auto r = ParseOptional<XMeshCollider>(block, "mc", data);
+                auto& c = entity.AddComponent<MeshCollider>();
+                c.sharedMesh = r.mesh;
+                c.sharedMaterial = r.material;
+                c.isTrigger = r.isTrigger;
+                c.convex = r.convex;
+                c.SetEnabled(r.isEnabled);
+            }
+            if (hasRenderer) {
+                auto r = ParseOptional<XMeshRenderer>(block, "mr", data);
+                auto& c = entity.AddComponent<MeshRenderer>();
+                c.sharedMaterials = r.materials;
+                c.shadowCastingMode = r.castShadows;
+                c.receiveShadows = r.ReceiveShadows;
+                c.reflectionProbeUsage = r.reflectionProbes;
+                c.allowOcclusionWhenDynamic = r.dynamicOcclusion;
+                c.motionVectorGenerationMode = r.motionVectors;
+                c.SetEnabled(r.isEnabled);
+            }
+            if (hasFilter) {
+                auto r = ParseOptional<XMeshFilter>(block, "mf", data);
+                entity.AddComponent<MeshFilter>().sharedMesh = r.mesh;
+            }
+            if (hasBreakable) {
+                auto r = ParseOptional<XBreakableObjects>(block, "bo", data);
+                auto& c = entity.AddComponent<BreakableObjects>();
+                c.Mass = r.XMass;
+                c.ForcePercentages = r.XForcePercentages;
+                c.disableCollider = r.XdisableCollider;
+            }
+            if (hasBlinker) {
+                auto r = ParseOptional<XMeshBlinker>(block, "mb", data);
+                auto& c = entity.AddComponent<MeshRendererBlinker>();
+                c.totalBlinks = r.totalBlinks;
+                c.delay = r.delay;
+                c.blinkColor = r.blinkColor;
+            }
+            if (hasLevelComplete) entity.AddComponent<LevelComplete>();
+            if (hasCombine) xcmb.push_back(&entity.AddComponent<XCombine>());
+
+            identities.push_back(&identity);
+            transforms.push_back(std::move(transform));
+        });
+    }
+
+    // Parenting: the first entity of the line with the named identifier wins.
+    std::unordered_map<std::string_view, size_t> byId;
+    for (size_t i = 0; i < identities.size(); ++i) {
+        if (XEntity* x = identities[i].Get()) byId.emplace(x->GUID, i);
+    }
+    for (size_t i = 0; i < transforms.size(); ++i) {
+        const XTransform& t = transforms[i];
+        if (t.parentID == "-1") continue;
+        auto parent = byId.find(t.parentID);
+        if (parent == byId.end()) {
+            throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
+                            ", block \"tr\", field \"parentID\": no entity of the line has the identifier " +
+                            X::Quote(t.parentID));
+        }
+        Vector3 scale = t.localScale;
+        created[i]->GetTransform().SetParent(&created[parent->second]->GetTransform(), true);
+        created[i]->GetTransform().SetLocalScale(scale);
+    }
+
+    if (created.empty()) throw XCryError("the level line has no entity blocks");
+    created.front()->GetTransform().SetPosition({0, kLevelHeight, 0});
+
+    for (size_t i = 0; i < created.size(); ++i) {
+        Entity& e = *created[i];
+        if (e.name.starts_with("BarrierBlock_1")) WireBarrier(e, static_cast<int>(i), 0);
+        if (e.name.starts_with("BarrierBlock_2")) WireBarrier(e, static_cast<int>(i), 1);
+    }
+
+    for (const Ref<XEntity>& x : identities) {
+        if (XEntity* identity = x.Get()) engine.DestroyNow(*identity);
+    }
+}
+
+void XCryManager::CombineLast() {
+    if (!lastObject || xcmb.empty()) {
+        Log::Warning("Cannot Combine Levels Raw Data - Serialize and Deserialize then Combine!");
+        return;
+    }
+    std::vector<MeshFilter*> filters;
+    for (const Ref<XCombine>& marker : xcmb) {
+        XCombine* m = marker.Get();
+        if (!m) continue;  // its entity was destroyed since the build
+        if (!m->GetEntity().ActiveInHierarchy()) continue;
+        m->GetEntity().Walk(false, [&](Entity& e) {
+            for (MeshFilter* f : e.GetComponents<MeshFilter>()) filters.push_back(f);
+            return true;
+        });
+    }
+    CombineMesh(filters);
+}
+
+void XCryManager::CombineMesh(const std::vector<MeshFilter*>& meshFilters) {
+    // Materials in the order first met, each with its parts.
+    std::vector<MaterialRef> order;
+    std::map<const Material*, std::vector<CombineInstance>> parts;
+
+    for (size_t fi = 0; fi < meshFilters.size(); ++fi) {
+        MeshFilter& filter = *meshFilters[fi];
+        Entity& entity = filter.GetEntity();
+        auto where = [&] { return "mesh combining, filter " + std::to_string(fi) + " on " + X::Quote(entity.name); };
+        const MeshRef& shared = filter.sharedMesh;
+        if (!shared) throw XCryError(where() + ": the filter has no mesh");
+        MeshRenderer* renderer = entity.GetComponent<MeshRenderer>();
+        if (!renderer) throw XCryError(where() + ": the entity has no mesh renderer");
+        const std::vector<MaterialRef>& materials = renderer->sharedMaterials;
+        int subMeshes = shared->SubMeshCount();
+        Matrix4x4 matrix = entity.GetTransform().LocalToWorldMatrix();
+        for (int s = 0; s < subMeshes; ++s) {
+            if (static_cast<size_t>(s) >= materials.size()) {
+                throw XCryError(where() + ": the renderer has " + std::to_string(materials.size()) +
+                                " materials for " + std::to_string(subMeshes) + " sub-meshes");
+            }
+            const MaterialRef& material = materials[static_cast<size_t>(s)];
+            if (!material) throw XCryError(where() + ": material slot " + std::to_string(s) + " is empty");
+            MeshRef part = Mesh::Create(shared->name);
+            part->vertices = shared->vertices;
+            part->SetSubMeshCount(1);
+            part->SetTriangles(shared->GetTriangles(s), 0);
+            part->uv = shared->uv;
+            part->normals = shared->normals;
+            auto [it, isNew] = parts.try_emplace(material.get());
+            if (isNew) order.push_back(material);
+            it->second.push_back({part, 0, matrix});
+        }
+        entity.SetActive(false);
+    }
+
+    Engine& engine = Engine::Current();
+    Entity* root = lastObject.Get();
+    for (const MaterialRef& material : order) {
+        Entity& combined = engine.CreateEntity(material->name);
+        MeshCollider& collider = combined.AddComponent<MeshCollider>();
+        combined.GetTransform().SetParent(root ? &root->GetTransform() : nullptr, true);
+        MeshRenderer& renderer = combined.AddComponent<MeshRenderer>();
+        MeshFilter& filter = combined.AddComponent<MeshFilter>();
+        renderer.sharedMaterials = {material};
+        MeshRef mesh = Mesh::Create(material->name + " (combined)");
+        mesh->CombineMeshes(parts[material.get()], true);
+        filter.sharedMesh = mesh;
+        collider.sharedMesh = mesh;
+    }
+}
+
+}  // namespace sd

@@ -1,0 +1,35 @@
+#include "xcry/XEntity.h"
+
+#include "platform/core/Entity.h"
+#include "xcry/XCryExtents.h"
+#include "xcry/XRecordFields.h"
+
+namespace sd {
+namespace {
+constexpr const char* kUntagged = "Untagged";
+constexpr const char* kUntaggedText = "#U";
+}  // namespace
+
+std::string XEntity::SerializedString() const {
+    const std::string& name = HasEntity() ? GetEntity().name : m_name;
+    const std::string& tag = HasEntity() ? GetEntity().tag : m_tag;
+    return GUID + '^' + name + '^' + (tag == kUntagged ? std::string(kUntaggedText) : tag) + '^' +
+           XCryExtents::IntegerText(layer) + '^' + XCryExtents::Serialize(activeSelf) + '^' +
+           XCryExtents::Serialize(isStatic);
+}
+
+XEntity& XEntity::Deserialize(std::string_view s, XEntity& reference) {
+    XRecordFields f(s, kTag);
+    reference.GUID = std::string(f.Piece(0, "GUID"));
+    reference.m_name = std::string(f.Piece(1, "m_name"));
+    std::string_view tag = f.Piece(2, "m_tag");
+    reference.m_tag = tag == kUntaggedText ? std::string(kUntagged) : std::string(tag);
+    reference.layer = f.Int(3, "layer");
+    reference.activeSelf = f.Flag(4, "activeSelf");
+    reference.isStatic = f.Flag(5, "isStatic");
+    return reference;
+}
+
+std::string XEntity::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
+
+}  // namespace sd
