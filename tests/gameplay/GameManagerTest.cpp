@@ -121,7 +121,7 @@ TEST_F(GameManagerTest, TheFinishAfterAFailureAdvancesProgressWithoutTheCompleti
     EXPECT_FALSE(manager->IsLevelPassed);
     EXPECT_EQ(levels->CurrentLevel(), 1);
     EXPECT_EQ(PrefStore::GetString("lvl0_0"), "false");
-    Step(GameManager::kGameOverDelay + 0.1f);
+    Step(1.5f + 0.1f);
     EXPECT_FALSE(Screen("GameOverUi").ActiveSelf());
     EXPECT_EQ(engine.TimeScale(), 1);
 }
@@ -167,7 +167,7 @@ TEST_F(GameManagerTest, PauseMusicMenuAndReset) {
     Step(5);
     EXPECT_FALSE(manager->shouldDamage) << "delayed calls halt while paused";
     manager->Pause(false);
-    Step(GameManager::kDamageDelay + 0.05f);
+    Step(3.0f + 0.05f);
     EXPECT_TRUE(manager->shouldDamage);
 
     manager->MusicVolume(false);
@@ -201,14 +201,14 @@ TEST_F(GameManagerTest, MissingCameraCarAndOverlayAreReportedAndTheRestGoesOn) {
     manager->OnPlayerCollision(info);
     EXPECT_EQ(manager->CollisionCount, 2) << "the count goes on without the overlay";
     EXPECT_TRUE(log.Contains("LevelUnplayable is not set", LogLevel::Warning));
-    Step(GameManager::kStopCarDelay + 0.05f);
+    Step(1.0f + 0.05f);
     EXPECT_TRUE(log.Contains("no active player vehicle", LogLevel::Warning));
 
     manager->OnPlayerCollision(info);
     EXPECT_TRUE(manager->IsLevelFailed);
     EXPECT_TRUE(log.Contains("no vehicle camera", LogLevel::Warning));
     EXPECT_EQ(FailedUiButton("ResetButton").onClick.RuntimeListenerCount(), 1);
-    Step(GameManager::kFailedUiDelay + 0.05f);
+    Step(1.0f + 0.05f);
     EXPECT_TRUE(Screen("LevelFailedUi").ActiveSelf());
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }

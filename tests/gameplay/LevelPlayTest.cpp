@@ -14,7 +14,7 @@ TEST_F(LevelPlayTest, HitsInTheFirstThreeSecondsAreNotCounted) {
     LoadLevel();
     VehicleController& car = SpawnCar(kWallLane, 5);
     ASSERT_TRUE(DriveIntoSomething(car));
-    ASSERT_LT(engine.GameTime(), GameManager::kDamageDelay) << "the scene must hit the wall early";
+    ASSERT_LT(engine.GameTime(), 3.0f) << "the scene must hit the wall early";
     EXPECT_FALSE(manager->shouldDamage);
     EXPECT_EQ(manager->CollisionCount, 1);
     EXPECT_FALSE(Screen("LevelUnplayable").ActiveSelf());
@@ -22,14 +22,14 @@ TEST_F(LevelPlayTest, HitsInTheFirstThreeSecondsAreNotCounted) {
         engine.FindEntity("Wall")->GetComponent<MeshRendererBlinker>()->RenderersCollected());
     EXPECT_TRUE(car.canControl);
 
-    Step(GameManager::kDamageDelay);
+    Step(3.0f);
     EXPECT_TRUE(manager->shouldDamage);
 }
 
 TEST_F(LevelPlayTest, CountedHitShowsTheOverlayBlinksTheWallAndStopsTheCarASecondLater) {
     LoadLevel();
     VehicleController& car = SpawnCar(kWallLane);
-    Step(GameManager::kDamageDelay);
+    Step(3.0f);
     Entity& wall = *engine.FindEntity("Wall");
     const Color original = WallColor(wall);
 
@@ -40,10 +40,12 @@ TEST_F(LevelPlayTest, CountedHitShowsTheOverlayBlinksTheWallAndStopsTheCarASecon
     EXPECT_EQ(WallColor(wall), Color(255, 150, 150, 1)) << "first counted hit: the set colour";
     EXPECT_FALSE(manager->IsLevelFailed);
 
-    // The car rolls on until the delayed stop.
-    car.GetRigidbody()->SetVelocity({0, 0, 3});
+    // The car rolls on, away from the wall, until the delayed stop.
+    car.GetRigidbody()->SetVelocity({0, 0, -3});
+    Step(0.5f);
+    EXPECT_GT(car.GetRigidbody()->Velocity().Magnitude(), 1);
     StepUntil([&] { return !manager->IsCallPending("StopCar"); }, 2);
-    EXPECT_NEAR(engine.GameTime() - hitAt, GameManager::kStopCarDelay, 1.5 / 60);
+    EXPECT_NEAR(engine.GameTime() - hitAt, 1.0f, 1.5 / 60);
     EXPECT_LT(car.GetRigidbody()->Velocity().Magnitude(), 0.2f);
     EXPECT_TRUE(car.canControl) << "a counted hit below the limit leaves the car drivable";
 
@@ -57,7 +59,7 @@ TEST_F(LevelPlayTest, LevelFailsAtTheCollisionLimit) {
     int failures = 0;
     manager->OnLevelFailed.AddListener([&] { ++failures; });
     VehicleController& car = SpawnCar(kWallLane);
-    Step(GameManager::kDamageDelay);
+    Step(3.0f);
     Entity& wall = *engine.FindEntity("Wall");
     const Color original = WallColor(wall);
 
@@ -75,7 +77,7 @@ TEST_F(LevelPlayTest, LevelFailsAtTheCollisionLimit) {
 
     Entity& failedUi = Screen("LevelFailedUi");
     EXPECT_FALSE(failedUi.ActiveSelf());
-    Step(GameManager::kFailedUiDelay + 0.05f);
+    Step(1.0f + 0.05f);
     EXPECT_TRUE(failedUi.ActiveSelf());
 
     // Its buttons: the skip raises the scene's skip event, the reset reloads the level.
@@ -109,16 +111,16 @@ TEST_F(LevelPlayTest, FinishStopsTheCarThenCompletesTheLevelAndStoresProgress) {
     EXPECT_GT(car.GetRigidbody()->Velocity().z, 1) << "still rolling at entry";
 
     ASSERT_TRUE(StepUntil([&] { return arrived > 0; }, 1));
-    EXPECT_NEAR(engine.GameTime() - enteredAt, LevelComplete::kStopDelay, 1.5 / 60);
+    EXPECT_NEAR(engine.GameTime() - enteredAt, 0.08, 1.5 / 60);
     EXPECT_LT(car.GetRigidbody()->Velocity().Magnitude(), 0.2f);
     EXPECT_EQ(completed, 0);
 
     ASSERT_TRUE(StepUntil([&] { return completed > 0; }, 3));
-    EXPECT_NEAR(engine.GameTime() - enteredAt, LevelComplete::kCompleteDelay, 1.5 / 60);
+    EXPECT_NEAR(engine.GameTime() - enteredAt, 2.0, 1.5 / 60);
     EXPECT_TRUE(manager->IsLevelPassed);
     EXPECT_EQ(arrived, 1);
     EXPECT_FALSE(Screen("GameOverUi").ActiveSelf());
-    Step(GameManager::kGameOverDelay + 0.05f);
+    Step(1.5f + 0.05f);
     EXPECT_TRUE(Screen("GameOverUi").ActiveSelf());
 
     // Progress reached the file: a later start of the game sees it.
@@ -145,7 +147,7 @@ TEST_F(LevelPlayTest, BreakableHitByTheCarBreaksAwayAndIsGoneFiveSecondsLater) {
     EXPECT_EQ(manager->CollisionCount, 1) << "hit in the first 3 s";
 
     StepUntil([&] { return !breakable; }, 6);
-    EXPECT_NEAR(engine.GameTime() - hitAt, BreakableObjects::kLifetime, 2.0 / 60);
+    EXPECT_NEAR(engine.GameTime() - hitAt, 5.0f, 2.0 / 60);
 }
 
 TEST_F(LevelPlayTest, BodyWithoutAVehicleControllerLeavesTheBreakableAlone) {

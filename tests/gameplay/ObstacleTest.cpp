@@ -140,7 +140,7 @@ TEST_F(BreakableTest, WithoutMassItStaysAndMaySwitchItsColliderOff) {
         parts->OnCollision(HitFrom(car.GetEntity()));  // a mass of 0 reacts to every hit
         EXPECT_EQ(breakable->GetComponent<Rigidbody>(), nullptr);
         EXPECT_EQ(breakable->GetComponent<Collider>()->Enabled(), c.colliderAfter);
-        Step(BreakableObjects::kLifetime + 0.5f);
+        Step(5.0f + 0.5f);
         EXPECT_TRUE(breakable);
     }
 }
