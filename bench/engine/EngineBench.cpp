@@ -19,16 +19,6 @@ public:
     void OnUpdate() override { ++ticks; }
 };
 
-// The plain-loop baseline: the same work behind one virtual call per object.
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void Tick() = 0;
-};
-struct PlainTicker : PlainBase {
-    int ticks = 0;
-    void Tick() override { ++ticks; }
-};
-
 constexpr int kEntities = 10000;
 
 void BM_ComponentDispatch(benchmark::State& state) {
@@ -42,11 +32,15 @@ void BM_ComponentDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentDispatch);
 
+// The baseline: a plain loop of virtual calls over the same components.
 void BM_VirtualCallLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < kEntities; ++i) objects.push_back(std::make_unique<PlainTicker>());
+    Log::SetStderrEnabled(false);
+    Engine engine;
+    Scene& scene = engine.CreateScene("bench");
+    std::vector<Component*> objects;
+    for (int i = 0; i < kEntities; ++i) objects.push_back(&scene.CreateEntity("e").AddComponent<Ticker>());
     for (auto _ : state) {
-        for (auto& o : objects) o->Tick();
+        for (Component* o : objects) o->OnUpdate();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kEntities);

@@ -33,6 +33,8 @@ TEST(MathTest, EulerConventions) {
     Quaternion manual = Quaternion::AngleAxis(40, Vector3::Up()) * Quaternion::AngleAxis(30, Vector3::Right()) *
                         Quaternion::AngleAxis(50, Vector3::Forward());
     ExpectNear(q * Vector3{1, 2, 3}, manual * Vector3{1, 2, 3});
+    EXPECT_NEAR(Quaternion::Angle(q, q), 0, 1e-4);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::Euler(0, 90, 0)), 90, 1e-3);
 }
 
 TEST_F(EngineTest, ParentingKeepsTheWorldPose) {
