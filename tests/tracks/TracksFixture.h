@@ -14,34 +14,13 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Texture.h"
 #include "platform/core/EngineFixture.h"
+#include "platform/prefs/TempFolder.h"
 #include "progress/PrefStore.h"
 #include "tracks/LevelGrid.h"
 #include "tracks/PathManager.h"
 #include "tracks/TemplateLibrary.h"
 
 namespace sd::testing {
-
-// A fresh folder under the system temp folder, removed with everything in it afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sd-tracks-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
