@@ -1,0 +1,345 @@
+#include "xcry/XCryTool.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/resources/AssetDatabase.h"
+#include "platform/resources/Resources.h"
+#include "xcry/AuthorScene.h"
+#include "xcry/LevelDump.h"
+#include "xcry/XCryManager.h"
+#include "xcry/XCryReturns.h"
+#include "xcry/xCryLogic.h"
+
+namespace sd {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "Usage: xcry COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  check [--dta FILE] [--data FILE]\n"
+    "      build every level line headless; one line per bad level, exit 1 when any is bad\n"
+    "  dump [--dta FILE] [--data FILE] [--combine] LEVEL\n"
+    "      build level LEVEL headless and print one JSON object per created entity\n"
+    "  author SCENE.json --level N [--dta FILE] [--data FILE] [--seed S]\n"
+    "      write the authored scene as line N of the level text and save the updated tables\n"
+    "  assets\n"
+    "      every asset id of the asset database, one line \"KIND ID\"\n"
+    "\n"
+    "--dta and --data default to the packaged level text \"dta\" and data asset \"XCryData\".\n"
+    "The authored scene format is described in docs/xcry-authored-scenes.md.\n"
+    "Exit codes: 0 ok, 1 error, 2 bad usage.\n";
+
+constexpr const char* kSpawnNames[] = {"SpawnPoint", "spawn point", "spawnpoint", "SPAWN POINT"};
+constexpr const char* kBarrierAnimations[] = {"anim/barrier_1", "anim/barrier_2"};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    std::optional<fs::path> dta;
+    std::optional<fs::path> data;
+    bool combine = false;
+    std::optional<int> level;
+    std::optional<uint32_t> seed;
+    std::vector<std::string> positional;
+};
+
+template <class T>
+T ParseNumber(const std::string& text, const char* what) {
+    T value{};
+    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+        throw UsageError(std::string(what) + " must be a whole number, got \"" + text + "\"");
+    }
+    return value;
+}
+
+// `allowed` lists the options the command takes.
+Options ParseOptions(const std::vector<std::string>& args, const std::set<std::string>& allowed) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() > 1 && a[0] == '-') {
+            if (!allowed.count(a)) throw UsageError("unknown option " + a);
+            if (a == "--combine") {
+                o.combine = true;
+                continue;
+            }
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            const std::string& v = args[++i];
+            if (a == "--dta") o.dta = v;
+            if (a == "--data") o.data = v;
+            if (a == "--level") o.level = ParseNumber<int>(v, "--level");
+            if (a == "--seed") o.seed = ParseNumber<uint32_t>(v, "--seed");
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    return o;
+}
+
+// Points the level resources at the files given for check and dump; both must exist.
+void UseLevelFiles(const Options& o) {
+    if (o.dta) {
+        if (!fs::is_regular_file(*o.dta)) throw std::runtime_error("level text " + o.dta->string() + " does not exist");
+        Resources::Redirect(MainData::kResourceName, *o.dta);
+    }
+    if (o.data) {
+        if (!fs::is_regular_file(*o.data)) throw std::runtime_error("data asset " + o.data->string() + " does not exist");
+        Resources::Redirect(XCryData::kResourceName, *o.data);
+    }
+}
+
+// An engine with a scene and a game manager holding the two barrier animations, as the level
+// scene has them.
+struct LevelScene {
+    Engine engine;
+    LevelScene() {
+        engine.CreateScene("Level");
+        Entity& manager = engine.CreateEntity("GameManager");
+        GameManager& gm = manager.AddComponent<GameManager>();
+        for (const char* id : kBarrierAnimations) gm.anims.push_back(AssetDatabase::GetAnimation(id));
+    }
+};
+
+int LevelCount() {
+    std::string text = XCryReturns::Data()->mainData.DTA();
+    int lines = 1;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+std::vector<std::string> LevelWarnings(Engine& engine) {
+    std::vector<std::string> warnings;
+    bool spawn = false;
+    for (const char* name : kSpawnNames) spawn = spawn || engine.FindEntity(name) != nullptr;
+    if (!spawn) warnings.push_back("no active spawn point (SpawnPoint, spawn point, spawnpoint or SPAWN POINT)");
+    if (!engine.FindFirst<LevelComplete>()) warnings.push_back("no active LevelComplete: the level cannot be finished");
+    return warnings;
+}
+
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+    Options o = ParseOptions(args, {"--dta", "--data"});
+    if (!o.positional.empty()) throw UsageError("check takes no arguments, got \"" + o.positional[0] + "\"");
+    UseLevelFiles(o);
+    int count = LevelCount();
+    int bad = 0;
+    for (int level = 0; level < count; ++level) {
+        LevelScene scene;
+        try {
+            XCryManager::Generate(level);
+        } catch (const std::exception& e) {
+            out << "level " << level << ": " << e.what() << "\n";
+            ++bad;
+            continue;
+        }
+        for (const std::string& w : LevelWarnings(scene.engine)) out << "level " << level << ": warning: " << w << "\n";
+    }
+    out << count << (count == 1 ? " level, " : " levels, ") << bad << " bad\n";
+    return bad ? 1 : 0;
+}
+
+int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o = ParseOptions(args, {"--dta", "--data", "--combine"});
+    if (o.positional.size() != 1) throw UsageError("dump takes one LEVEL");
+    int level = ParseNumber<int>(o.positional[0], "LEVEL");
+    UseLevelFiles(o);
+    LevelScene scene;
+    std::vector<Ref<Entity>> created;
+    try {
+        XCryManager::Generate(level, &created);
+        if (o.combine) XCryManager::CombineLast();
+    } catch (const std::exception& e) {
+        err << "xcry dump: level " << level << ": " << e.what() << "\n";
+        return 1;
+    }
+    std::set<const Entity*> listed;
+    for (const Ref<Entity>& e : created) {
+        if (!e) continue;
+        out << EntityJson(*e, o.combine) << "\n";
+        listed.insert(e.Get());
+    }
+    // Entities made by combining hang below the level's root.
+    if (o.combine && XCryManager::lastObject) {
+        XCryManager::lastObject->Walk(true, [&](Entity& e) {
+            if (!listed.count(&e)) out << EntityJson(e, true) << "\n";
+            return true;
+        });
+    }
+    return 0;
+}
+
+fs::path DefaultPath(const char* name, const char* fallback) {
+    try {
+        return Resources::FindPath(name);
+    } catch (const ResourceError&) {
+        return Resources::AssetsDir() / fallback;
+    }
+}
+
+void WriteAtomically(const fs::path& path, const std::string& text) {
+    // A killed run leaves the old file whole.
+    fs::path temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f) throw std::runtime_error("cannot write " + temp.string());
+        f << text;
+        f.close();
+        if (!f) throw std::runtime_error("cannot write " + temp.string());
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) throw std::runtime_error("cannot replace " + path.string() + ": " + ec.message());
+}
+
+int Author(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+    Options o = ParseOptions(args, {"--dta", "--data", "--level", "--seed"});
+    if (o.positional.size() != 1) throw UsageError("author takes one SCENE.json");
+    if (!o.level) throw UsageError("author needs --level N");
+    if (*o.level < 0) throw UsageError("--level must not be negative");
+    constexpr int kMaxLevels = 100000;  // a typo must not write a huge file of empty lines
+    if (*o.level >= kMaxLevels) throw UsageError("--level must be below " + std::to_string(kMaxLevels));
+
+    fs::path scenePath = o.positional[0];
+    fs::path dtaPath = o.dta ? *o.dta : DefaultPath(MainData::kResourceName, "levels/dta.txt");
+    fs::path dataPath = o.data ? *o.data : DefaultPath(XCryData::kResourceName, "levels/XCryData.json");
+
+    nlohmann::json scene;
+    try {
+        scene = nlohmann::json::parse(Resources::ReadFile(scenePath));
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(scenePath.string() + " is not valid JSON: " + e.what());
+    }
+    std::string text = fs::exists(dtaPath) ? Resources::ReadFile(dtaPath) : std::string();
+    if (fs::exists(dataPath)) {
+        Resources::Redirect(XCryData::kResourceName, dataPath);
+    } else {
+        Resources::Put(XCryData::kResourceName, std::make_shared<XCryData>());
+    }
+    std::shared_ptr<XCryData> data = XCryReturns::Data();
+    Random::Seed(o.seed ? *o.seed : std::random_device{}());
+
+    Engine engine;
+    Scene& authoring = engine.CreateScene("Authoring");
+    Entity* root = nullptr;
+    try {
+        root = &BuildAuthoredScene(scene, authoring);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(scenePath.string() + ": " + e.what());
+    }
+    xCryLogic& logic = root->AddComponent<xCryLogic>();
+    logic.GetData();
+
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (!text.empty()) {
+        size_t feed = text.find('\n', start);
+        lines.push_back(text.substr(start, feed == std::string::npos ? std::string::npos : feed - start));
+        if (feed == std::string::npos) break;
+        start = feed + 1;
+    }
+    if (lines.size() <= static_cast<size_t>(*o.level)) lines.resize(static_cast<size_t>(*o.level) + 1);
+    lines[static_cast<size_t>(*o.level)] = logic.ENCData;
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+
+    std::string tables = data->ToText();
+    WriteAtomically(dtaPath, joined);
+    WriteAtomically(dataPath, tables);
+    out << "level " << *o.level << ": " << logic.xCryTools.size() << " entities written to " << dtaPath.string()
+        << "; tables saved to " << dataPath.string() << "\n";
+    return 0;
+}
+
+int Assets(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+    if (!args.empty()) throw UsageError("assets takes no arguments");
+    for (const auto& [kind, id] : AssetDatabase::AllIds()) out << AssetKindName(kind) << " " << id << "\n";
+    return 0;
+}
+
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+};
+
+constexpr Command kCommands[] = {{"check", &Check}, {"dump", &Dump}, {"author", &Author}, {"assets", &Assets}};
+
+// Error lines of the engine (callbacks that threw) go to stderr; the builder's information
+// lines would bury the output.
+class ToolLog {
+public:
+    explicit ToolLog(std::ostream& err) : wasEnabled_(Log::StderrEnabled()) {
+        Log::SetStderrEnabled(false);
+        sink_ = Log::AddSink([&err](const LogLine& line) {
+            if (line.level == LogLevel::Error) err << "xcry: error: " << line.text << "\n";
+        });
+    }
+    ~ToolLog() {
+        Log::RemoveSink(sink_);
+        Log::SetStderrEnabled(wasEnabled_);
+    }
+    ToolLog(const ToolLog&) = delete;
+    ToolLog& operator=(const ToolLog&) = delete;
+
+private:
+    bool wasEnabled_;
+    Log::SinkId sink_;
+};
+
+}  // namespace
+
+int RunXCryTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << kUsage;
+        return 0;
+    }
+    for (const Command& command : kCommands) {
+        if (args[0] != command.name) continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        for (const std::string& a : rest) {
+            if (a == "--help" || a == "-h") {
+                out << kUsage;
+                return 0;
+            }
+        }
+        ToolLog log(err);
+        try {
+            return command.run(rest, out, err);
+        } catch (const UsageError& e) {
+            err << "xcry " << command.name << ": " << e.what() << "\n" << kUsage;
+            return 2;
+        } catch (const std::exception& e) {
+            err << "xcry " << command.name << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
+    err << "xcry: unknown command \"" << args[0] << "\"\n" << kUsage;
+    return 2;
+}
+
+}  // namespace sd
