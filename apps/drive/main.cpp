@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
             sd::Log::Info("no window yet: running 600 frames headless (use --frames N)");
             frames = 600;
         }
-        for (long long f = 0; f < frames; ++f) engine.StepFrame();
+        for (long long f = 0; f < frames && !sd::AppServices::QuitRequested(); ++f) engine.StepFrame();
         sd::Log::Info("ran " + std::to_string(frames) + " frames in scene '" + engine.ActiveSceneName() + "'");
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "drive: %s\n", ex.what());
