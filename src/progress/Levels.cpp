@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -219,8 +220,18 @@ Levels Levels::Load(const std::filesystem::path& path, const LevelsAssetNames& n
     return Parse(text, file, names);
 }
 
-Levels Levels::LoadPackaged(const LevelsAssetNames& names, const std::filesystem::path& assetsDir) {
-    return Load(assetsDir / kPackagedName, names);
+Levels Levels::LoadPackaged(const LevelsAssetNames& names, const std::string& resourceName) {
+    std::string text;
+    try {
+        text = Resources::LoadText(resourceName);
+    } catch (const ResourceError& e) {
+        throw LevelsDataError(std::string("Levels asset: ") + e.what());
+    }
+    if (text.size() > kMaxFileBytes)
+        throw LevelsDataError(resourceName + ": " + std::to_string(text.size()) +
+                              " bytes is larger than the " + std::to_string(kMaxFileBytes) +
+                              " bytes a Levels asset may have");
+    return Parse(text, resourceName, names);
 }
 
 int Levels::CurrentLevel() const { return PrefStore::GetInt(kCurrentLevelKey, 0); }

@@ -60,8 +60,8 @@ public:
     // ---- loading ----
     // Data assets are small; a larger file is a mistake.
     static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;  // bytes
-    // Where the packaged asset lives under the assets folder.
-    static constexpr std::string_view kPackagedName = "data/levels.json";
+    // The packaged asset's resource name (assets/data/levels.json).
+    static constexpr const char* kResourceName = "data/levels";
 
     // Reads the asset from JSON text: an object whose fields are named as the settings above;
     // absent or null fields keep their defaults, colours are [r, g, b] or [r, g, b, a], templates
@@ -72,9 +72,10 @@ public:
                         const LevelsAssetNames& names);
     // Reads and parses a file; also throws LevelsDataError when it is missing or too large.
     static Levels Load(const std::filesystem::path& path, const LevelsAssetNames& names);
-    // The packaged asset of the assets folder.
+    // The packaged asset, through the packaged resources; a missing resource is a
+    // LevelsDataError too.
     static Levels LoadPackaged(const LevelsAssetNames& names,
-                               const std::filesystem::path& assetsDir = SD_ASSETS_DIR);
+                               const std::string& resourceName = kResourceName);
 
     // ---- progress, read from the preference store ----
     int CurrentLevel() const;     // "currentLevel", default 0

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/prefs/TempFolder.h"
+#include "platform/resources/Resources.h"
 #include "progress/Levels.h"
 #include "progress/PrefStore.h"
 
@@ -136,6 +137,20 @@ TEST_F(LevelsTest, BadFilesAreClearErrors) {
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         }
     }
+}
+
+TEST_F(LevelsTest, PackagedResourceErrorsNameTheResource) {
+    Resources::SetText("data/test-levels", "{\n  \"TotalLevels\": ,\n}");
+    try {
+        Levels::LoadPackaged({}, "data/test-levels");
+        ADD_FAILURE() << "no error";
+    } catch (const LevelsDataError& e) {
+        EXPECT_NE(std::string(e.what()).find("data/test-levels: malformed JSON at line 2"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(Levels::LoadPackaged({}, "data/no-such-levels"), LevelsDataError);
+    Resources::Reset();
 }
 
 TEST_F(LevelsTest, MissingAndOversizedFilesAreErrors) {
