@@ -1,0 +1,108 @@
+#include "menus/CarsSelection.h"
+
+#include <stdexcept>
+
+#include "progress/PrefStore.h"
+
+namespace sd {
+
+std::string CarsSelection::LockNote(int carLockLevel) {
+    const char* mode = "NEWBIE";
+    int count = carLockLevel;
+    if (carLockLevel >= 100) {
+        mode = "SKILLED";
+        count = carLockLevel - 100;
+    } else if (carLockLevel >= 50) {
+        mode = "TALENTED";
+        count = carLockLevel - 50;
+    }
+    if (count == 0) count = 1;
+    return "COMPLETE " + std::to_string(count) + " LEVELS IN " + mode + " MODE TO UNLOCK";
+}
+
+Levels& CarsSelection::Data() const {
+    if (!LevelsData) throw std::runtime_error("CarsSelection: LevelsData is not set");
+    return *LevelsData;
+}
+
+Button& CarsSelection::StartButtonComponent() const {
+    if (!startBtn) throw std::runtime_error("CarsSelection: startBtn is not set");
+    Button* button = startBtn->GetComponent<Button>();
+    if (!button)
+        throw std::runtime_error("CarsSelection: start button entity '" + startBtn->name +
+                                 "' has no button");
+    return *button;
+}
+
+void CarsSelection::OnStart() {
+    Levels& data = Data();
+    const int allLevels = data.AllLevels();
+    for (size_t i = 0; i < data.CarsLocksLevels.size(); ++i)
+        if (data.CarsLocksLevels[i] <= allLevels) locks = static_cast<int>(i);
+    // Every car up to the last one whose count is met opens, whatever its own count.
+    if (locks >= 0)
+        for (int i = 0; i <= locks; ++i) data.CarLocks.at(static_cast<size_t>(i)) = false;
+    ChangeCar();
+    startListener_.id =
+        StartButtonComponent().onClick.AddListener(this, &CarsSelection::StartButton);
+}
+
+void CarsSelection::NextCar() {
+    if (current < static_cast<int>(Data().CarsTemplates.size()) - 1) {
+        ++current;
+        ChangeCar();
+    }
+}
+
+void CarsSelection::PreviousCar() {
+    if (current > 0) {
+        --current;
+        ChangeCar();
+    }
+}
+
+void CarsSelection::ChangeCar() {
+    Levels& data = Data();
+    const size_t index = static_cast<size_t>(current);
+    if (index >= data.CarLocks.size() || index >= data.CarsTemplates.size())
+        throw std::out_of_range("CarsSelection: car " + std::to_string(current) +
+                                " is outside CarLocks (" + std::to_string(data.CarLocks.size()) +
+                                ") or CarsTemplates (" + std::to_string(data.CarsTemplates.size()) +
+                                ")");
+    const bool locked = data.CarLocks[index];
+    StartButtonComponent().interactable = !locked;
+    if (!statusText) throw std::runtime_error("CarsSelection: statusText is not set");
+    if (locked) {
+        statusText->text = LockNote(data.CarsLocksLevels.at(index));
+    } else {
+        PrefStore::SetInt(kCurrentCarKey, current);
+    }
+    Transform* notePanel = statusText->GetTransform().Parent();
+    if (!notePanel) throw std::runtime_error("CarsSelection: statusText has no parent note panel");
+    notePanel->GetEntity().SetActive(locked);
+
+    if (LastCar) Engine::Current().Destroy(*LastCar);
+    if (particalFromScene) particalFromScene->Play();
+    const TemplateRef& car = data.CarsTemplates[index];
+    if (!car)
+        throw std::runtime_error("CarsSelection: car template " + std::to_string(current) +
+                                 " is empty");
+    if (!SpawnPoint) throw std::runtime_error("CarsSelection: SpawnPoint is not set");
+    const Transform& spot = SpawnPoint->GetTransform();
+    LastCar = &Engine::Current().Spawn(*car, spot.Position(), spot.Rotation());
+}
+
+void CarsSelection::StartButton() {
+    // Further presses do nothing: the load starts once.
+    if (startListener_.id != 0) StartButtonComponent().onClick.RemoveListener(startListener_.id);
+    startListener_.id = 0;
+    StartRoutine(LoadGame());
+}
+
+Routine CarsSelection::LoadGame() {
+    co_await Wait(kStartDelay);
+    if (!SceneLoader) throw std::runtime_error("CarsSelection: SceneLoader is not set");
+    SceneLoader->LoadLevelAsync(kGameScene);
+}
+
+}  // namespace sd

@@ -1,0 +1,63 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ParticleEffect.h"
+#include "platform/ui/Text.h"
+#include "progress/Levels.h"
+#include "ui/LoadScene.h"
+
+namespace sd {
+
+// The car selection screen: one car at a time at a display spot, locks by progress with a note
+// on how to unlock, the last unlocked car shown remembered as the player's car, and the start
+// of the game.
+class CarsSelection : public Component {
+    SD_COMPONENT(CarsSelection)
+public:
+    // ---- settings ----
+    LevelsRef LevelsData;                   // car templates, CarsLocksLevels, CarLocks
+    Ref<Text> statusText;                   // the lock note; its parent entity is the note panel
+    Ref<Entity> SpawnPoint;                 // where the shown car stands (its transform)
+    Ref<ParticleEffect> particalFromScene;  // played at every car change
+    // ---- state ----
+    Ref<Entity> LastCar;  // the car now shown
+    // ---- settings ----
+    Ref<Entity> startBtn;        // entity with the start button
+    Ref<LoadScene> SceneLoader;  // loads the game scene
+    // ---- state ----
+    int locks = 0;    // index of the last car unlocked by progress
+    int current = 0;  // index of the car shown
+
+    static constexpr int kGameScene = 2;        // scene number of the level scene
+    static constexpr float kStartDelay = 0.3f;  // seconds of game time before the load begins
+    static constexpr const char* kCurrentCarKey = "currentCar";
+
+    void NextCar();
+    void PreviousCar();
+    void ChangeCar();
+    void StartButton();
+
+    void OnStart() override;
+
+    // The lock note of a car by its unlock count; the bounds 50 and 100 are fixed, whatever
+    // the levels per mode.
+    static std::string LockNote(int carLockLevel);
+
+private:
+    Levels& Data() const;
+    Button& StartButtonComponent() const;
+    Routine LoadGame();
+
+    // A copy (a spawned clone) has not wired the start button.
+    struct ListenerSlot {
+        ListenerId id = 0;  // 0: none
+        ListenerSlot() = default;
+        ListenerSlot(const ListenerSlot&) {}
+        ListenerSlot& operator=(const ListenerSlot&) { return *this; }
+    };
+    ListenerSlot startListener_;
+};
+
+}  // namespace sd

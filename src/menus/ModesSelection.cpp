@@ -1,0 +1,62 @@
+#include "menus/ModesSelection.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "progress/PrefStore.h"
+
+namespace sd {
+namespace {
+
+// Stored unlocked: the flag is present and reads "false"; absent means locked.
+bool IsStoredUnlocked(int level, int mode) {
+    return !PrefStore::GetBool(Levels::LevelLockKey(level, mode), true);
+}
+
+}  // namespace
+
+Levels& ModesSelection::Data() const {
+    if (!LevelsData) throw std::runtime_error("ModesSelection: LevelsData is not set");
+    return *LevelsData;
+}
+
+void ModesSelection::SetUsable(bool talented, bool skilled) {
+    if (!TelentedBtn || !SkilledButton)
+        throw std::runtime_error("ModesSelection: a mode button is not set");
+    TelentedBtn->interactable = talented;
+    SkilledButton->interactable = skilled;
+}
+
+void ModesSelection::OnEnable() {
+    const Levels& data = Data();
+    if (!ModesScreen) throw std::runtime_error("ModesSelection: ModesScreen is not set");
+    ModesScreen->SetActive(true);
+    switch (data.UnlockModesCondition()) {
+        case UnlockModesConditions::FIRST_LEVEL_UNLOCKED:
+            SetUsable(true, true);
+            if (!NoteText) throw std::runtime_error("ModesSelection: NoteText is not set");
+            NoteText->GetEntity().SetActive(false);
+            break;
+        case UnlockModesConditions::LEVEL_REACHED_TO:
+            if (!NoteText) throw std::runtime_error("ModesSelection: NoteText is not set");
+            NoteText->text = "complete the level " + std::to_string(data.LevelReachedTo) +
+                             " to unlock next mode";
+            // Reaching the level of a mode (its lock flag stored unlocked) opens the next mode.
+            SetUsable(IsStoredUnlocked(data.LevelReachedTo, 0),
+                      IsStoredUnlocked(data.LevelReachedTo, 1));
+            break;
+        case UnlockModesConditions::LOCKED_COMPLETE_PREVIOUS:
+            SetUsable(data.IsModeNewbieCompleted(), data.IsModeTelentedComeplted());
+            break;
+    }
+}
+
+void ModesSelection::SetMode(int mode) {
+    const Levels& data = Data();
+    PrefStore::SetInt("mode", mode);
+    const int startsFrom = data.ScenesDifference + mode * data.LevelsPerMode;
+    PrefStore::SetInt("levelStartsFrom", startsFrom);
+    Log::Info("Level Starts From = " + std::to_string(startsFrom));
+}
+
+}  // namespace sd
