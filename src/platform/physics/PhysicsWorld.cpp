@@ -39,6 +39,11 @@ std::vector<RegistryEntry>& Registry() {
     return entries;
 }
 
+template <class Pairs>
+void ForgetPairs(Pairs& pairs, const btCollisionObject* obj) {
+    std::erase_if(pairs, [&](const auto& p) { return p.first == obj || p.second == obj; });
+}
+
 btTransform EntityPose(const Transform& t) { return ToBt(t.Position(), t.Rotation()); }
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
@@ -140,7 +145,30 @@ void PhysicsWorld::Flush() {
         for (Collider* c : colliders)
             if (c->State().pending) BuildCollider(*c);
     }
-    SyncFollowers();
+    SyncFollowers();  // carries the pairs of moved colliders too
+}
+
+const btCollisionObject* PhysicsWorld::ObjectOf(const Collider& c) const {
+    const ColliderState& st = c.State();
+    if (st.object) return st.object.get();
+    if (st.owner && st.shape) return st.owner->State().body.get();
+    return nullptr;
+}
+
+void PhysicsWorld::CarryPairs() {
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> carried;
+    for (auto& [old, c] : moved_) {
+        const btCollisionObject* now = ObjectOf(*c);
+        for (auto& p : touching_) {
+            const btCollisionObject* other = p.first == old ? p.second : p.second == old ? p.first : nullptr;
+            if (other && now) carried.push_back(now < other ? std::make_pair(now, other) : std::make_pair(other, now));
+        }
+    }
+    for (auto& [old, c] : moved_) ForgetPairs(touching_, old);
+    moved_.clear();
+    touching_.insert(touching_.end(), carried.begin(), carried.end());
+    std::sort(touching_.begin(), touching_.end());
+    touching_.erase(std::unique(touching_.begin(), touching_.end()), touching_.end());
 }
 
 void PhysicsWorld::SyncBodiesIn() {
@@ -189,17 +217,24 @@ void PhysicsWorld::SyncBodiesIn() {
 }
 
 void PhysicsWorld::SyncFollowers() {
+    if (!moved_.empty()) CarryPairs();
     std::vector<Collider*> rescaled;
-    for (Follower& f : followers_) {
-        if (f.transform->ChangeCount() == f.collider->State().seenChange) continue;
-        if (!PlaceFollower(*f.collider)) rescaled.push_back(f.collider);
+    const size_t n = followers_.size();
+    Follower* f = followers_.data();
+    for (size_t i = 0; i < n; ++i) {
+        // Thousands of transforms scattered in memory: ask for the ones ahead early.
+        if (i + 8 < n) __builtin_prefetch(f[i + 8].transform);
+        if (f[i].transform->ChangeCount() == f[i].seenChange) continue;
+        if (!PlaceFollower(*f[i].collider)) rescaled.push_back(f[i].collider);
     }
     // A new scale needs a new shape.
     for (Collider* c : rescaled) {
-        Remove(*c);
+        if (const btCollisionObject* old = ObjectOf(*c)) moved_.emplace_back(old, c);
+        Detach(*c, true);
         Enqueue(*c);
         BuildCollider(*c);
     }
+    if (!moved_.empty()) CarryPairs();
 }
 
 void PhysicsWorld::SyncBodiesOut() {
@@ -294,7 +329,8 @@ void PhysicsWorld::BuildBody(Rigidbody& rb) {
         if (!c->IsActiveAndEnabled()) continue;
         ColliderState& cs = c->State();
         if (cs.pending || cs.owner == &rb) continue;
-        Remove(*c);
+        if (const btCollisionObject* old = ObjectOf(*c)) moved_.emplace_back(old, c);
+        Detach(*c, true);
         Enqueue(*c);
     }
 }
@@ -375,7 +411,7 @@ void PhysicsWorld::BuildCollider(Collider& c) {
 
 void PhysicsWorld::AddFollower(Collider& c) {
     c.State().followIndex = static_cast<int>(followers_.size());
-    followers_.push_back({&c, &c.GetTransform()});
+    followers_.push_back({&c.GetTransform(), c.State().seenChange, &c});
 }
 
 void PhysicsWorld::RemoveFollower(Collider& c) {
@@ -395,20 +431,27 @@ bool PhysicsWorld::PlaceFollower(Collider& c) {
     bullet_->world->updateSingleAabb(st.object.get());
     st.object->activate();
     st.seenChange = t.ChangeCount();
+    followers_[static_cast<size_t>(st.followIndex)].seenChange = st.seenChange;
     return true;
 }
 
 // ---------------------------------------------------------------- leaving
 
-namespace {
-template <class Pairs>
-void ForgetPairs(Pairs& pairs, const btCollisionObject* obj) {
-    std::erase_if(pairs, [&](const auto& p) { return p.first == obj || p.second == obj; });
-}
-}  // namespace
+void PhysicsWorld::Remove(Collider& c) { Detach(c, false); }
 
-void PhysicsWorld::Remove(Collider& c) {
+void PhysicsWorld::Detach(Collider& c, bool keepPairs) {
     ColliderState& st = c.State();
+    if (!keepPairs) {
+        // Leaving for good: what it touched before a move is forgotten with it.
+        for (auto it = moved_.begin(); it != moved_.end();) {
+            if (it->second != &c) {
+                ++it;
+                continue;
+            }
+            ForgetPairs(touching_, it->first);
+            it = moved_.erase(it);
+        }
+    }
     if (st.pending) {
         st.pending = false;
         std::erase(pendingColliders_, &c);
@@ -417,7 +460,7 @@ void PhysicsWorld::Remove(Collider& c) {
     if (st.object) {
         RemoveFollower(c);
         bullet_->world->removeRigidBody(st.object.get());
-        ForgetPairs(touching_, st.object.get());
+        if (!keepPairs) ForgetPairs(touching_, st.object.get());
         st.object.reset();
     } else if (st.owner && st.shape) {
         RigidbodyState& rs = st.owner->State();
@@ -428,7 +471,7 @@ void PhysicsWorld::Remove(Collider& c) {
             bullet_->world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
                 rs.body->getBroadphaseHandle(), bullet_->dispatcher.get());
         }
-        ForgetPairs(touching_, rs.body.get());
+        if (!keepPairs) ForgetPairs(touching_, rs.body.get());
     }
     st.owner = nullptr;
     st.shape.reset();
@@ -454,7 +497,6 @@ void PhysicsWorld::Remove(Rigidbody& rb, bool rehome) {
         if (a.onLost) a.onLost();
     }
     bullet_->world->removeRigidBody(st.body.get());
-    ForgetPairs(touching_, st.body.get());
     std::vector<Collider*> attached = std::move(st.colliders);
     st.colliders.clear();
     for (Collider* c : attached) {
@@ -462,8 +504,12 @@ void PhysicsWorld::Remove(Rigidbody& rb, bool rehome) {
         cs.owner = nullptr;
         cs.shape.reset();
         cs.meshData.reset();
-        if (rehome) Enqueue(*c);
+        if (rehome) {
+            moved_.emplace_back(st.body.get(), c);
+            Enqueue(*c);
+        }
     }
+    if (!rehome || attached.empty()) ForgetPairs(touching_, st.body.get());
     if (st.index >= 0) {
         auto i = static_cast<size_t>(st.index);
         bodies_[i] = bodies_.back();
@@ -477,7 +523,8 @@ void PhysicsWorld::Remove(Rigidbody& rb, bool rehome) {
         if (c->State().owner != &rb) {
             ++i;
         } else if (rehome) {
-            Remove(*c);  // takes it out of this list
+            moved_.emplace_back(ObjectOf(*c), c);
+            Detach(*c, true);  // takes it out of this list
             Enqueue(*c);
         } else {
             c->State().owner = nullptr;

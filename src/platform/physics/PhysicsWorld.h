@@ -75,9 +75,11 @@ public:
     void RemoveAction(btActionInterface* action);
 
 private:
+    // Kept together so that the per-step check reads one transform and nothing else.
     struct Follower {
-        Collider* collider;
         const Transform* transform;
+        uint64_t seenChange;  // the transform's change count the object was placed at
+        Collider* collider;
     };
     struct ActionEntry {
         Rigidbody* body;
@@ -85,6 +87,9 @@ private:
         std::function<void()> onLost;
     };
 
+    void Detach(Collider& c, bool keepPairs);
+    const btCollisionObject* ObjectOf(const Collider& c) const;
+    void CarryPairs();
     void BuildBody(Rigidbody& rb);
     void BuildCollider(Collider& c);
     void SyncBodiesIn();
@@ -106,6 +111,9 @@ private:
     std::vector<ActionEntry> actions_;
     // Pairs of Bullet objects touching after the last step, sorted.
     std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching_, touchingNow_;
+    // Colliders that moved to another Bullet object (a static obstacle given a rigid body, or
+    // back): what their old object touched still counts as touching, not as a new collision.
+    std::vector<std::pair<const btCollisionObject*, Collider*>> moved_;
     long stepCount_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/BulletWorld.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsFixture.h"
 
@@ -79,6 +80,8 @@ TEST_F(CollisionTest, TriggerReportsEntryOnceAndTheEnteringRootIsReachable) {
 }
 
 TEST_F(CollisionTest, StaticColliderFollowsItsMovedEntity) {
+    // Static bounds are refreshed when their entity moves, not by Bullet at every step.
+    EXPECT_FALSE(World().Bullet().getForceUpdateAllAabbs());
     Entity& wall = CreateBox("Wall", {0, 0, 5});
     Step(0.1f);
     RaycastHit hit;
@@ -166,6 +169,46 @@ TEST_F(CollisionTest, MeshColliderUsesTrianglesOrTheConvexHull) {
     empty.AddComponent<MeshCollider>();
     Step(0.1f);
     EXPECT_FALSE(empty.GetComponent<MeshCollider>()->InSimulation());
+}
+
+// What a breakable obstacle does: on the first hit it gets a rigid body and a push.
+class BreakOnHit : public Component {
+    SD_COMPONENT(BreakOnHit)
+public:
+    int hits = 0;
+    void OnCollision(const CollisionInfo& c) override {
+        ++hits;
+        if (!c.rigidbody || GetComponent<Rigidbody>()) return;
+        auto& rb = GetEntity().AddComponent<Rigidbody>();
+        rb.mass = 30;
+        rb.AddForce(c.transform->Forward() * 2000);
+        rb.AddExplosionForce(6000, c.contacts.at(0).point, 10);
+    }
+};
+
+TEST_F(CollisionTest, GivingAStaticObstacleABodyOnImpactIsNotANewCollision) {
+    CreateGround();
+    Entity& obstacle = CreateBox("Obstacle", {0, 0.5f, 5});
+    auto& breaker = obstacle.AddComponent<BreakOnHit>();
+    Entity& pusher = CreateBox("Pusher", {0, 0.5f, 0}, Vector3::One(), 100);
+    auto& rec = pusher.AddComponent<ContactRecorder>();
+    Step(0.5f);
+    rec.collisions.clear();
+    pusher.GetComponent<Rigidbody>()->SetVelocity({0, 0, 8});
+    for (int i = 0; i < 120 && breaker.hits == 0; ++i) engine.StepFrame();
+    ASSERT_EQ(breaker.hits, 1);
+    engine.StepFrames(3);  // the obstacle joins as a moving body while the pusher still touches it
+    ASSERT_NE(obstacle.GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(obstacle.GetComponent<BoxCollider>()->AttachedRigidbody(), obstacle.GetComponent<Rigidbody>());
+    auto hitsWithObstacle = [&] {
+        int n = 0;
+        for (const CollisionInfo& c : rec.collisions) n += c.entity == &obstacle ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(hitsWithObstacle(), 1) << "the obstacle turning dynamic under the pusher is the same contact";
+    EXPECT_EQ(breaker.hits, 2) << "the pusher, then the ground it now rests on";
+    Step(0.5f);
+    EXPECT_GT(obstacle.GetTransform().Position().z, 5.3f) << "pushed away";
 }
 
 TEST_F(CollisionTest, CallbackErrorsAreLoggedAndOtherComponentsStillHear) {
