@@ -61,8 +61,8 @@ void NewA::SetUi() {
     if (!ads || ads->empty() || !image) return;
     const std::vector<AdObjectPtr>& list = *ads;
     const int n = static_cast<int>(list.size());
-    image->SetEnabled(true);
     if (RandomAds) {
+        image->SetEnabled(true);
         LinkIndex = Random::Range(0, n);
         if (UseAdsPriority) {
             UseAdsPriority = false;
@@ -84,9 +84,12 @@ void NewA::SetUi() {
         StopRoutine(shuffle_.handle);
         shuffle_.handle = StartRoutine(Shuffle());
     } else if (adindex >= 0 && adindex < n) {
+        image->SetEnabled(true);
         image->sprite = list[adindex]->adImage;
         LinkIndex = adindex;
     } else {
+        // The image stays as it is (an image without a sprite would draw a plain rectangle).
+        LinkIndex = adindex;  // a tap then opens nothing
         Log::Warning("NewA on '" + GetEntity().name + "': adindex " + std::to_string(adindex) +
                      " is not below the " + std::to_string(n) + " ads of its kind; nothing shown");
     }
