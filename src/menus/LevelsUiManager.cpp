@@ -56,9 +56,9 @@ Levels& LevelsUiManager::Data() const {
 }
 
 // Checked before anything is spawned, so that a wrong template leaves no half-built screen.
-void LevelsUiManager::CheckButtonTemplate(const Template& button) const {
+void LevelsUiManager::CheckButtonTemplate(Template& button) {
     const std::string where = "LevelsUiManager: level button template '" + button.Name() + "'";
-    Entity& root = const_cast<Entity&>(button.Root());
+    Entity& root = button.Root();
     if (!root.GetComponent<Button>())
         throw std::runtime_error(where + " has no button on its root");
     if (!root.GetComponent<Image>()) throw std::runtime_error(where + " has no image on its root");

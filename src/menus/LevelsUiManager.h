@@ -56,7 +56,7 @@ public:
 
 private:
     Levels& Data() const;
-    void CheckButtonTemplate(const Template& button) const;
+    static void CheckButtonTemplate(Template& button);
     void DestroyButtons();
     void Unsubscribe();
 
