@@ -129,18 +129,18 @@ XParsedBlock XCryManager::ParseBlock(std::string_view block, int position, const
     return p;
 }
 
-void XCryManager::Generate(int index) {
+void XCryManager::Generate(int index, std::vector<Ref<Entity>>* created) {
     xcmb.clear();
-    Gen(index);
+    Gen(index, created);
 }
 
-void XCryManager::Gen(int index) {
+void XCryManager::Gen(int index, std::vector<Ref<Entity>>* created) {
     std::shared_ptr<XCryData> data = XCryReturns::Data();
     std::string line = data->mainData.GetData(index);
-    BuildLine(line, *data);
+    BuildLine(line, *data, created);
 }
 
-void XCryManager::BuildLine(const std::string& line, const XCryData& data) {
+void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::vector<Ref<Entity>>* made) {
     Log::Info("DATA:\n" + line);
     std::vector<std::string_view> views = SplitBlocks(line);
     deserializedData.assign(views.begin(), views.end());
@@ -169,6 +169,7 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data) {
 
         Entity& entity = engine.CreateEntity(name);
         created.push_back(&entity);
+        if (made) made->push_back(&entity);
         if (!lastObject) lastObject = &entity;
 
         InBlock(position, name, [&] {

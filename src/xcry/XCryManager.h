@@ -42,13 +42,14 @@ public:
     // empty or destroyed.
     static inline Ref<Entity> lastObject;
 
-    // Clears xcmb, then builds level `index` into the current scene.
-    static void Generate(int index);
+    // Clears xcmb, then builds level `index` into the current scene. `created`, when given,
+    // receives each entity as it is made, in line order (tools list them).
+    static void Generate(int index, std::vector<Ref<Entity>>* created = nullptr);
     // Builds line `index` of the level text. Throws XCryError naming the entity block, the block
     // tag and the field; what was made before the failure stays.
-    static void Gen(int index);
+    static void Gen(int index, std::vector<Ref<Entity>>* created = nullptr);
     // Builds a given line with given tables (what Gen does after fetching both).
-    static void BuildLine(const std::string& line, const XCryData& data);
+    static void BuildLine(const std::string& line, const XCryData& data, std::vector<Ref<Entity>>* created = nullptr);
 
     // Combines the meshes below the markers of the last built level, or warns when there is none.
     static void CombineLast();
