@@ -34,4 +34,8 @@ const std::vector<Subcommand>& Subcommands();
 Subcommand DecryptSubcommand();
 Subcommand EncryptSubcommand();
 
+// FeedCommands.cpp
+Subcommand MakeSubcommand();
+Subcommand ReadSubcommand();
+
 }  // namespace sd::adfeed

@@ -6,6 +6,8 @@ const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> list = {
         DecryptSubcommand(),
         EncryptSubcommand(),
+        MakeSubcommand(),
+        ReadSubcommand(),
     };
     return list;
 }
