@@ -10,6 +10,8 @@ Entity* UIScreenFader::PanelEntity() const {
 }
 
 void UIScreenFader::ReInitlize() {
+    // A fader added at run time may get its panel after it is enabled; the first step looks again.
+    if (GetTransform().ChildCount() == 0) return;
     Entity* panel = PanelEntity();
     CanvasGroup* group = panel->GetComponent<CanvasGroup>();
     if (!group) group = &panel->AddComponent<CanvasGroup>();
@@ -42,6 +44,7 @@ void UIScreenFader::OnStart() {
 }
 
 void UIScreenFader::OnUpdate() {
+    if (!screen && (fadeIn || fadOut)) ReInitlize();
     if (fadeIn && alpha < 100) FadeInStep();
     if (fadOut && alpha > 0) FadeOutStep();
 }
