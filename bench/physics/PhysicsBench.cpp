@@ -200,6 +200,31 @@ void BM_CreateStaticBoxColliders(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateStaticBoxColliders)->Unit(benchmark::kMillisecond);
 
+// A level's static colliders going with their scene (a retry or the next level).
+void BM_DestroyStaticBoxColliders(benchmark::State& state) {
+    Log::SetStderrEnabled(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        Scene& scene = engine->CreateScene("Bench");
+        Entity& level = scene.CreateEntity("Level");
+        for (int i = 0; i < kStatics; ++i) {
+            Entity& e = scene.CreateEntity("Block", &level);
+            e.GetTransform().SetPosition(SceneryPosition(i));
+            e.AddComponent<BoxCollider>();
+        }
+        PhysicsWorld::Of(*engine).Flush();
+        state.ResumeTiming();
+        engine->DestroyNow(level);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_collider"] = benchmark::Counter(static_cast<double>(state.iterations() * kStatics),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyStaticBoxColliders)->Unit(benchmark::kMillisecond);
+
 // The same boxes made straight in Bullet, for scale.
 void BM_BulletCreateStaticBoxes(benchmark::State& state) {
     for (auto _ : state) {

@@ -223,7 +223,7 @@ void PhysicsWorld::SyncFollowers() {
     Follower* f = followers_.data();
     for (size_t i = 0; i < n; ++i) {
         // Thousands of transforms scattered in memory: ask for the ones ahead early.
-        if (i + 8 < n) __builtin_prefetch(f[i + 8].transform);
+        if (i + 24 < n) __builtin_prefetch(f[i + 24].transform);
         if (f[i].transform->ChangeCount() == f[i].seenChange) continue;
         if (!PlaceFollower(*f[i].collider)) rescaled.push_back(f[i].collider);
     }
