@@ -165,14 +165,14 @@ void AddComponent(Entity& entity, const json& c, const Where& at) {
 }
 
 Entity& BuildEntity(const json& e, Scene& scene, Entity* parent, const std::string& parentPath) {
-    Where at{parentPath.empty() ? "the root entity" : parentPath};
+    Where at{parentPath.empty() ? "the root entity" : "a child of " + parentPath};
     if (!e.is_object()) at.Fail("an entity must be a JSON object");
-    CheckKeys(e, at, {"name", "tag", "layer", "active", "static", "position", "rotation", "scale", "components",
-                      "children"});
     if (!e.contains("name")) at.Fail("an entity needs a \"name\"");
     std::string name = String(e, "name", "", at);
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     at.text = path;
+    CheckKeys(e, at, {"name", "tag", "layer", "active", "static", "position", "rotation", "scale", "components",
+                      "children"});
 
     Entity& entity = parent ? scene.CreateEntity(name, parent) : scene.CreateEntity(name);
     entity.tag = String(e, "tag", "Untagged", at);
