@@ -183,7 +183,8 @@ int RunRead(std::span<const std::string> args) {
         if (!body) return ExitError;
         // A client outside any live scene: it is not created, so it does not request.
         client = &engine.TemplateScene().CreateEntity("AdClient").AddComponent<NewAd>();
-        const std::string text = AdFeedReply::BodyToText(*body);
+        // Read as the client reads a body: in place, bytes above 127 reading as '?'.
+        const std::string_view text(reinterpret_cast<const char*>(body->data()), body->size());
         client->DecryptAndProceed(AdFeedReply::TrimLeadingLetters(text));
     }
 

@@ -1,5 +1,7 @@
 #include "ads/AdFeedReply.h"
 
+#include <cstring>
+
 #include "platform/core/Log.h"
 #include "platform/render/PngCodec.h"
 #include "ads/NewCrypt.h"
@@ -52,7 +54,7 @@ std::uint32_t ReadBigEndian32(std::span<const std::uint8_t> bytes, std::size_t a
 std::string AdFeedReply::BodyToText(std::span<const std::uint8_t> body) {
     std::string text(body.size(), '\0');
     for (std::size_t i = 0; i < body.size(); ++i)
-        text[i] = body[i] > 127 ? '?' : static_cast<char>(body[i]);
+        text[i] = static_cast<char>((body[i] & 0x80) != 0 ? '?' : body[i]);
     return text;
 }
 
@@ -88,26 +90,41 @@ std::optional<std::vector<std::uint8_t>> AdFeedReply::ParseImageBytes(std::strin
                                                                       std::string* error) {
     const std::size_t first = bits.find_first_not_of('-');
     bits = first == std::string_view::npos ? std::string_view() : bits.substr(first);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(bits.size() / 3 + 1);
-    std::size_t start = 0;
+    // Each byte takes at least one digit and a '-', except the last.
+    std::vector<std::uint8_t> bytes(bits.size() / 2 + 1);
+    std::uint8_t* out = bytes.data();
+    const char* p = bits.data();
+    const char* const end = p + bits.size();
     for (;;) {
-        std::size_t end = bits.find('-', start);
-        if (end == std::string_view::npos) end = bits.size();
-        const std::string_view piece = bits.substr(start, end - start);
-        std::uint8_t value = 0;
-        if (!ParseByte(piece, value)) {
+        // The usual piece is bare digits; blanks and a '+' take the slow way.
+        const char* const pieceStart = p;
+        unsigned value = 0;
+        while (p != end && static_cast<unsigned>(*p - '0') < 10 && value <= 255) {
+            value = value * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+        }
+        bool ok = p != pieceStart && value <= 255 && (p == end || *p == '-');
+        if (!ok) {
+            const void* dash = std::memchr(pieceStart, '-', static_cast<std::size_t>(end - pieceStart));
+            p = dash ? static_cast<const char*>(dash) : end;
+            std::uint8_t parsed = 0;
+            ok = ParseByte(std::string_view(pieceStart, static_cast<std::size_t>(p - pieceStart)), parsed);
+            value = parsed;
+        }
+        if (!ok) {
             if (error) {
-                *error = "image byte " + std::to_string(bytes.size() + 1) +
+                const std::string_view piece(pieceStart, static_cast<std::size_t>(p - pieceStart));
+                *error = "image byte " + std::to_string(out - bytes.data() + 1) +
                          (piece.empty() ? std::string(" is empty")
                                         : " \"" + Shown(piece) + "\" is not a number from 0 to 255");
             }
             return std::nullopt;
         }
-        bytes.push_back(value);
-        if (end == bits.size()) break;
-        start = end + 1;
+        *out++ = static_cast<std::uint8_t>(value);
+        if (p == end) break;
+        ++p;  // the '-'
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
 }
 
@@ -170,7 +187,11 @@ AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettin
         }
 
         auto ad = std::make_shared<AdObject>();
-        ad->bundleId = NewCrypt::Decrypt(GetBetween(item, BidStart, BidEnd));
+        // Only this field can tell a byte above 127 from '?' (the marker "?-#-?"), so the
+        // conversion to ASCII is made here rather than over the whole body.
+        const std::string_view bid = GetBetween(item, BidStart, BidEnd);
+        ad->bundleId = NewCrypt::Decrypt(
+            BodyToText({reinterpret_cast<const std::uint8_t*>(bid.data()), bid.size()}));
         const std::optional<std::uint64_t> pixels = PngPixelCount(*bytes);
         if (pixels && *pixels > settings.maxTotalPixels - std::min(result.decodedPixels,
                                                                    settings.maxTotalPixels)) {

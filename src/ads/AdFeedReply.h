@@ -42,7 +42,8 @@ public:
     static constexpr std::string_view BidStart = "[{bid}]", BidEnd = "[{/bid}]";
     static constexpr std::string_view StorePath = "/store/apps/details?id=";
 
-    // The body as ASCII text: every byte above 127 becomes '?'.
+    // The body as ASCII text: every byte above 127 becomes '?'. Read does this where it matters,
+    // so a caller may hand it the body's bytes as they are.
     static std::string BodyToText(std::span<const std::uint8_t> body);
     // Drops every leading character that is one of LeadingLetters.
     static std::string_view TrimLeadingLetters(std::string_view text);
@@ -69,7 +70,9 @@ public:
     static std::optional<std::uint64_t> PngPixelCount(std::span<const std::uint8_t> bytes);
 
     // Reads the items of a reply whose leading letters are already trimmed, in order, decrypting
-    // each bundle id with NewCrypt. Never throws for bad input.
+    // each bundle id with NewCrypt. Never throws for bad input. The text may still hold bytes
+    // above 127: they read as '?' as BodyToText makes them, without the copy of the whole body
+    // (only the bundle-id field can tell the two apart, and it is converted).
     static AdFeedReadResult Read(std::string_view text, const AdFeedReadSettings& settings = {});
 
     // ---- writing, for whoever prepares a feed (the adfeed tool, tests, benchmarks) ----

@@ -42,8 +42,10 @@ Routine NewAd::GetRequest(std::string uri) {
         co_return;
     }
     isError = false;
-    const std::string text = AdFeedReply::BodyToText(request->Body());
-    request.reset();  // the body is copied; free it before the images are decoded
+    // The body is read in place: bytes above 127 read as '?' (see AdFeedReply::Read). The
+    // request, and with it the body, is released when this routine ends, also after a throw.
+    const std::vector<std::uint8_t>& body = request->Body();
+    const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
     DecryptAndProceed(AdFeedReply::TrimLeadingLetters(text));
 }
 
