@@ -1,0 +1,228 @@
+// Packaged resources by name, the asset database and the animator it feeds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/EngineFixture.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Animator.h"
+#include "platform/resources/AssetDatabase.h"
+#include "platform/resources/Resources.h"
+
+namespace sd::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A throw-away assets folder; everything is put back afterwards.
+class ResourcesTest : public ::testing::Test {
+protected:
+    ResourcesTest() {
+        dir = fs::path(::testing::TempDir()) / ("resources-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Resources::Reset();
+        AssetDatabase::Reset();
+        Resources::SetAssetsDir(dir);
+    }
+    ~ResourcesTest() override {
+        Resources::Reset();
+        AssetDatabase::Reset();
+        Resources::SetAssetsDir(SD_ASSETS_DIR);
+        fs::remove_all(dir);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        fs::create_directories((dir / relative).parent_path());
+        std::ofstream(dir / relative, std::ios::binary) << text;
+    }
+    fs::path dir;
+};
+
+struct Counter {
+    int value = 0;
+    static inline int made = 0;
+    static std::shared_ptr<Counter> FromJson(const nlohmann::json& doc, const std::string&) {
+        ++made;
+        auto c = std::make_shared<Counter>();
+        c->value = doc.at("value").get<int>();
+        return c;
+    }
+};
+
+TEST_F(ResourcesTest, NamesFindFilesAndStayInsideTheAssetsFolder) {
+    Write("levels/dta.txt", "L0\nL1");
+    Write("Audio/ButtonTap.wav", "RIFF");
+    Write("a/twin.json", "{}");
+    Write("b/twin.txt", "");
+    EXPECT_EQ(Resources::LoadText("dta"), "L0\nL1");  // bare name, any folder
+    EXPECT_EQ(Resources::LoadText("levels/dta"), "L0\nL1");
+    EXPECT_EQ(Resources::FindPath("Audio/ButtonTap"), dir / "Audio/ButtonTap.wav");
+    EXPECT_EQ(Resources::FindPath("levels/dta.txt"), dir / "levels/dta.txt");
+    EXPECT_FALSE(Resources::Exists("nothing"));
+
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case bad[] = {
+        {"twin", "ambiguous"}, {"nothing", "missing resource"}, {"../etc/passwd", "bad resource name"},
+        {"/etc/passwd", "bad resource name"}, {"levels/../../x", "bad resource name"}, {"", "bad resource name"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        try {
+            Resources::FindPath(c.name);
+            ADD_FAILURE() << "no error";
+        } catch (const ResourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ResourcesTest, RedirectsAndTextsInMemoryWinOverFiles) {
+    Write("dta.txt", "packaged");
+    Write("elsewhere.txt", "redirected");
+    Resources::SetText("dta", "memory");
+    EXPECT_EQ(Resources::LoadText("dta"), "memory");
+    Resources::Redirect("dta", dir / "elsewhere.txt");
+    EXPECT_EQ(Resources::LoadText("dta"), "redirected");
+    Resources::Reset();
+    EXPECT_EQ(Resources::LoadText("dta"), "packaged");
+    Write("broken.json", "{");
+    EXPECT_THROW(Resources::LoadJson("broken"), ResourceError);
+}
+
+TEST_F(ResourcesTest, DataAssetsAreMadeOnceUntilUnloaded) {
+    Write("Counter.json", R"({"value": 3})");
+    Counter::made = 0;
+    auto a = Resources::Load<Counter>("Counter");
+    EXPECT_EQ(a, Resources::Load<Counter>("Counter"));
+    EXPECT_EQ(a->value, 3);
+    EXPECT_EQ(Counter::made, 1);
+    Resources::SetText("Counter", R"({"value": 4})");  // a new source forgets the loaded asset
+    EXPECT_EQ(Resources::Load<Counter>("Counter")->value, 4);
+    auto put = std::make_shared<Counter>();
+    Resources::Put("Counter", put);
+    EXPECT_EQ(Resources::Load<Counter>("Counter"), put);
+    Resources::Unload("Counter");
+    EXPECT_NE(Resources::Load<Counter>("Counter"), put);
+}
+
+TEST_F(ResourcesTest, AssetIdsGiveOneObjectEach) {
+    Write("AssetCatalog.json", R"({
+      "materials": {"mat/cone_orange": {"name": "ConeOrange", "color": [1, 0.5, 0, 1], "texture": "tex/checker"}},
+      "physicsMaterials": {"phys/rubber": {"dynamicFriction": 0.9, "bounciness": 0.4}},
+      "meshes": {"mesh/tri": {"vertices": [[0,0,0],[0,1,0],[1,0,0]], "subMeshes": [[0,1,2]]},
+                 "mesh/from_file": {"file": "meshes/quad"}},
+      "animations": {"anim/swing": {"rotation": [[0, 0,0,0], [2, 0,0,90]], "loop": false}}})");
+    Write("meshes/quad.json", R"({"vertices": [[0,0,0],[0,1,0],[1,1,0],[1,0,0]], "subMeshes": [[0,1,2],[0,2,3]]})");
+
+    MeshRef cube = AssetDatabase::GetMesh("mesh/cube");
+    EXPECT_EQ(cube, AssetDatabase::GetMesh("mesh/cube"));
+    EXPECT_EQ(cube->vertices.size(), Mesh::CreateCube()->vertices.size());
+    EXPECT_EQ(AssetDatabase::IdOf(cube.get()), "mesh/cube");
+    EXPECT_EQ(AssetDatabase::IdOf(Mesh::CreateCube().get()), "");
+
+    MaterialRef cone = AssetDatabase::GetMaterial("mat/cone_orange");
+    EXPECT_EQ(cone->name, "ConeOrange");
+    EXPECT_EQ(cone->color, Color(1, 0.5f, 0, 1));
+    EXPECT_EQ(cone->mainTexture, AssetDatabase::GetTexture("tex/checker"));
+    auto rubber = AssetDatabase::GetPhysicsMaterial("phys/rubber");
+    EXPECT_EQ(rubber->name, "rubber");
+    EXPECT_FLOAT_EQ(rubber->bounciness, 0.4f);
+    EXPECT_EQ(AssetDatabase::GetMesh("mesh/tri")->TriangleCount(), 1);
+    EXPECT_EQ(AssetDatabase::GetMesh("mesh/tri")->normals.size(), 3u);  // worked out when not given
+    EXPECT_EQ(AssetDatabase::GetMesh("mesh/from_file")->SubMeshCount(), 2);
+    EXPECT_FALSE(AssetDatabase::GetAnimation("anim/swing")->clip.loop);
+
+    EXPECT_THROW(AssetDatabase::GetMesh("mesh/teapot"), ResourceError);
+    EXPECT_THROW(AssetDatabase::GetMaterial("mesh/cube"), ResourceError);  // ids are per kind
+    EXPECT_THROW(AssetDatabase::Register("mesh/cube", Mesh::CreateCube()), ResourceError);
+    MeshRef mine = Mesh::CreateWedge();
+    AssetDatabase::Register("mesh/mine", mine);
+    EXPECT_EQ(AssetDatabase::GetMesh("mesh/mine"), mine);
+
+    auto ids = AssetDatabase::AllIds();
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_NE(std::find(ids.begin(), ids.end(), std::make_pair(AssetKind::Mesh, std::string("mesh/mine"))), ids.end());
+}
+
+TEST_F(ResourcesTest, BadCatalogueEntriesNameTheAssetAndKey) {
+    struct Case {
+        const char* catalog;
+        const char* id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"materials": {"mat/x": {"colour": [1,1,1,1]}}})", "mat/x", "mat/x: unknown key \"colour\""},
+        {R"({"materials": {"mat/x": {"color": [1,1,1]}}})", "mat/x", "color must be a list of 4 numbers"},
+        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[0,0,5]]}}})", "mesh/x", "sub-mesh 0"},
+        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[0,0]]}}})", "mesh/x", "sub-mesh 0"},
+        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[-1,0,0]]}}})", "mesh/x", "whole numbers"},
+        {R"({"animations": {"anim/x": {"rotation": [[1,0,0,0],[0,0,0,0]]}}})", "anim/x", "time order"},
+        {R"({"sounds": {}})", "mat/x", "unknown section \"sounds\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catalog);
+        AssetDatabase::Reset();
+        Resources::Reset();
+        Write("AssetCatalog.json", c.catalog);
+        try {
+            std::string id = c.id;
+            if (id.starts_with("mat/")) AssetDatabase::GetMaterial(id);
+            if (id.starts_with("mesh/")) AssetDatabase::GetMesh(id);
+            if (id.starts_with("anim/")) AssetDatabase::GetAnimation(id);
+            ADD_FAILURE() << "no error";
+        } catch (const ResourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ResourcesTest, ThePackagedCatalogueLoadsWhole) {
+    Resources::SetAssetsDir(SD_ASSETS_DIR);
+    for (const auto& [kind, id] : AssetDatabase::AllIds()) {
+        SCOPED_TRACE(id);
+        switch (kind) {
+            case AssetKind::Mesh: EXPECT_GT(AssetDatabase::GetMesh(id)->TriangleCount(), 0); break;
+            case AssetKind::Material: EXPECT_FALSE(AssetDatabase::GetMaterial(id)->name.empty()); break;
+            case AssetKind::PhysicsMaterial: EXPECT_NE(AssetDatabase::GetPhysicsMaterial(id), nullptr); break;
+            case AssetKind::Texture: EXPECT_GT(AssetDatabase::GetTexture(id)->Width(), 0); break;
+            case AssetKind::Animation: EXPECT_GT(AssetDatabase::GetAnimation(id)->clip.Length(), 0); break;
+        }
+    }
+}
+
+class AnimatorTest : public EngineTest {};
+
+TEST_F(AnimatorTest, PlaysKeysInGameTimeAndLoops) {
+    auto swing = AnimationController::Create("swing");
+    swing->clip.rotationKeys = {{0, {0, 0, 0}}, {1, {0, 0, 90}}, {2, {0, 0, 90}}};
+    swing->clip.positionKeys = {{0, {0, 1, 0}}, {2, {0, 3, 0}}};
+    Entity& barrier = MakeScene().CreateEntity("Barrier");
+    Animator& animator = barrier.AddComponent<Animator>();
+    animator.runtimeAnimatorController = swing;
+
+    engine.StepFrame();  // the first frame starts the clip at time 0
+    EXPECT_NEAR(barrier.GetTransform().LocalPosition().y, 1, 1e-4f);
+    engine.SetFixedFrameTime(0.5f);
+    engine.StepFrame();
+    EXPECT_NEAR(Quaternion::Angle(barrier.GetTransform().LocalRotation(), Quaternion::Euler(0, 0, 45)), 0, 0.1f);
+    EXPECT_NEAR(barrier.GetTransform().LocalPosition().y, 1.5f, 1e-4f);
+    engine.SetTimeScale(0);
+    engine.StepFrame();  // halted
+    EXPECT_NEAR(animator.PlaybackTime(), 0.5f, 1e-5f);
+    engine.SetTimeScale(1);
+    engine.StepFrames(4);  // 2.5 s: wraps to 0.5 s
+    EXPECT_NEAR(barrier.GetTransform().LocalPosition().y, 1.5f, 1e-3f);
+
+    swing->clip.loop = false;
+    engine.StepFrames(4);  // past the end: holds the last pose
+    EXPECT_NEAR(barrier.GetTransform().LocalPosition().y, 3, 1e-4f);
+    EXPECT_NEAR(Quaternion::Angle(barrier.GetTransform().LocalRotation(), Quaternion::Euler(0, 0, 90)), 0, 0.1f);
+}
+
+}  // namespace
+}  // namespace sd::testing
