@@ -105,7 +105,8 @@ std::optional<std::vector<std::uint8_t>> AdFeedReply::ParseImageBytes(std::strin
         }
         bool ok = p != pieceStart && value <= 255 && (p == end || *p == '-');
         if (!ok) {
-            const void* dash = std::memchr(pieceStart, '-', static_cast<std::size_t>(end - pieceStart));
+            const void* dash = pieceStart == end ? nullptr
+                               : std::memchr(pieceStart, '-', static_cast<std::size_t>(end - pieceStart));
             p = dash ? static_cast<const char*>(dash) : end;
             std::uint8_t parsed = 0;
             ok = ParseByte(std::string_view(pieceStart, static_cast<std::size_t>(p - pieceStart)), parsed);
