@@ -68,6 +68,9 @@ public:
     void Pause(bool status);
     void MusicVolume(bool status);
     void SetController(int index);
+    // Shows the cross-promotion full-screen ad; the target of the level scene's full-screen ad
+    // button (GameManagerPromoAd.cpp).
+    void ShowPromoAd();
 
     ~GameManager() override;
 

@@ -1,0 +1,18 @@
+// The game manager's one operation that belongs to the cross-promotion ads.
+#include "gameplay/GameManager.h"
+
+#include "platform/core/Log.h"
+#include "ads/NewAd.h"
+
+namespace sd {
+
+void GameManager::ShowPromoAd() {
+    NewAd* client = NewAd::adsManager.Get();
+    if (!client) {
+        Log::Warning("GameManager.ShowPromoAd: no live ad client");
+        return;
+    }
+    client->ShowFullScreen();
+}
+
+}  // namespace sd
