@@ -49,7 +49,7 @@ public:
     float brakeForce = 11000;           // newtons, all wheels together
     float handbrakeForce = 6000;        // newtons, handbrake wheels together
     float engineBraking = 700;          // newtons at the driven wheels off the throttle; holds the car at rest
-    float maxSteerAngle = 32;           // degrees at walking pace
+    float maxSteerAngle = 36;           // degrees at walking pace
     float highSpeedSteerAngle = 7;      // degrees at maxSpeed; linear in between
     float steerSpeed = 180;             // degrees per second the front wheels turn
     float dragArea = 0.72f;             // square metres: drag coefficient times frontal area

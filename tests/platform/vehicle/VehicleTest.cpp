@@ -90,7 +90,9 @@ TEST_F(VehicleTest, TurnsInASmallCircleAndDoesNotFlipAtFullLock) {
     // Walking pace, full right lock: the car circles clockwise seen from above (towards +x).
     car.input = VehicleInput{0.25f, 0, 1, false};
     Step(2);
-    float minX = 1e9f, maxX = -1e9f;
+    float minX = 1e9f, maxX = -1e9f, wheelMin = 1e9f, wheelMax = -1e9f;
+    Entity* outerWheel = car.GetEntity().FindChild("FrontLeftWheel");
+    ASSERT_NE(outerWheel, nullptr);
     for (int i = 0; i < 60 * 12; ++i) {
         if (car.SpeedKmh() > 15) car.input.throttle = 0;
         else car.input.throttle = 0.3f;
@@ -98,12 +100,17 @@ TEST_F(VehicleTest, TurnsInASmallCircleAndDoesNotFlipAtFullLock) {
         float x = car.GetTransform().Position().x;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
+        float wx = outerWheel->GetTransform().Position().x;
+        wheelMin = std::min(wheelMin, wx);
+        wheelMax = std::max(wheelMax, wx);
     }
     float circle = maxX - minX;  // diameter of the path of the car's centre
     EXPECT_GT(circle, 7);
     EXPECT_LT(circle, 13);
     EXPECT_GT(maxX, 5) << "turned right";
-    std::printf("[ figures  ] turning circle %.1f m (path of the centre, full lock, 15 km/h)\n", circle);
+    std::printf("[ figures  ] turning circle at full lock, 15 km/h: %.1f m at the car's centre, %.1f m at the outer "
+                "front wheel\n",
+                circle, wheelMax - wheelMin);
 
     // Full lock at speed, both ways: the car slides or turns but stays on its wheels.
     for (float steer : {1.0f, -1.0f}) {
