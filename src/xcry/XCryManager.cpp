@@ -40,22 +40,64 @@ auto InBlock(int position, std::string_view name, F&& step) {
     }
 }
 
-std::string_view RequiredBlock(std::string_view block, const char* tag) {
-    try {
-        return X::GetView(block, tag);
-    } catch (const XCryError& e) {
-        throw XCryError("block \"" + std::string(tag) + "\": " + e.what());
+// Where the first opening marker of each tag sits in an entity block, found in one pass over
+// its "$" characters; the same answers as searching for "$" + tag from the start, once per tag.
+class BlockIndex {
+public:
+    enum Tag { kGo, kTr, kBc, kMc, kMr, kMf, kBo, kMb, kLc, kXc, kCount };
+    static constexpr const char* kNames[kCount] = {"go", "tr", "bc", "mc", "mr", "mf", "bo", "mb", "lc", "xc"};
+
+    explicit BlockIndex(std::string_view block) : block_(block) {
+        for (size_t& o : open_) o = std::string_view::npos;
+        int missing = kCount;
+        for (size_t i = block.find('$'); i != std::string_view::npos && missing > 0; i = block.find('$', i + 1)) {
+            if (i + 2 >= block.size()) break;
+            int tag = TagOf(block[i + 1], block[i + 2]);
+            if (tag >= 0 && open_[tag] == std::string_view::npos) {
+                open_[tag] = i;
+                --missing;
+            }
+        }
     }
-}
+    bool Has(Tag tag) const { return open_[tag] != std::string_view::npos; }
+
+    // The content of the first block of that tag; a missing marker is an error naming the tag.
+    std::string_view Content(Tag tag) const {
+        const char* name = kNames[tag];
+        if (!Has(tag)) {
+            throw XCryError("block \"" + std::string(name) + "\": missing block " + X::Quote("$" + std::string(name)) +
+                            " in " + X::Quote(block_));
+        }
+        size_t start = open_[tag] + 3;
+        const char close[3] = {name[0], name[1], '$'};
+        size_t end = block_.find(std::string_view(close, 3), start);
+        if (end == std::string_view::npos) {
+            throw XCryError("block \"" + std::string(name) + "\": block " + X::Quote("$" + std::string(name)) +
+                            " has no closing " + X::Quote(std::string(close, 3)) + " in " + X::Quote(block_));
+        }
+        return block_.substr(start, end - start);
+    }
+
+private:
+    static int TagOf(char a, char b) {
+        switch (a) {
+            case 'g': return b == 'o' ? kGo : -1;
+            case 't': return b == 'r' ? kTr : -1;
+            case 'b': return b == 'c' ? kBc : b == 'o' ? kBo : -1;
+            case 'm': return b == 'c' ? kMc : b == 'r' ? kMr : b == 'f' ? kMf : b == 'b' ? kMb : -1;
+            case 'l': return b == 'c' ? kLc : -1;
+            case 'x': return b == 'c' ? kXc : -1;
+            default: return -1;
+        }
+    }
+
+    std::string_view block_;
+    size_t open_[kCount];
+};
 
 template <class R>
-R ParseOptional(std::string_view block, const char* tag, const XCryData& data) {
-    std::string_view text;
-    try {
-        text = X::GetView(block, tag);
-    } catch (const XCryError& e) {
-        throw XCryError("block \"" + std::string(tag) + "\": " + e.what());
-    }
+R ParseOptional(const BlockIndex& index, BlockIndex::Tag tag, const XCryData& data) {
+    std::string_view text = index.Content(tag);
     if constexpr (requires { R::Deserialize(text, data); }) {
         return R::Deserialize(text, data);
     } else {
@@ -67,8 +109,6 @@ std::string NameOf(std::string_view go) {
     XRecordFields fields(go, XEntity::kTag);
     return std::string(fields.Piece(1, "m_name"));
 }
-
-bool Has(std::string_view block, const char* marker) { return block.find(marker) != std::string_view::npos; }
 
 void WireBarrier(Entity& block, int position, size_t entry) {
     InBlock(position, block.name, [&] {
@@ -94,9 +134,17 @@ void WireBarrier(Entity& block, int position, size_t entry) {
 std::vector<std::string_view> XCryManager::SplitBlocks(std::string_view line) {
     std::vector<std::string_view> blocks;
     const std::string_view sep = kEntitySeparator;
+    // Vector texts are full of ':', so the search keys on the rare '#' in the separator's middle.
+    constexpr size_t kHash = 4;  // position of '#' in ":M@G#O:"
+    auto find = [&](size_t from) {
+        for (size_t at = line.find('#', from + kHash); at != std::string_view::npos; at = line.find('#', at + 1)) {
+            if (line.substr(at - kHash, sep.size()) == sep) return at - kHash;
+        }
+        return std::string_view::npos;
+    };
     size_t start = 0;
-    while (start <= line.size()) {
-        size_t at = line.find(sep, start);
+    while (true) {
+        size_t at = find(start);
         std::string_view piece = line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
         if (!piece.empty()) blocks.push_back(piece);
         if (at == std::string_view::npos) break;
@@ -107,24 +155,25 @@ std::vector<std::string_view> XCryManager::SplitBlocks(std::string_view line) {
 
 XParsedBlock XCryManager::ParseBlock(std::string_view block, int position, const XCryData& data) {
     XParsedBlock p;
+    using B = BlockIndex;
+    const BlockIndex index(block);
+    std::string_view tr;
     InBlock(position, {}, [&] {
-        p.go = RequiredBlock(block, "go");
-        RequiredBlock(block, "tr");
+        p.go = index.Content(B::kGo);
+        tr = index.Content(B::kTr);
         p.name = NameOf(p.go);
     });
     InBlock(position, p.name, [&] {
-        p.transform = ParseOptional<XTransform>(block, "tr", data);
-        XEntity identity;
-        XEntity::Deserialize(p.go, identity);
-        if ((p.hasBox = Has(block, "$bc"))) p.box = ParseOptional<XBoxCollider>(block, "bc", data);
-        if ((p.hasMeshCollider = Has(block, "$mc")))
-            p.meshCollider = ParseOptional<XMeshCollider>(block, "mc", data);
-        if ((p.hasRenderer = Has(block, "$mr"))) p.renderer = ParseOptional<XMeshRenderer>(block, "mr", data);
-        if ((p.hasFilter = Has(block, "$mf"))) p.filter = ParseOptional<XMeshFilter>(block, "mf", data);
-        if ((p.hasBreakable = Has(block, "$bo"))) p.breakable = ParseOptional<XBreakableObjects>(block, "bo", data);
-        if ((p.hasBlinker = Has(block, "$mb"))) p.blinker = ParseOptional<XMeshBlinker>(block, "mb", data);
-        p.hasLevelComplete = Has(block, "$lc");
-        p.hasCombine = Has(block, "$xc");
+        p.transform = XTransform::Deserialize(tr);
+        p.identity = XEntityRecord::Deserialize(p.go);
+        if ((p.hasBox = index.Has(B::kBc))) p.box = ParseOptional<XBoxCollider>(index, B::kBc, data);
+        if ((p.hasMeshCollider = index.Has(B::kMc))) p.meshCollider = ParseOptional<XMeshCollider>(index, B::kMc, data);
+        if ((p.hasRenderer = index.Has(B::kMr))) p.renderer = ParseOptional<XMeshRenderer>(index, B::kMr, data);
+        if ((p.hasFilter = index.Has(B::kMf))) p.filter = ParseOptional<XMeshFilter>(index, B::kMf, data);
+        if ((p.hasBreakable = index.Has(B::kBo))) p.breakable = ParseOptional<XBreakableObjects>(index, B::kBo, data);
+        if ((p.hasBlinker = index.Has(B::kMb))) p.blinker = ParseOptional<XMeshBlinker>(index, B::kMb, data);
+        p.hasLevelComplete = index.Has(B::kLc);
+        p.hasCombine = index.Has(B::kXc);
     });
     return p;
 }
@@ -156,16 +205,15 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
     for (size_t i = 0; i < deserializedData.size(); ++i) {
         const std::string_view block = deserializedData[i];
         const int position = static_cast<int>(i);
+        using B = BlockIndex;
+        const BlockIndex index(block);
         std::string_view go, tr;
         std::string name;
         InBlock(position, {}, [&] {
-            go = RequiredBlock(block, "go");
-            tr = RequiredBlock(block, "tr");
+            go = index.Content(B::kGo);
+            tr = index.Content(B::kTr);
             name = NameOf(go);
         });
-        bool hasBox = Has(block, "$bc"), hasMeshCollider = Has(block, "$mc"), hasRenderer = Has(block, "$mr"),
-             hasFilter = Has(block, "$mf"), hasBreakable = Has(block, "$bo"), hasBlinker = Has(block, "$mb"),
-             hasLevelComplete = Has(block, "$lc"), hasCombine = Has(block, "$xc");
 
         Entity& entity = engine.CreateEntity(name);
         created.push_back(&entity);
@@ -187,8 +235,8 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
             entity.isStatic = identity.isStatic;
             entity.layer = identity.layer;
 
-            if (hasBox) {
-                auto r = ParseOptional<XBoxCollider>(block, "bc", data);
+            if (index.Has(B::kBc)) {
+                auto r = ParseOptional<XBoxCollider>(index, B::kBc, data);
                 auto& c = entity.AddComponent<BoxCollider>();
                 c.size = r.size;
                 c.center = r.center;
@@ -196,8 +244,8 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
                 c.isTrigger = r.isTrigger;
                 c.SetEnabled(r.isEnabled);
             }
-            if (hasMeshCollider) {
-                auto r = ParseOptional<XMeshCollider>(block, "mc", data);
+            if (index.Has(B::kMc)) {
+                auto r = ParseOptional<XMeshCollider>(index, B::kMc, data);
                 auto& c = entity.AddComponent<MeshCollider>();
                 c.sharedMesh = r.mesh;
                 c.sharedMaterial = r.material;
@@ -205,8 +253,8 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
                 c.convex = r.convex;
                 c.SetEnabled(r.isEnabled);
             }
-            if (hasRenderer) {
-                auto r = ParseOptional<XMeshRenderer>(block, "mr", data);
+            if (index.Has(B::kMr)) {
+                auto r = ParseOptional<XMeshRenderer>(index, B::kMr, data);
                 auto& c = entity.AddComponent<MeshRenderer>();
                 c.sharedMaterials = r.materials;
                 c.shadowCastingMode = r.castShadows;
@@ -216,26 +264,26 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
                 c.motionVectorGenerationMode = r.motionVectors;
                 c.SetEnabled(r.isEnabled);
             }
-            if (hasFilter) {
-                auto r = ParseOptional<XMeshFilter>(block, "mf", data);
+            if (index.Has(B::kMf)) {
+                auto r = ParseOptional<XMeshFilter>(index, B::kMf, data);
                 entity.AddComponent<MeshFilter>().sharedMesh = r.mesh;
             }
-            if (hasBreakable) {
-                auto r = ParseOptional<XBreakableObjects>(block, "bo", data);
+            if (index.Has(B::kBo)) {
+                auto r = ParseOptional<XBreakableObjects>(index, B::kBo, data);
                 auto& c = entity.AddComponent<BreakableObjects>();
                 c.Mass = r.XMass;
                 c.ForcePercentages = r.XForcePercentages;
                 c.disableCollider = r.XdisableCollider;
             }
-            if (hasBlinker) {
-                auto r = ParseOptional<XMeshBlinker>(block, "mb", data);
+            if (index.Has(B::kMb)) {
+                auto r = ParseOptional<XMeshBlinker>(index, B::kMb, data);
                 auto& c = entity.AddComponent<MeshRendererBlinker>();
                 c.totalBlinks = r.totalBlinks;
                 c.delay = r.delay;
                 c.blinkColor = r.blinkColor;
             }
-            if (hasLevelComplete) entity.AddComponent<LevelComplete>();
-            if (hasCombine) xcmb.push_back(&entity.AddComponent<XCombine>());
+            if (index.Has(B::kLc)) entity.AddComponent<LevelComplete>();
+            if (index.Has(B::kXc)) xcmb.push_back(&entity.AddComponent<XCombine>());
 
             identities.push_back(&identity);
             transforms.push_back(std::move(transform));

@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 #include "xcry/XCombine.h"
 #include "xcry/XCryData.h"
+#include "xcry/XEntity.h"
 #include "xcry/XRecords.h"
 
 namespace sd {
@@ -17,6 +18,7 @@ class MeshFilter;
 struct XParsedBlock {
     std::string_view go;  // the identity record as it stands in the line
     std::string name;
+    XEntityRecord identity;
     XTransform transform;
     bool hasBox = false, hasMeshCollider = false, hasRenderer = false, hasFilter = false;
     bool hasBreakable = false, hasBlinker = false, hasLevelComplete = false, hasCombine = false;

@@ -18,15 +18,28 @@ std::string XEntity::SerializedString() const {
            XCryExtents::Serialize(isStatic);
 }
 
-XEntity& XEntity::Deserialize(std::string_view s, XEntity& reference) {
-    XRecordFields f(s, kTag);
-    reference.GUID = std::string(f.Piece(0, "GUID"));
-    reference.m_name = std::string(f.Piece(1, "m_name"));
+namespace {
+template <class T>
+void Fill(std::string_view s, T& target) {
+    XRecordFields f(s, XEntity::kTag);
+    target.GUID = std::string(f.Piece(0, "GUID"));
+    target.m_name = std::string(f.Piece(1, "m_name"));
     std::string_view tag = f.Piece(2, "m_tag");
-    reference.m_tag = tag == kUntaggedText ? std::string(kUntagged) : std::string(tag);
-    reference.layer = f.Int(3, "layer");
-    reference.activeSelf = f.Flag(4, "activeSelf");
-    reference.isStatic = f.Flag(5, "isStatic");
+    target.m_tag = tag == kUntaggedText ? std::string(kUntagged) : std::string(tag);
+    target.layer = f.Int(3, "layer");
+    target.activeSelf = f.Flag(4, "activeSelf");
+    target.isStatic = f.Flag(5, "isStatic");
+}
+}  // namespace
+
+XEntityRecord XEntityRecord::Deserialize(std::string_view s) {
+    XEntityRecord r;
+    Fill(s, r);
+    return r;
+}
+
+XEntity& XEntity::Deserialize(std::string_view s, XEntity& reference) {
+    Fill(s, reference);
     return reference;
 }
 

@@ -7,6 +7,18 @@
 
 namespace sd {
 
+// The identity fields of a "go" record as a plain value (what checks and benchmarks parse into).
+struct XEntityRecord {
+    std::string GUID;
+    std::string m_name;
+    std::string m_tag;
+    int32_t layer = 0;
+    bool activeSelf = false;
+    bool isStatic = false;
+
+    static XEntityRecord Deserialize(std::string_view serializedString);
+};
+
 // The identity of one entity while a level line is written or built ("go" block): the
 // identifier that children name as their parent, and the entity's name, tag, layer and flags.
 class XEntity : public Component {

@@ -1,17 +1,42 @@
 #include "xcry/XRecordFields.h"
 
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
 namespace sd {
 
 XRecordFields::XRecordFields(std::string_view text, const char* tag) : tag_(tag) {
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find('^', start);
-        if (count_ < kMaxPieces) pieces_[static_cast<size_t>(count_)] = text.substr(start, end - start);
+    // Pieces are a few characters long: a plain scan beats a library search per piece.
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const char* from = p;
+    for (; p != end; ++p) {
+        if (*p != '^') continue;
+        if (count_ < kMaxPieces) pieces_[static_cast<size_t>(count_)] = std::string_view(from, static_cast<size_t>(p - from));
         ++count_;
-        if (end == std::string_view::npos) break;
-        start = end + 1;
+        from = p + 1;
     }
+    if (count_ < kMaxPieces) pieces_[static_cast<size_t>(count_)] = std::string_view(from, static_cast<size_t>(end - from));
+    ++count_;
 }
+
+namespace {
+
+// The common number texts ("-12.5", ".25", "3") read in one call. Accepts only texts that
+// the full reader accepts with the same value; anything else (a "+", "inf", exponents out of
+// range, bad text) goes to the full reader, which also words the errors.
+bool FastFloat(std::string_view text, float& value) {
+    if (text.empty()) return false;
+    size_t lead = text[0] == '-' ? 1 : 0;
+    if (lead >= text.size()) return false;
+    char c = text[lead];
+    if (c != '.' && (c < '0' || c > '9')) return false;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+}  // namespace
 
 std::string_view XRecordFields::Piece(int i, const char* field) const {
     if (i >= count_) {
@@ -21,6 +46,8 @@ std::string_view XRecordFields::Piece(int i, const char* field) const {
 }
 
 float XRecordFields::Float(int i, const char* field) const {
+    float value = 0;
+    if (FastFloat(Piece(i, field), value)) return value;
     return Parse(i, field, [](std::string_view p) { return XCryExtents::ParseFloat(p); });
 }
 
@@ -29,6 +56,25 @@ int32_t XRecordFields::Int(int i, const char* field) const {
 }
 
 Vector3 XRecordFields::Vector(int i, const char* field) const {
+    std::string_view text = Piece(i, field);
+    if (text == "@1") return Vector3::One();
+    if (text == "@0") return Vector3::Zero();
+    // Three numbers and optional ignored pieces, as the full reader takes them.
+    float v[3];
+    const char* p = text.data();
+    const char* end = p + text.size();
+    bool fast = true;
+    for (int k = 0; k < 3 && fast; ++k) {
+        const char* from = p;
+        while (p != end && *p != ':') ++p;
+        if (p == end && k < 2) {
+            fast = false;
+            break;
+        }
+        fast = FastFloat(std::string_view(from, static_cast<size_t>(p - from)), v[k]);
+        if (p != end) ++p;
+    }
+    if (fast) return {v[0], v[1], v[2]};
     return Parse(i, field, [](std::string_view p) { return XCryExtents::DeserializeVector3(p); });
 }
 
