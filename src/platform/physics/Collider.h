@@ -17,7 +17,9 @@ struct ColliderState;
 //
 // Settings are read when the collider joins the simulation, at the first physics step after
 // it is enabled, so a collider set up in the frame it is added needs nothing more. A setting
-// changed later takes effect after Refresh(). Switching the collider, its enabled flag or its
+// changed later takes effect after Refresh(), as does moving a collider's entity relative to
+// the rigid body it rides on (its place on the body is taken when it joins; a static collider
+// follows its entity at every step by itself). Switching the collider, its enabled flag or its
 // entity off takes it out of the simulation; switching it on puts it back.
 class Collider : public Component {
 public:

@@ -311,7 +311,7 @@ void PhysicsWorld::BuildBody(Rigidbody& rb) {
     st.body->setInterpolationWorldTransform(pose);
     st.seenChange = t.ChangeCount();
     if (st.kinematic) {
-        bullet_->world->addRigidBody(st.body.get(), BulletWorld::kStaticGroup, BulletWorld::kStaticMask);
+        bullet_->world->addRigidBody(st.body.get(), BulletWorld::kKinematicGroup, BulletWorld::kKinematicMask);
     } else {
         bullet_->world->addRigidBody(st.body.get(), BulletWorld::kDynamicGroup, BulletWorld::kDynamicMask);
         st.body->setLinearVelocity(ToBt(st.velocity));
@@ -358,7 +358,7 @@ void PhysicsWorld::ReAddBody(Rigidbody& rb) {
     btVector3 v = st.body->getLinearVelocity(), w = st.body->getAngularVelocity();
     btw->removeRigidBody(st.body.get());
     if (st.kinematic) {
-        btw->addRigidBody(st.body.get(), BulletWorld::kStaticGroup, BulletWorld::kStaticMask);
+        btw->addRigidBody(st.body.get(), BulletWorld::kKinematicGroup, BulletWorld::kKinematicMask);
     } else {
         btw->addRigidBody(st.body.get(), BulletWorld::kDynamicGroup, BulletWorld::kDynamicMask);
         st.body->setLinearVelocity(v);

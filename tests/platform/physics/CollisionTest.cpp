@@ -79,6 +79,25 @@ TEST_F(CollisionTest, TriggerReportsEntryOnceAndTheEnteringRootIsReachable) {
     EXPECT_TRUE(finishRec.collisions.empty());
 }
 
+TEST_F(CollisionTest, KinematicBodyMovedByItsTransformEntersATrigger) {
+    Entity& zone = CreateBox("Zone", {0, 0, 5}, {2, 2, 2});
+    zone.GetComponent<BoxCollider>()->isTrigger = true;
+    auto& zoneRec = zone.AddComponent<ContactRecorder>();
+    CreateBox("Wall", {0, 0, 2.5f});  // static, in the way: a kinematic body passes it without a collision
+    Entity& mover = CreateBox("Mover", {0, 0, 0}, Vector3::One(), 1);
+    mover.GetComponent<Rigidbody>()->isKinematic = true;
+    auto& moverRec = mover.AddComponent<ContactRecorder>();
+    for (int i = 0; i <= 60; ++i) {
+        mover.GetTransform().SetPosition({0, 0, 0.1f * static_cast<float>(i)});
+        engine.StepFrame();
+    }
+    ASSERT_EQ(zoneRec.triggers.size(), 1u);
+    EXPECT_EQ(zoneRec.triggers[0], mover.GetComponent<BoxCollider>());
+    ASSERT_EQ(moverRec.triggers.size(), 1u) << "the entering side hears of it too";
+    EXPECT_EQ(moverRec.triggers[0], zone.GetComponent<BoxCollider>());
+    EXPECT_TRUE(moverRec.collisions.empty());
+}
+
 TEST_F(CollisionTest, StaticColliderFollowsItsMovedEntity) {
     // Static bounds are refreshed when their entity moves, not by Bullet at every step.
     EXPECT_FALSE(World().Bullet().getForceUpdateAllAabbs());
