@@ -1,5 +1,6 @@
 #include "ads/AdFeedReply.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -43,6 +44,11 @@ bool ParseByte(std::string_view piece, std::uint8_t& value) {
     value = static_cast<std::uint8_t>(number);
     return true;
 }
+
+// Little-endian words of four characters: byte `index` is the index-th character.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+unsigned DigitAt(std::uint32_t word, int index) { return (word >> (8 * index)) & 0x0F; }
 
 std::uint32_t ReadBigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
@@ -96,7 +102,30 @@ std::optional<std::vector<std::uint8_t>> AdFeedReply::ParseImageBytes(std::strin
     const char* p = bits.data();
     const char* const end = p + bits.size();
     for (;;) {
-        // The usual piece is bare digits; blanks and a '+' take the slow way.
+        // Four characters at a time while they hold one to three digits and a '-': nearly
+        // every piece of a real image field.
+        while (kLittleEndian && end - p >= 4) {
+            std::uint32_t w;
+            std::memcpy(&w, p, 4);
+            const std::uint32_t x = w ^ 0x2D2D2D2Du;  // zero bytes where the '-' are
+            const std::uint32_t dashes = (x - 0x01010101u) & ~x & 0x80808080u;
+            if (dashes == 0) break;
+            // The lowest flag is exact (false ones only appear above a true one): the first '-'.
+            const int n = std::countr_zero(dashes) / 8;
+            if (n == 0) break;
+            // High bit per byte: below '0', above '9', or not ASCII.
+            const std::uint32_t notDigit =
+                (~((w | 0x80808080u) - 0x30303030u) | ((w & 0x7F7F7F7Fu) + 0x46464646u) | w) &
+                0x80808080u;
+            if ((notDigit & ((1u << (8 * n)) - 1)) != 0) break;
+            static constexpr unsigned kWeights[4][3] = {{0, 0, 0}, {1, 0, 0}, {10, 1, 0}, {100, 10, 1}};
+            const unsigned value = DigitAt(w, 0) * kWeights[n][0] + DigitAt(w, 1) * kWeights[n][1] +
+                                   DigitAt(w, 2) * kWeights[n][2];
+            if (value > 255) break;
+            *out++ = static_cast<std::uint8_t>(value);
+            p += n + 1;
+        }
+        // Any other piece: bare digits near the end, blanks, a '+', or something malformed.
         const char* const pieceStart = p;
         unsigned value = 0;
         while (p != end && static_cast<unsigned>(*p - '0') < 10 && value <= 255) {

@@ -1,7 +1,9 @@
 // The ad feed reply, byte for byte: leading letters, separators, tags, image fields, limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,44 @@ TEST_F(AdFeedReplyTest, ParsesImageFields) {
         EXPECT_EQ(bytes, c.bytes);
         EXPECT_EQ(error.empty(), c.bytes.has_value()) << error;
     }
+}
+
+// The reader takes four characters at a time where it can; it must agree with the plain rule
+// on every field, whatever the mix of digits, dashes, blanks and stray characters.
+TEST_F(AdFeedReplyTest, ImageFieldsAgreeWithThePlainRule) {
+    auto plain = [](std::string_view bits) -> std::optional<std::vector<std::uint8_t>> {
+        while (!bits.empty() && bits.front() == '-') bits.remove_prefix(1);
+        std::vector<std::uint8_t> out;
+        for (;;) {
+            const std::size_t dash = bits.find('-');
+            std::string_view piece = bits.substr(0, dash);
+            while (!piece.empty() && std::string_view(" \t\r\n").find(piece.front()) != std::string_view::npos)
+                piece.remove_prefix(1);
+            while (!piece.empty() && std::string_view(" \t\r\n").find(piece.back()) != std::string_view::npos)
+                piece.remove_suffix(1);
+            if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+            if (piece.empty() || piece.find_first_not_of("0123456789") != std::string_view::npos)
+                return std::nullopt;
+            unsigned value = 0;
+            for (char c : piece) value = std::min(1000u, value * 10 + unsigned(c - '0'));
+            if (value > 255) return std::nullopt;
+            out.push_back(static_cast<std::uint8_t>(value));
+            if (dash == std::string_view::npos) return out;
+            bits.remove_prefix(dash + 1);
+        }
+    };
+    std::mt19937 random(5);
+    const std::string_view alphabet = "0123456789012345678901234567890123456789------- +\t\n\xb0x";
+    int valid = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string bits;
+        const int length = static_cast<int>(random() % 24);
+        for (int i = 0; i < length; ++i) bits.push_back(alphabet[random() % alphabet.size()]);
+        const auto expected = plain(bits);
+        ASSERT_EQ(AdFeedReply::ParseImageBytes(bits), expected) << bits;
+        valid += expected.has_value();
+    }
+    EXPECT_GT(valid, 500);  // the mix reaches well-formed fields too
 }
 
 TEST_F(AdFeedReplyTest, TypeCodesAreExact) {
