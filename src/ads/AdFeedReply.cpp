@@ -94,10 +94,18 @@ std::string_view AdFeedReply::GetBetween(std::string_view content, std::string_v
 
 std::optional<std::vector<std::uint8_t>> AdFeedReply::ParseImageBytes(std::string_view bits,
                                                                       std::string* error) {
+    std::vector<std::uint8_t> bytes;
+    if (!ParseImageBytesInto(bits, bytes, error)) return std::nullopt;
+    return bytes;
+}
+
+bool AdFeedReply::ParseImageBytesInto(std::string_view bits, std::vector<std::uint8_t>& bytes,
+                                      std::string* error) {
     const std::size_t first = bits.find_first_not_of('-');
     bits = first == std::string_view::npos ? std::string_view() : bits.substr(first);
-    // Each byte takes at least one digit and a '-', except the last.
-    std::vector<std::uint8_t> bytes(bits.size() / 2 + 1);
+    // Each byte takes at least one digit and a '-', except the last. A reused buffer keeps
+    // its memory, so a reply's images do not each fault in fresh pages.
+    bytes.resize(bits.size() / 2 + 1);
     std::uint8_t* out = bytes.data();
     const char* p = bits.data();
     const char* const end = p + bits.size();
@@ -148,14 +156,15 @@ std::optional<std::vector<std::uint8_t>> AdFeedReply::ParseImageBytes(std::strin
                          (piece.empty() ? std::string(" is empty")
                                         : " \"" + Shown(piece) + "\" is not a number from 0 to 255");
             }
-            return std::nullopt;
+            bytes.clear();
+            return false;
         }
         *out++ = static_cast<std::uint8_t>(value);
         if (p == end) break;
         ++p;  // the '-'
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-    return bytes;
+    return true;
 }
 
 AdTypes AdFeedReply::LoadAdType(std::string_view adtype) {
@@ -197,6 +206,7 @@ std::optional<std::uint64_t> AdFeedReply::PngPixelCount(std::span<const std::uin
 AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettings& settings) {
     AdFeedReadResult result;
     const std::vector<std::string_view> items = SplitItems(text);
+    std::vector<std::uint8_t> bytes;  // one image at a time, reused
     for (std::size_t n = 0; n < items.size(); ++n) {
         const std::string itemName = "ad item " + std::to_string(n + 1);
         if (n >= settings.maxAds) {
@@ -208,8 +218,7 @@ AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettin
         const std::string_view head = GetBetween(item, HeadStart, HeadEnd);
         const std::string_view bits = GetBetween(item, BitsStart, BitsEnd);
         std::string why;
-        std::optional<std::vector<std::uint8_t>> bytes = ParseImageBytes(bits, &why);
-        if (!bytes) {
+        if (!ParseImageBytesInto(bits, bytes, &why)) {
             const bool noField = bits.empty() && (item.find(BitsStart) == std::string_view::npos ||
                                                   item.find(BitsEnd) == std::string_view::npos);
             result.error = itemName + ": " + (noField ? std::string("no image field") : why);
@@ -222,7 +231,7 @@ AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettin
         const std::string_view bid = GetBetween(item, BidStart, BidEnd);
         ad->bundleId = NewCrypt::Decrypt(
             BodyToText({reinterpret_cast<const std::uint8_t*>(bid.data()), bid.size()}));
-        const std::optional<std::uint64_t> pixels = PngPixelCount(*bytes);
+        const std::optional<std::uint64_t> pixels = PngPixelCount(bytes);
         if (pixels && *pixels > settings.maxTotalPixels - std::min(result.decodedPixels,
                                                                    settings.maxTotalPixels)) {
             Log::Warning(itemName + ": its image of " + std::to_string(*pixels) +
@@ -230,7 +239,7 @@ AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettin
                          std::to_string(settings.maxTotalPixels) + " decoded pixels; not decoded");
             ad->texture2d = std::make_shared<Texture>();
         } else {
-            ad->texture2d = LoadPNG(*bytes);
+            ad->texture2d = LoadPNG(bytes);
             result.decodedPixels +=
                 std::uint64_t(ad->texture2d->Width()) * std::uint64_t(ad->texture2d->Height());
         }

@@ -58,6 +58,9 @@ public:
     // Nothing, with *error saying why, when a piece is not a number from 0 to 255.
     static std::optional<std::vector<std::uint8_t>> ParseImageBytes(std::string_view bits,
                                                                     std::string* error = nullptr);
+    // The same into a buffer the caller reuses; false (buffer emptied) when malformed.
+    static bool ParseImageBytesInto(std::string_view bits, std::vector<std::uint8_t>& bytes,
+                                    std::string* error = nullptr);
     // "#BN" a banner, "#FS" a full-screen ad, anything else an icon (exact, case-sensitive).
     static AdTypes LoadAdType(std::string_view adtype);
     // The store page link: https, the host, the store path and the bundle id unescaped.
