@@ -9,18 +9,18 @@
 #include <thread>
 #include <vector>
 
+#include "adfeed/Arguments.h"
+#include "adfeed/Subcommand.h"
+#include "ads/AdFeedReply.h"
+#include "ads/NewAd.h"
+#include "ads/NewCrypt.h"
+#include "ads/Secure.h"
 #include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/PngCodec.h"
-#include "ads/AdFeedReply.h"
-#include "ads/NewAd.h"
-#include "ads/NewCrypt.h"
-#include "ads/Secure.h"
-#include "adfeed/Arguments.h"
-#include "adfeed/Subcommand.h"
 
 namespace sd::adfeed {
 namespace {
@@ -29,7 +29,8 @@ namespace {
 std::size_t MaxReplyBytes() { return HttpSettings{}.maxBodyBytes; }
 
 // The whole file, or nothing (after saying why) when it is missing, unreadable or too large.
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::string_view subcommand,
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path,
+                                                  std::string_view subcommand,
                                                   std::string_view what) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -41,8 +42,8 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.insert(bytes.end(), buffer, buffer + in.gcount());
         if (bytes.size() > MaxReplyBytes()) {
-            std::cerr << "adfeed " << subcommand << ": " << what << " " << path << " is larger than "
-                      << MaxReplyBytes() << " bytes\n";
+            std::cerr << "adfeed " << subcommand << ": " << what << " " << path
+                      << " is larger than " << MaxReplyBytes() << " bytes\n";
             return std::nullopt;
         }
     }
@@ -100,8 +101,8 @@ int RunMake(std::span<const std::string> args) {
 
     const AdFeedReadSettings limits;
     if (ads.size() > limits.maxAds) {
-        std::cerr << "adfeed make: " << ads.size() << " ads; the game reads at most " << limits.maxAds
-                  << "\n";
+        std::cerr << "adfeed make: " << ads.size() << " ads; the game reads at most "
+                  << limits.maxAds << "\n";
         return ExitError;
     }
     std::vector<std::string> items;
@@ -131,8 +132,8 @@ int RunMake(std::span<const std::string> args) {
         }
     }
     if (pixels > limits.maxTotalPixels) {
-        std::cerr << "adfeed make: the images hold " << pixels << " pixels; the game decodes at most "
-                  << limits.maxTotalPixels << " per feed\n";
+        std::cerr << "adfeed make: the images hold " << pixels
+                  << " pixels; the game decodes at most " << limits.maxTotalPixels << " per feed\n";
         return ExitError;
     }
     const std::string reply = AdFeedReply::JoinItems(items);
@@ -148,11 +149,14 @@ int RunMake(std::span<const std::string> args) {
         std::cerr << "adfeed make: cannot write " << *out << "\n";
         return ExitError;
     }
-    std::cout << "wrote " << ads.size() << " ads (" << reply.size() << " bytes) to " << *out << "\n";
+    std::cout << "wrote " << ads.size() << " ads (" << reply.size() << " bytes) to " << *out
+              << "\n";
     return ExitOk;
 }
 
-bool IsUrl(std::string_view text) { return text.starts_with("http://") || text.starts_with("https://"); }
+bool IsUrl(std::string_view text) {
+    return text.starts_with("http://") || text.starts_with("https://");
+}
 
 int RunRead(std::span<const std::string> args) {
     const Arguments arguments = ParseArguments(args, {}, {PassPhraseFileOption});
@@ -165,8 +169,9 @@ int RunRead(std::span<const std::string> args) {
     if (IsUrl(source)) {
         // The real client, which takes the feed address encrypted as the game's setting holds it.
         if (!NewCrypt::ConfigurePassPhrase()) {
-            std::cerr << "adfeed read: fetching needs the pass phrase (the client decrypts the feed "
-                         "address); give --pass-phrase-file F\n";
+            std::cerr
+                << "adfeed read: fetching needs the pass phrase (the client decrypts the feed "
+                   "address); give --pass-phrase-file F\n";
             return ExitError;
         }
         Entity& entity = engine.CreateScene("adfeed").CreateEntity("AdClient");
@@ -210,12 +215,13 @@ Subcommand MakeSubcommand() {
 }
 
 Subcommand ReadSubcommand() {
-    return {"read", "[--pass-phrase-file F] FILE_OR_URL",
-            "read a feed reply from a file, or fetch it over HTTP with the game's client",
-            "  Prints one line per ad read, TYPE BUNDLE_ID APP_URL WIDTHxHEIGHT, then the client's\n"
-            "  state alone: fetched, waiting or failed. Why reading stopped early or the request\n"
-            "  failed goes to stderr. Exit code 0 when at least one ad was read, else 1.\n",
-            RunRead};
+    return {
+        "read", "[--pass-phrase-file F] FILE_OR_URL",
+        "read a feed reply from a file, or fetch it over HTTP with the game's client",
+        "  Prints one line per ad read, TYPE BUNDLE_ID APP_URL WIDTHxHEIGHT, then the client's\n"
+        "  state alone: fetched, waiting or failed. Why reading stopped early or the request\n"
+        "  failed goes to stderr. Exit code 0 when at least one ad was read, else 1.\n",
+        RunRead};
 }
 
 }  // namespace sd::adfeed

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdFeedReply.h"
+#include "ads/NewCrypt.h"
 #include "platform/core/Log.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture.h"
-#include "ads/AdFeedReply.h"
-#include "ads/NewCrypt.h"
 
 namespace sd {
 namespace {
@@ -27,9 +27,10 @@ std::vector<std::uint8_t> PicturePng(std::uint32_t seed) {
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const int noise = static_cast<int>(random() % 8);
-            texture.SetRgba8(x, y, Rgba8{static_cast<std::uint8_t>(x + noise),
-                                         static_cast<std::uint8_t>(y + seed * 7),
-                                         static_cast<std::uint8_t>((x * y / 97 + noise) & 255), 255});
+            texture.SetRgba8(
+                x, y,
+                Rgba8{static_cast<std::uint8_t>(x + noise), static_cast<std::uint8_t>(y + seed * 7),
+                      static_cast<std::uint8_t>((x * y / 97 + noise) & 255), 255});
         }
     }
     return EncodePng(texture);
@@ -46,8 +47,9 @@ struct Feed50 {
         for (int i = 0; i < kAds; ++i) {
             pngs.push_back(PicturePng(static_cast<std::uint32_t>(i + 1)));
             const AdTypes type = static_cast<AdTypes>(i % 3);
-            items.push_back(AdFeedReply::WriteItem(AdFeedReply::HeadFor(type), pngs.back(),
-                                                   NewCrypt::Encrypt("com.promo.app" + std::to_string(i))));
+            items.push_back(
+                AdFeedReply::WriteItem(AdFeedReply::HeadFor(type), pngs.back(),
+                                       NewCrypt::Encrypt("com.promo.app" + std::to_string(i))));
         }
         body = AdFeedReply::JoinItems(items);
     }

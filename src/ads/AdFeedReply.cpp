@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstring>
 
+#include "ads/NewCrypt.h"
 #include "platform/core/Log.h"
 #include "platform/render/PngCodec.h"
-#include "ads/NewCrypt.h"
 
 namespace sd {
 namespace {
@@ -126,7 +126,8 @@ bool AdFeedReply::ParseImageBytesInto(std::string_view bits, std::vector<std::ui
                 (~((w | 0x80808080u) - 0x30303030u) | ((w & 0x7F7F7F7Fu) + 0x46464646u) | w) &
                 0x80808080u;
             if ((notDigit & ((1u << (8 * n)) - 1)) != 0) break;
-            static constexpr unsigned kWeights[4][3] = {{0, 0, 0}, {1, 0, 0}, {10, 1, 0}, {100, 10, 1}};
+            static constexpr unsigned kWeights[4][3] = {
+                {0, 0, 0}, {1, 0, 0}, {10, 1, 0}, {100, 10, 1}};
             const unsigned value = DigitAt(w, 0) * kWeights[n][0] + DigitAt(w, 1) * kWeights[n][1] +
                                    DigitAt(w, 2) * kWeights[n][2];
             if (value > 255) break;
@@ -142,19 +143,23 @@ bool AdFeedReply::ParseImageBytesInto(std::string_view bits, std::vector<std::ui
         }
         bool ok = p != pieceStart && value <= 255 && (p == end || *p == '-');
         if (!ok) {
-            const void* dash = pieceStart == end ? nullptr
-                               : std::memchr(pieceStart, '-', static_cast<std::size_t>(end - pieceStart));
+            const void* dash =
+                pieceStart == end
+                    ? nullptr
+                    : std::memchr(pieceStart, '-', static_cast<std::size_t>(end - pieceStart));
             p = dash ? static_cast<const char*>(dash) : end;
             std::uint8_t parsed = 0;
-            ok = ParseByte(std::string_view(pieceStart, static_cast<std::size_t>(p - pieceStart)), parsed);
+            ok = ParseByte(std::string_view(pieceStart, static_cast<std::size_t>(p - pieceStart)),
+                           parsed);
             value = parsed;
         }
         if (!ok) {
             if (error) {
                 const std::string_view piece(pieceStart, static_cast<std::size_t>(p - pieceStart));
-                *error = "image byte " + std::to_string(out - bytes.data() + 1) +
-                         (piece.empty() ? std::string(" is empty")
-                                        : " \"" + Shown(piece) + "\" is not a number from 0 to 255");
+                *error =
+                    "image byte " + std::to_string(out - bytes.data() + 1) +
+                    (piece.empty() ? std::string(" is empty")
+                                   : " \"" + Shown(piece) + "\" is not a number from 0 to 255");
             }
             bytes.clear();
             return false;
@@ -232,8 +237,8 @@ AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettin
         ad->bundleId = NewCrypt::Decrypt(
             BodyToText({reinterpret_cast<const std::uint8_t*>(bid.data()), bid.size()}));
         const std::optional<std::uint64_t> pixels = PngPixelCount(bytes);
-        if (pixels && *pixels > settings.maxTotalPixels - std::min(result.decodedPixels,
-                                                                   settings.maxTotalPixels)) {
+        if (pixels && *pixels > settings.maxTotalPixels -
+                                    std::min(result.decodedPixels, settings.maxTotalPixels)) {
             Log::Warning(itemName + ": its image of " + std::to_string(*pixels) +
                          " pixels would pass the feed's budget of " +
                          std::to_string(settings.maxTotalPixels) + " decoded pixels; not decoded");

@@ -8,16 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/AdObject.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
-#include "ads/AdObject.h"
 
 namespace sd {
 
 // How a reply is read. The limits bound what an untrusted feed can cost the frame that reads it.
 struct AdFeedReadSettings {
     std::string storeWebHost = "play.google.com";  // host of the store's public app pages
-    std::size_t maxAds = 100;                       // ad items read per reply; reading stops there
+    std::size_t maxAds = 100;                      // ad items read per reply; reading stops there
     // Decoded pixels per reply (128 MiB of RGBA at the default); an image that would pass the
     // budget is not decoded and its ad keeps the 2 x 2 texture of a failed decode.
     std::uint64_t maxTotalPixels = 32ull * 1024 * 1024;

@@ -2,11 +2,11 @@
 #include <optional>
 #include <vector>
 
+#include "ads/AdObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Image.h"
-#include "ads/AdObject.h"
 
 namespace sd {
 
@@ -19,20 +19,21 @@ class NewA : public Component {
 public:
     // ---- settings ----
     AdTypes AdType = AdTypes::FullScreen;  // the kind of ads shown
-    bool UserChild = false;      // the picture is on a child: activate the first child and use
-                                 // the first image on this entity or below it
-    bool RandomAds = true;       // a random ad, changed every refreshRate seconds
-    int adindex = 0;             // the ad shown when RandomAds is off
-    float refreshRate = 3;       // seconds of game time between registration attempts and changes
-    bool UseAdsPriority = false; // the first random pick of the view's life is PriorityIndex
+    bool UserChild = false;       // the picture is on a child: activate the first child and use
+                                  // the first image on this entity or below it
+    bool RandomAds = true;        // a random ad, changed every refreshRate seconds
+    int adindex = 0;              // the ad shown when RandomAds is off
+    float refreshRate = 3;        // seconds of game time between registration attempts and changes
+    bool UseAdsPriority = false;  // the first random pick of the view's life is PriorityIndex
     int PriorityIndex = 0;
     std::vector<Ref<NewASlave>> slaves;  // further pictures of a banner view
 
     // ---- state ----
-    Ref<Image> UiImage;    // the image that shows the ad
-    int LinkIndex = 0;     // index within ads of the ad shown and opened on a tap
+    Ref<Image> UiImage;  // the image that shows the ad
+    int LinkIndex = 0;   // index within ads of the ad shown and opened on a tap
     bool isRegistered = false;
-    std::optional<std::vector<AdObjectPtr>> ads;  // the ads of the view's kind; none until registered
+    std::optional<std::vector<AdObjectPtr>>
+        ads;  // the ads of the view's kind; none until registered
 
     void OnStart() override;
 

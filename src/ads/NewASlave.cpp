@@ -10,7 +10,9 @@ namespace sd {
 void NewASlave::SetAd(AdObjectPtr ad) {
     if (!image) {
         Image* own = GetComponent<Image>();
-        if (!own) throw std::runtime_error("NewASlave on '" + GetEntity().name + "': no image on the entity");
+        if (!own)
+            throw std::runtime_error("NewASlave on '" + GetEntity().name +
+                                     "': no image on the entity");
         image = own;
         GetEntity().AddComponent<Button>().onClick.AddListener(this, &NewASlave::OnClickListener);
         own->SetEnabled(true);

@@ -1,8 +1,8 @@
 #pragma once
+#include "ads/AdObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Image.h"
-#include "ads/AdObject.h"
 
 namespace sd {
 
@@ -11,8 +11,8 @@ class NewASlave : public Component {
     SD_COMPONENT(NewASlave)
 public:
     // ---- state ----
-    Ref<Image> image;     // the image on this entity, found on first use
-    AdObjectPtr adObject; // the ad shown; none at first
+    Ref<Image> image;      // the image on this entity, found on first use
+    AdObjectPtr adObject;  // the ad shown; none at first
 
     // Shows an ad; the first call also wires a tap on this entity to the ad's store page.
     void SetAd(AdObjectPtr ad);

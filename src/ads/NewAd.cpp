@@ -1,5 +1,8 @@
 #include "ads/NewAd.h"
 
+#include "ads/NewA.h"
+#include "ads/NewAdTimer.h"
+#include "ads/NewCrypt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
@@ -8,9 +11,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
-#include "ads/NewA.h"
-#include "ads/NewAdTimer.h"
-#include "ads/NewCrypt.h"
 
 namespace sd {
 
@@ -79,7 +79,8 @@ void NewAd::RegisterAdObject(NewA& view) {
 void NewAd::SycAdObjects(NewA& ad) {
     if (AdObjects.empty()) return;
     const int kind = static_cast<int>(ad.AdType);
-    if (kind < static_cast<int>(AdTypes::FullScreen) || kind > static_cast<int>(AdTypes::Icon200x200))
+    if (kind < static_cast<int>(AdTypes::FullScreen) ||
+        kind > static_cast<int>(AdTypes::Icon200x200))
         return;
     std::vector<AdObjectPtr> selection;
     for (const AdObjectPtr& object : AdObjects)
@@ -95,7 +96,8 @@ void NewAd::ShowFullScreen() {
     NewAdTimer* timer = NewAdTimer::Instance.Get();
     if (!timer) {
         // Scene data without a countdown: show the ad; its close button is usable at once.
-        Log::Warning("NewAd.ShowFullScreen: no live NewAdTimer; showing the ad without a countdown");
+        Log::Warning(
+            "NewAd.ShowFullScreen: no live NewAdTimer; showing the ad without a countdown");
         if (fullscreenCanvas) fullscreenCanvas->SetEnabled(true);
         return;
     }

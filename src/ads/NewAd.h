@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/AdFeedReply.h"
+#include "ads/AdObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
-#include "ads/AdFeedReply.h"
-#include "ads/AdObject.h"
 
 namespace sd {
 
@@ -25,16 +25,16 @@ class NewAd : public Component {
     SD_COMPONENT(NewAd)
 public:
     // ---- settings ----
-    std::string fileUrl;            // feed address, encrypted as NewCrypt reads it
-    Ref<Canvas> fullscreenCanvas;   // enabled to show the full-screen ad, disabled to hide it
-    Ref<NewA> fullscreenNewA;       // the view on that canvas that shows the full-screen ads
+    std::string fileUrl;                 // feed address, encrypted as NewCrypt reads it
+    Ref<Canvas> fullscreenCanvas;        // enabled to show the full-screen ad, disabled to hide it
+    Ref<NewA> fullscreenNewA;            // the view on that canvas that shows the full-screen ads
     std::vector<AdObjectPtr> AdObjects;  // every ad read, appended in reply order
     AdFeedReadSettings readSettings;     // the store's web host and the limits of one reply
 
     // ---- state ----
-    bool isError = false;     // the feed request failed
-    bool adFetched = false;   // at least one ad has been read from the reply
-    bool requestDone = false; // the request completed (failed or answered)
+    bool isError = false;      // the feed request failed
+    bool adFetched = false;    // at least one ad has been read from the reply
+    bool requestDone = false;  // the request completed (failed or answered)
     // Why the request failed or reading stopped early, for tools; the client logs nothing.
     std::string failureText;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "FeedTestSupport.h"
 #include "platform/app/AppServices.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpPollSystem.h"
-#include "FeedTestSupport.h"
 
 namespace sd {
 namespace {
@@ -36,7 +36,8 @@ const std::vector<TestAd> kFeed = {{AdTypes::FullScreen, 30, "com.promo.full"},
 
 class AdClientTest : public test::FeedServerTest {
 public:
-    // Loads a menu scene with the client and a banner view; `fileUrl` defaults to the server's feed.
+    // Loads a menu scene with the client and a banner view; `fileUrl` defaults to the server's
+    // feed.
     void LoadMenu(std::string fileUrl = "") {
         if (fileUrl.empty()) fileUrl = EncryptedFeedUrl();
         engine.SetBuildList({{"Menu",
@@ -115,7 +116,8 @@ TEST_P(AdClientFaultTest, EndsInTheStateOfTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, AdClientFaultTest,
     ::testing::Values(
-        FaultCase{"good feed", [](AdClientTest& t, std::string&) { t.ServeFeed(kFeed); }, State::Fetched},
+        FaultCase{"good feed", [](AdClientTest& t, std::string&) { t.ServeFeed(kFeed); },
+                  State::Fetched},
         FaultCase{"good feed without a length, ended by closing",
                   [](AdClientTest& t, std::string&) {
                       LoopbackResponse r = LoopbackResponse::Text(200, test::FeedOf(kFeed));
@@ -125,16 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
                   State::Fetched},
         FaultCase{"connection refused",
                   [](AdClientTest&, std::string& url) {
-                      url = NewCrypt::Encrypt("http://127.0.0.1:" +
-                                              std::to_string(LoopbackHttpServer::ClosedPort()) + "/feed");
+                      url = NewCrypt::Encrypt(
+                          "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) +
+                          "/feed");
                   },
                   State::Failed},
         FaultCase{"status 404",
-                  [](AdClientTest& t, std::string&) { t.Serve(LoopbackResponse::Text(404, test::FeedOf(kFeed))); },
+                  [](AdClientTest& t, std::string&) {
+                      t.Serve(LoopbackResponse::Text(404, test::FeedOf(kFeed)));
+                  },
                   State::Failed},
-        FaultCase{"status 500",
-                  [](AdClientTest& t, std::string&) { t.Serve(LoopbackResponse::Text(500, "oops")); },
-                  State::Failed},
+        FaultCase{
+            "status 500",
+            [](AdClientTest& t, std::string&) { t.Serve(LoopbackResponse::Text(500, "oops")); },
+            State::Failed},
         FaultCase{"server closes in the middle of the body",
                   [](AdClientTest& t, std::string&) {
                       LoopbackResponse r = LoopbackResponse::Text(200, test::FeedOf(kFeed));
@@ -155,11 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
                       url = "not an encrypted address";
                   },
                   State::Failed},
-        FaultCase{"empty body", [](AdClientTest& t, std::string&) { t.Serve(LoopbackResponse::Text(200, "")); },
+        FaultCase{"empty body",
+                  [](AdClientTest& t, std::string&) { t.Serve(LoopbackResponse::Text(200, "")); },
                   State::Waiting},
         FaultCase{"only a malformed item",
                   [](AdClientTest& t, std::string&) {
-                      t.Serve(LoopbackResponse::Text(200, "[{head}]#BN[{/head}][{bits}]1--2[{/bits}]"));
+                      t.Serve(
+                          LoopbackResponse::Text(200, "[{head}]#BN[{/head}][{bits}]1--2[{/bits}]"));
                   },
                   State::Waiting}),
     [](const ::testing::TestParamInfo<FaultCase>& info) {
@@ -226,8 +234,9 @@ TEST_F(AdClientTest, ViewsGetTheAdsOfTheirKindAndTheFullScreenViewIsHandedItsAds
     ASSERT_TRUE(late.isRegistered);
     EXPECT_EQ(Width(late), 20);
     late.GetEntity().GetComponent<Button>()->Click();
-    EXPECT_EQ(AppServices::OpenedUrls(),
-              std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.promo.icon"});
+    EXPECT_EQ(
+        AppServices::OpenedUrls(),
+        std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.promo.icon"});
 }
 
 TEST_F(AdClientTest, AKindTheReplyDoesNotCarryRegistersWithNothingToShow) {
@@ -256,7 +265,8 @@ TEST_F(AdClientTest, AMalformedItemKeepsEarlierAdsButSkipsTheHandOff) {
     ASSERT_TRUE(AwaitReply());
     EXPECT_TRUE(parts.client->adFetched);
     EXPECT_EQ(parts.client->AdObjects.size(), 2u);
-    EXPECT_EQ(parts.client->failureText, "ad item 3: image byte 2 \"300\" is not a number from 0 to 255");
+    EXPECT_EQ(parts.client->failureText,
+              "ad item 3: image byte 2 \"300\" is not a number from 0 to 255");
     EXPECT_FALSE(parts.fullscreenView->isRegistered);
     Step(parts.fullscreenView->refreshRate);  // it registers itself instead
     ASSERT_TRUE(parts.fullscreenView->isRegistered);

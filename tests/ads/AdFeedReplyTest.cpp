@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "FeedTestSupport.h"
 #include "ads/AdFeedReply.h"
 #include "ads/NewCrypt.h"
 #include "platform/core/Log.h"
-#include "FeedTestSupport.h"
 
 namespace sd {
 namespace {
@@ -32,7 +32,8 @@ protected:
     }
 
     // The reply as the client reads it: ASCII, leading letters trimmed, then the items.
-    static AdFeedReadResult ReadReply(std::string_view reply, const AdFeedReadSettings& settings = {}) {
+    static AdFeedReadResult ReadReply(std::string_view reply,
+                                      const AdFeedReadSettings& settings = {}) {
         const std::string text = AdFeedReply::BodyToText(
             {reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()});
         return AdFeedReply::Read(AdFeedReply::TrimLeadingLetters(text), settings);
@@ -44,7 +45,8 @@ protected:
                           std::to_string(ad->texture2d->Width()));
         return out;
     }
-    static std::string Field(std::string_view start, std::string_view content, std::string_view end) {
+    static std::string Field(std::string_view start, std::string_view content,
+                             std::string_view end) {
         return std::string(start) + std::string(content) + std::string(end);
     }
 };
@@ -81,12 +83,9 @@ TEST_F(AdFeedReplyTest, GetBetweenTakesTheFirstStartTagAndTheNextEndTag) {
     struct Case {
         std::string_view content, expected;
     } cases[] = {
-        {"x<a>one</a>y<a>two</a>", "one"},
-        {"<a></a>", ""},
-        {"<a>no end", ""},
-        {"no start</a>", ""},
-        {"</a>before<a>after", ""},        // the end tag only before the start tag: empty, no failure
-        {"</a><a>late</a>", "late"},       // an end tag before the start tag is skipped
+        {"x<a>one</a>y<a>two</a>", "one"}, {"<a></a>", ""}, {"<a>no end", ""}, {"no start</a>", ""},
+        {"</a>before<a>after", ""},   // the end tag only before the start tag: empty, no failure
+        {"</a><a>late</a>", "late"},  // an end tag before the start tag is skipped
         {"<a>x<a>y</a>", "x<a>y"},
     };
     for (const Case& c : cases) {
@@ -103,10 +102,10 @@ TEST_F(AdFeedReplyTest, ParsesImageFields) {
     } cases[] = {
         {"-137-80-78-71", Bytes{137, 80, 78, 71}},  // leading '-' are ignored
         {"---0-255", Bytes{0, 255}},
-        {"007-+5- 9 -\t1\r\n", Bytes{7, 5, 9, 1}},   // zeros, a plus, blanks and line breaks around
-        {"137--80", std::nullopt},                    // empty piece between two '-'
-        {"1-2-", std::nullopt},                       // empty piece after a trailing '-'
-        {"", std::nullopt},                           // no image field at all
+        {"007-+5- 9 -\t1\r\n", Bytes{7, 5, 9, 1}},  // zeros, a plus, blanks and line breaks around
+        {"137--80", std::nullopt},                  // empty piece between two '-'
+        {"1-2-", std::nullopt},                     // empty piece after a trailing '-'
+        {"", std::nullopt},                         // no image field at all
         {"---", std::nullopt},
         {"256", std::nullopt},
         {"00000000000000000000256", std::nullopt},
@@ -134,9 +133,11 @@ TEST_F(AdFeedReplyTest, ImageFieldsAgreeWithThePlainRule) {
         for (;;) {
             const std::size_t dash = bits.find('-');
             std::string_view piece = bits.substr(0, dash);
-            while (!piece.empty() && std::string_view(" \t\r\n").find(piece.front()) != std::string_view::npos)
+            while (!piece.empty() &&
+                   std::string_view(" \t\r\n").find(piece.front()) != std::string_view::npos)
                 piece.remove_prefix(1);
-            while (!piece.empty() && std::string_view(" \t\r\n").find(piece.back()) != std::string_view::npos)
+            while (!piece.empty() &&
+                   std::string_view(" \t\r\n").find(piece.back()) != std::string_view::npos)
                 piece.remove_suffix(1);
             if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
             if (piece.empty() || piece.find_first_not_of("0123456789") != std::string_view::npos)
@@ -175,9 +176,9 @@ TEST_F(AdFeedReplyTest, ReadsAFeedOfEveryKindInReplyOrder) {
                                                       {AdTypes::Banner250x350, 25, "com.b.banner"},
                                                       {AdTypes::Icon200x200, 20, "com.c.icon"}}));
     ASSERT_TRUE(result.complete) << result.error;
-    EXPECT_EQ(Summary(result), (std::vector<std::string>{"FullScreen com.a.full 30",
-                                                         "Banner250x350 com.b.banner 25",
-                                                         "Icon200x200 com.c.icon 20"}));
+    EXPECT_EQ(Summary(result),
+              (std::vector<std::string>{"FullScreen com.a.full 30", "Banner250x350 com.b.banner 25",
+                                        "Icon200x200 com.c.icon 20"}));
     const AdObject& ad = *result.ads[0];
     EXPECT_EQ(ad.appUrl, "https://play.google.com/store/apps/details?id=com.a.full");
     EXPECT_EQ(ad.texture2d->Height(), 4);
@@ -203,20 +204,40 @@ TEST_F(AdFeedReplyTest, WireFormatCases) {
     } cases[] = {
         {"fields in the order head, image, bundle id", good, {"FullScreen com.x 12"}, true},
         {"bundle id, image, head", bidField + bits + head, {"FullScreen com.x 12"}, true},
-        {"a leading separator word makes no empty item", "spliting" + good, {"FullScreen com.x 12"}, true},
-        {"non-ASCII bytes between fields read as '?'", good + "\xc3\xa9", {"FullScreen com.x 12"}, true},
+        {"a leading separator word makes no empty item",
+         "spliting" + good,
+         {"FullScreen com.x 12"},
+         true},
+        {"non-ASCII bytes between fields read as '?'",
+         good + "\xc3\xa9",
+         {"FullScreen com.x 12"},
+         true},
         {"empty reply: one empty, malformed item", "", {}, false},
-        {"trailing separator: a last empty item", good + "spliting", {"FullScreen com.x 12"}, false},
-        {"two separators in a row", good + "splitingspliting" + good, {"FullScreen com.x 12"}, false},
+        {"trailing separator: a last empty item",
+         good + "spliting",
+         {"FullScreen com.x 12"},
+         false},
+        {"two separators in a row",
+         good + "splitingspliting" + good,
+         {"FullScreen com.x 12"},
+         false},
         {"an item without an image field ends the reading",
-         good + "spliting" + head + bidField + "spliting" + good, {"FullScreen com.x 12"}, false},
+         good + "spliting" + head + bidField + "spliting" + good,
+         {"FullScreen com.x 12"},
+         false},
         {"a malformed image field ends the reading at its item",
          good + "spliting" + head + Field(AdFeedReply::BitsStart, "137--80", AdFeedReply::BitsEnd) +
              bidField + "spliting" + good,
-         {"FullScreen com.x 12"}, false},
-        {"a byte above 255", Field(AdFeedReply::BitsStart, "1-256", AdFeedReply::BitsEnd), {}, false},
+         {"FullScreen com.x 12"},
+         false},
+        {"a byte above 255",
+         Field(AdFeedReply::BitsStart, "1-256", AdFeedReply::BitsEnd),
+         {},
+         false},
         {"an image end tag only before its start tag",
-         std::string(AdFeedReply::BitsEnd) + std::string(AdFeedReply::BitsStart) + png, {}, false},
+         std::string(AdFeedReply::BitsEnd) + std::string(AdFeedReply::BitsStart) + png,
+         {},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,9 +291,9 @@ TEST_F(AdFeedReplyTest, PixelBudgetLeavesLaterImagesUndecoded) {
                                                       {AdTypes::Icon200x200, 10, "com.c"}}),
                                               settings);
     ASSERT_TRUE(result.complete) << result.error;
-    EXPECT_EQ(Summary(result), (std::vector<std::string>{"Icon200x200 com.a 100",
-                                                         "Icon200x200 com.b 50",
-                                                         "Icon200x200 com.c 2"}));
+    EXPECT_EQ(Summary(result),
+              (std::vector<std::string>{"Icon200x200 com.a 100", "Icon200x200 com.b 50",
+                                        "Icon200x200 com.c 2"}));
     EXPECT_EQ(result.decodedPixels, 600u);
     EXPECT_TRUE(log.Contains("ad item 3: its image of 40 pixels would pass", LogLevel::Warning));
 }
@@ -286,7 +307,8 @@ TEST_F(AdFeedReplyTest, ReadingStopsAtTheItemLimit) {
                                               settings);
     EXPECT_EQ(result.ads.size(), 2u);
     EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.error, "the reply holds more than 2 ad items; ad item 3 and later are dropped");
+    EXPECT_EQ(result.error,
+              "the reply holds more than 2 ad items; ad item 3 and later are dropped");
 }
 
 TEST_F(AdFeedReplyTest, PngPixelCountReadsTheHeaderOnly) {

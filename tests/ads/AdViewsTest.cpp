@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/AppServices.h"
-#include "platform/core/Random.h"
+#include "FeedTestSupport.h"
 #include "ads/NewA.h"
 #include "ads/NewASlave.h"
 #include "ads/NewAdTimer.h"
-#include "FeedTestSupport.h"
+#include "platform/app/AppServices.h"
+#include "platform/core/Random.h"
 
 namespace sd {
 namespace {

@@ -1,10 +1,9 @@
 // adfeed make then adfeed read, from a file and over HTTP from a loopback server.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,8 +29,10 @@ ToolRun RunAdfeed(std::vector<std::string> args, const std::filesystem::path& di
     const std::filesystem::path outPath = dir / "stdout", errPath = dir / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     args.insert(args.begin(), SD_ADFEED_PATH);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -73,10 +74,10 @@ protected:
     std::string PassPhraseFile() const { return (dir / "pass-phrase").string(); }
     ToolRun Run(std::vector<std::string> args) const { return RunAdfeed(std::move(args), dir); }
     ToolRun MakeFeed() const {
-        return Run({"make", "--pass-phrase-file", PassPhraseFile(), "--out", Feed(),
-                    "--ad", "FS", Data("full-36x64.png"), "com.promo.full",
-                    "--ad", "BN", Data("banner-25x35.png"), "com.promo.banner",
-                    "--ad", "icon", Data("icon-20x20.png"), "com.promo.icon"});
+        return Run({"make", "--pass-phrase-file", PassPhraseFile(), "--out", Feed(), "--ad", "FS",
+                    Data("full-36x64.png"), "com.promo.full", "--ad", "BN",
+                    Data("banner-25x35.png"), "com.promo.banner", "--ad", "icon",
+                    Data("icon-20x20.png"), "com.promo.icon"});
     }
     std::string Feed() const { return (dir / "feed.txt").string(); }
     std::string FeedText() const {
@@ -89,8 +90,10 @@ protected:
 
 constexpr const char* kReadBack =
     "FullScreen com.promo.full https://play.google.com/store/apps/details?id=com.promo.full 36x64\n"
-    "Banner250x350 com.promo.banner https://play.google.com/store/apps/details?id=com.promo.banner 25x35\n"
-    "Icon200x200 com.promo.icon https://play.google.com/store/apps/details?id=com.promo.icon 20x20\n"
+    "Banner250x350 com.promo.banner https://play.google.com/store/apps/details?id=com.promo.banner "
+    "25x35\n"
+    "Icon200x200 com.promo.icon https://play.google.com/store/apps/details?id=com.promo.icon "
+    "20x20\n"
     "fetched\n";
 
 TEST_F(AdfeedFeedTest, MakeThenReadRoundTripsEveryKind) {
@@ -114,7 +117,8 @@ TEST_F(AdfeedFeedTest, ReadFetchesOverHttpWithTheGameClient) {
     EXPECT_EQ(read.exitCode, 0) << read.err;
     EXPECT_EQ(read.out, kReadBack);
 
-    const ToolRun missing = Run({"read", "--pass-phrase-file", PassPhraseFile(), server.Url("/gone")});
+    const ToolRun missing =
+        Run({"read", "--pass-phrase-file", PassPhraseFile(), server.Url("/gone")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, "failed\n");
     EXPECT_NE(missing.err.find("404"), std::string::npos) << missing.err;
@@ -122,7 +126,8 @@ TEST_F(AdfeedFeedTest, ReadFetchesOverHttpWithTheGameClient) {
 
 TEST_F(AdfeedFeedTest, ReadReportsWaitingAndWhy) {
     std::ofstream(dir / "bad.txt") << "[{head}]#BN[{/head}][{bits}]1--2[{/bits}]";
-    const ToolRun read = Run({"read", "--pass-phrase-file", PassPhraseFile(), (dir / "bad.txt").string()});
+    const ToolRun read =
+        Run({"read", "--pass-phrase-file", PassPhraseFile(), (dir / "bad.txt").string()});
     EXPECT_EQ(read.exitCode, 1);
     EXPECT_EQ(read.out, "waiting\n");
     EXPECT_NE(read.err.find("ad item 1: image byte 2 is empty"), std::string::npos) << read.err;
@@ -134,15 +139,19 @@ TEST_F(AdfeedFeedTest, BadInputAndUsage) {
         std::vector<std::string> args;
         int exitCode;
     } cases[] = {
-        {{"make", "--pass-phrase-file", PassPhraseFile(), "--out", Feed()}, 2},            // no --ad
-        {{"make", "--pass-phrase-file", PassPhraseFile(), "--ad", "FS", "x.png", "id"}, 2}, // no --out
-        {{"make", "--out", Feed(), "--ad", "XX", Data("icon-20x20.png"), "com.a"}, 2},    // bad TYPE
-        {{"make", "--out", Feed(), "--ad", "FS", Data("icon-20x20.png")}, 2},             // short --ad
+        {{"make", "--pass-phrase-file", PassPhraseFile(), "--out", Feed()}, 2},  // no --ad
+        {{"make", "--pass-phrase-file", PassPhraseFile(), "--ad", "FS", "x.png", "id"},
+         2},                                                                            // no --out
+        {{"make", "--out", Feed(), "--ad", "XX", Data("icon-20x20.png"), "com.a"}, 2},  // bad TYPE
+        {{"make", "--out", Feed(), "--ad", "FS", Data("icon-20x20.png")}, 2},  // short --ad
         {{"make", "--pass-phrase-file", PassPhraseFile(), "--out", Feed(), "--ad", "FS",
-          (dir / "not.png").string(), "com.a"}, 1},                                        // no PNG
+          (dir / "not.png").string(), "com.a"},
+         1},  // no PNG
         {{"make", "--pass-phrase-file", PassPhraseFile(), "--out", Feed(), "--ad", "FS",
-          Data("icon-20x20.png"), "com.a;rm -rf"}, 1},                                     // unsafe id
-        {{"make", "--out", Feed(), "--ad", "FS", Data("icon-20x20.png"), "com.a"}, 1},    // no pass phrase
+          Data("icon-20x20.png"), "com.a;rm -rf"},
+         1},  // unsafe id
+        {{"make", "--out", Feed(), "--ad", "FS", Data("icon-20x20.png"), "com.a"},
+         1},  // no pass phrase
         {{"read"}, 2},
         {{"read", (dir / "missing.txt").string()}, 1},
         {{"read", "http://127.0.0.1:9/feed"}, 1},  // fetching needs the pass phrase

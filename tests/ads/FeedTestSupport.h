@@ -8,21 +8,21 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Random.h"
-#include "platform/render/PngCodec.h"
-#include "platform/render/Texture.h"
 #include "ads/AdFeedReply.h"
 #include "ads/AdObject.h"
 #include "ads/NewA.h"
 #include "ads/NewAd.h"
 #include "ads/NewAdTimer.h"
 #include "ads/NewCrypt.h"
+#include "platform/core/Engine.h"
+#include "platform/core/EngineFixture.h"
+#include "platform/core/Random.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/core/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace sd::test {
@@ -31,7 +31,8 @@ namespace sd::test {
 inline constexpr std::string_view kFeedPassPhrase = "FEED#TEST@0123456789$*&ABCDEF";
 
 // A PNG of one colour; tests tell ads apart by their image sizes.
-inline std::vector<std::uint8_t> SolidPng(int width, int height, Rgba8 colour = {200, 40, 40, 255}) {
+inline std::vector<std::uint8_t> SolidPng(int width, int height,
+                                          Rgba8 colour = {200, 40, 40, 255}) {
     Texture texture(width, height);
     for (Rgba8& pixel : texture.Pixels()) pixel = colour;
     return EncodePng(texture);
@@ -131,7 +132,9 @@ public:
         std::lock_guard lock(mutex);
         response = std::move(answer);
     }
-    void ServeFeed(const std::vector<TestAd>& ads) { Serve(LoopbackResponse::Text(200, FeedOf(ads))); }
+    void ServeFeed(const std::vector<TestAd>& ads) {
+        Serve(LoopbackResponse::Text(200, FeedOf(ads)));
+    }
     std::string EncryptedFeedUrl() { return NewCrypt::Encrypt(server.Url("/feed")); }
 
     // Steps frames (sleeping a little between them, so the server's threads get to answer)

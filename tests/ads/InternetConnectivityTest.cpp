@@ -1,10 +1,10 @@
 // The connectivity notice follows an injected reachability flag.
 #include <gtest/gtest.h>
 
-#include "platform/app/AppServices.h"
-#include "platform/ui/Canvas.h"
 #include "ads/InternetConnectivity.h"
+#include "platform/app/AppServices.h"
 #include "platform/core/EngineFixture.h"
+#include "platform/ui/Canvas.h"
 
 namespace sd {
 namespace {
