@@ -28,7 +28,8 @@ struct Where {
 };
 
 void CheckKeys(const json& obj, const Where& at, std::initializer_list<const char*> allowed) {
-    for (auto& [key, value] : obj.items()) {
+    for (auto& item : obj.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
             at.Fail("unknown key \"" + key + "\"");
         }

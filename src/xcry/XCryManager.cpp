@@ -304,8 +304,16 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
                             ", block \"tr\", field \"parentID\": no entity of the line has the identifier " +
                             X::Quote(t.parentID));
         }
+        Transform& child = created[i]->GetTransform();
+        Transform& parentTransform = created[parent->second]->GetTransform();
+        if (parentTransform.IsChildOf(child)) {
+            // A line naming the entity itself or one of its descendants would make a loop.
+            throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
+                            ", block \"tr\", field \"parentID\": the parent " + X::Quote(t.parentID) +
+                            " is this entity or one of its descendants");
+        }
         Vector3 scale = t.localScale;
-        created[i]->GetTransform().SetParent(&created[parent->second]->GetTransform(), true);
+        child.SetParent(&parentTransform, true);
         created[i]->GetTransform().SetLocalScale(scale);
     }
 

@@ -194,6 +194,8 @@ TEST_F(XCryManagerTest, FailuresNameTheEntityBlockAndStopTheBuild) {
         {good + Block("b", "Renderer", "r", "@0", "@0", "@1", "$mf9mf$"), {"block \"mf\"", "index 9"}, 2},
         {good + Block("b", "Orphan", "nobody", "@0"), {"entity block 1 (\"Orphan\")", "parentID", "\"nobody\""}, 2},
         {good + Block("b", "BarrierBlock_1", "r", "@0"), {"entity block 1", "no direct child named \"Barrier\""}, 2},
+        {good + Block("b", "Loop", "b", "@0"), {"entity block 1 (\"Loop\")", "parentID", "this entity or one of its descendants"}, 2},
+        {good + Block("b", "B", "c", "@0") + Block("c", "C", "b", "@0"), {"entity block 2 (\"C\")", "descendants"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -103,7 +103,8 @@ const json* Definition(AssetKind kind, const std::string& id) {
 
 void CheckKeys(const json& def, const std::string& id, std::initializer_list<const char*> allowed) {
     if (!def.is_object()) throw ResourceError("asset " + id + ": definition must be a JSON object");
-    for (auto& [key, value] : def.items()) {
+    for (auto& item : def.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
             throw ResourceError("asset " + id + ": unknown key \"" + key + "\"");
         }
