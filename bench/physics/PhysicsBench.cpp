@@ -32,13 +32,19 @@ Vector3 SceneryPosition(int i) {
     float z = 35.0f + 3.0f * static_cast<float>(i / perRow);
     return {x, 0.5f, z};
 }
-Vector3 MoverPosition(int i) { return {-20.0f + 2.0f * static_cast<float>(i), 0.5f, -25.0f}; }
+// Crates either rest on the ground, kept awake (contacts to solve at every step), or float
+// and tumble in the air (no contacts: the lightest load, where the engine's share shows most).
+Vector3 MoverPosition(int i, bool floating) {
+    return {-20.0f + 2.0f * static_cast<float>(i), floating ? 30.0f : 0.5f, -25.0f};
+}
+const Vector3 kFloatVelocity{0.02f, 0, 0.01f};  // metres per second
+const Vector3 kFloatSpin{1, 2, 0.5f};           // radians per second
 
 // The world as the game builds it: entities with components, stepped by the engine.
 struct EngineWorld {
     Engine engine;
     TemplateRef car;
-    EngineWorld() {
+    explicit EngineWorld(bool floating) {
         Log::SetStderrEnabled(false);
         Scene& scene = engine.CreateScene("Bench");
         Entity& ground = scene.CreateEntity("Ground");
@@ -52,9 +58,16 @@ struct EngineWorld {
         }
         for (int i = 0; i < kMovers; ++i) {
             Entity& e = scene.CreateEntity("Crate");
-            e.GetTransform().SetPosition(MoverPosition(i));
+            e.GetTransform().SetPosition(MoverPosition(i, floating));
             e.AddComponent<BoxCollider>();
-            e.AddComponent<Rigidbody>().mass = 20;
+            auto& rb = e.AddComponent<Rigidbody>();
+            rb.mass = 20;
+            rb.angularDrag = 0;
+            if (floating) {
+                rb.useGravity = false;
+                rb.SetVelocity(kFloatVelocity);
+                rb.SetAngularVelocity(kFloatSpin);
+            }
         }
         car = MakeDefaultCarTemplate();
         Entity& c = engine.Spawn(*car, {0, 0, 0}, Quaternion::Identity());
@@ -85,7 +98,7 @@ struct DirectWorld {
     }
     // A compound of boxes, as a rigid body with colliders is.
     btRigidBody* AddDynamic(float mass, const btVector3& at, const std::vector<std::pair<btVector3, btVector3>>& boxes,
-                            const btVector3& com) {
+                            const btVector3& com, bool floating = false) {
         auto compound = std::make_unique<btCompoundShape>();
         for (auto& [half, offset] : boxes) {
             shapes.push_back(std::make_unique<btBoxShape>(half));
@@ -96,13 +109,19 @@ struct DirectWorld {
         auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, compound.get(), inertia));
         shapes.push_back(std::move(compound));
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at + com));
+        if (floating) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         bullet.world->addRigidBody(body.get(), BulletWorld::kDynamicGroup, BulletWorld::kDynamicMask);
+        if (floating) {
+            body->setGravity(btVector3(0, 0, 0));
+            body->setLinearVelocity(ToBt(kFloatVelocity));
+            body->setAngularVelocity(ToBt(kFloatSpin));
+        }
         body->setActivationState(DISABLE_DEACTIVATION);
         bodies.push_back(std::move(body));
         return bodies.back().get();
     }
 
-    DirectWorld() {
+    explicit DirectWorld(bool floating) {
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(200, 0.5f, 200)));
         AddStatic(shapes.back().get(), btVector3(0, -0.5f, 0));
         for (int i = 1; i < kStatics; ++i) {
@@ -110,7 +129,8 @@ struct DirectWorld {
             AddStatic(shapes.back().get(), ToBt(SceneryPosition(i)));
         }
         for (int i = 0; i < kMovers; ++i)
-            AddDynamic(20, ToBt(MoverPosition(i)), {{btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0)}}, btVector3(0, 0, 0));
+            AddDynamic(20, ToBt(MoverPosition(i, floating)), {{btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0)}},
+                       btVector3(0, 0, 0), floating);
         // The default car: body and cabin boxes, four wheels, front-wheel drive.
         VehicleController settings;
         const btVector3 com(0, 0.48f, 0.1f);
@@ -161,20 +181,20 @@ void CountContacts(benchmark::State& state, btDiscreteDynamicsWorld& world) {
     state.counters["contacts"] = points;
 }
 
+// Argument: 0 crates on the ground, 1 crates floating.
 void BM_EngineFrame(benchmark::State& state) {
-    EngineWorld w;
+    EngineWorld w(state.range(0) != 0);
     for (auto _ : state) w.engine.StepFrame();
-    state.counters["steps"] = static_cast<double>(PhysicsWorld::Of(w.engine).StepCount());
     CountContacts(state, PhysicsWorld::Of(w.engine).Bullet());
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BulletStepOnly(benchmark::State& state) {
-    DirectWorld w;
+    DirectWorld w(state.range(0) != 0);
     for (auto _ : state) w.bullet.Step(kDt);
     CountContacts(state, *w.bullet.world);
 }
-BENCHMARK(BM_BulletStepOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletStepOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Entities with a static box collider each, until all are in Bullet.
 void BM_CreateStaticBoxColliders(benchmark::State& state) {

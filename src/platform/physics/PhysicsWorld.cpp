@@ -219,13 +219,27 @@ void PhysicsWorld::SyncBodiesIn() {
 void PhysicsWorld::SyncFollowers() {
     if (!moved_.empty()) CarryPairs();
     std::vector<Collider*> rescaled;
-    const size_t n = followers_.size();
-    Follower* f = followers_.data();
-    for (size_t i = 0; i < n; ++i) {
-        // Thousands of transforms scattered in memory: ask for the ones ahead early.
-        if (i + 24 < n) __builtin_prefetch(f[i + 24].transform);
-        if (f[i].transform->ChangeCount() == f[i].seenChange) continue;
-        if (!PlaceFollower(*f[i].collider)) rescaled.push_back(f[i].collider);
+    auto check = [&](Follower& f) {
+        if (f.transform->ChangeCount() != f.seenChange && !PlaceFollower(*f.collider)) rescaled.push_back(f.collider);
+    };
+    if (!dirty_.empty()) {
+        std::vector<Transform*> dirty;
+        dirty.swap(dirty_);
+        for (Transform* t : dirty) {
+            for (Collider* c : t->GetEntity().GetComponents<Collider>()) {
+                const ColliderState& st = c->State();
+                if (st.followIndex >= 0 && st.world.get() == this) check(followers_[static_cast<size_t>(st.followIndex)]);
+            }
+        }
+    }
+    if (polledCount_ > 0) {
+        const size_t n = followers_.size();
+        Follower* f = followers_.data();
+        for (size_t i = 0; i < n; ++i) {
+            // Thousands of transforms scattered in memory: ask for the ones ahead early.
+            if (i + 24 < n) __builtin_prefetch(f[i + 24].transform);
+            if (f[i].polled) check(f[i]);
+        }
     }
     // A new scale needs a new shape.
     for (Collider* c : rescaled) {
@@ -236,6 +250,10 @@ void PhysicsWorld::SyncFollowers() {
     }
     if (!moved_.empty()) CarryPairs();
 }
+
+#if defined(SD_TRANSFORM_WATCHER)
+void PhysicsWorld::OnTransformChanged(Transform& transform) { dirty_.push_back(&transform); }
+#endif
 
 void PhysicsWorld::SyncBodiesOut() {
     for (Rigidbody* rb : bodies_) {
@@ -410,13 +428,33 @@ void PhysicsWorld::BuildCollider(Collider& c) {
 }
 
 void PhysicsWorld::AddFollower(Collider& c) {
+    Transform& t = c.GetTransform();
+    bool polled = true;
+#if defined(SD_TRANSFORM_WATCHER)
+    if (!t.Watcher()) t.SetWatcher(this);
+    if (t.Watcher() == this) {
+        ++watched_[&t];
+        polled = false;
+    }
+#endif
+    polledCount_ += polled ? 1 : 0;
     c.State().followIndex = static_cast<int>(followers_.size());
-    followers_.push_back({&c.GetTransform(), c.State().seenChange, &c});
+    followers_.push_back({&t, c.State().seenChange, &c, polled});
 }
 
 void PhysicsWorld::RemoveFollower(Collider& c) {
     int i = c.State().followIndex;
     if (i < 0) return;
+    Follower& f = followers_[static_cast<size_t>(i)];
+    if (f.polled) {
+        --polledCount_;
+    } else if (auto it = watched_.find(f.transform); it != watched_.end() && --it->second == 0) {
+        watched_.erase(it);
+#if defined(SD_TRANSFORM_WATCHER)
+        if (f.transform->Watcher() == this) f.transform->SetWatcher(nullptr);
+#endif
+        std::erase(dirty_, f.transform);
+    }
     followers_[static_cast<size_t>(i)] = followers_.back();
     followers_[static_cast<size_t>(i)].collider->State().followIndex = i;
     followers_.pop_back();

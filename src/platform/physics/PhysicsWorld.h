@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 
 class btActionInterface;
 class btDiscreteDynamicsWorld;
@@ -32,7 +34,13 @@ struct RaycastHit {
 // static colliders whose entity moved are put in place, Bullet steps once, bodies write
 // their poses back, and collision and trigger entries are reported to the components of both
 // entities. Each engine has one, made on first use by Of(); it lives as long as the engine.
-class PhysicsWorld : public EngineSystem, public std::enable_shared_from_this<PhysicsWorld> {
+// Static colliders are found moved by watching their transforms where the core offers it,
+// else by reading every one's change count at each step.
+class PhysicsWorld : public EngineSystem,
+#if defined(SD_TRANSFORM_WATCHER)
+                     public TransformWatcher,
+#endif
+                     public std::enable_shared_from_this<PhysicsWorld> {
 public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
@@ -48,6 +56,9 @@ public:
     void SetGravity(Vector3 g);
 
     void OnFixedStep(float dt) override;
+#if defined(SD_TRANSFORM_WATCHER)
+    void OnTransformChanged(Transform& transform) override;
+#endif
     // Brings colliders and bodies enabled since the last step, and statics that moved, into
     // Bullet now (queries and the vehicle need them before the next step).
     void Flush();
@@ -77,9 +88,10 @@ public:
 private:
     // Kept together so that the per-step check reads one transform and nothing else.
     struct Follower {
-        const Transform* transform;
+        Transform* transform;
         uint64_t seenChange;  // the transform's change count the object was placed at
         Collider* collider;
+        bool polled;          // its transform is not watched: read at every step
     };
     struct ActionEntry {
         Rigidbody* body;
@@ -108,6 +120,9 @@ private:
     std::vector<Rigidbody*> pendingBodies_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Follower> followers_;
+    int polledCount_ = 0;
+    std::unordered_map<const Transform*, int> watched_;  // followers per transform we watch
+    std::vector<Transform*> dirty_;                      // watched transforms moved since the last look
     std::vector<ActionEntry> actions_;
     // Pairs of Bullet objects touching after the last step, sorted.
     std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching_, touchingNow_;
