@@ -201,13 +201,26 @@ void VehicleController::OnFixedUpdate() {
 void VehicleController::OnLateUpdate() {
     if (!state_->vehicle) return;
     btRaycastVehicle& vehicle = *state_->vehicle;
+    Rigidbody* rb = GetRigidbody();
+    if (!rb) return;
+    // The car's own pose as the last step left it, to place wheels that hang from it directly.
+    const btTransform carPose = state_->chassis->getWorldTransform() *
+                                btTransform(btQuaternion::getIdentity(), ToBt(rb->centerOfMass)).inverse();
+    const btTransform toCar = carPose.inverse();
     const int n = std::min(static_cast<int>(wheels.size()), vehicle.getNumWheels());
     for (int i = 0; i < n; ++i) {
         Entity* visual = wheels[static_cast<size_t>(i)].visual.Get();
         if (!visual) continue;
         // Posed by the last step; asking Bullet to pose it again would clear its ground contact.
-        const btTransform& tf = vehicle.getWheelInfo(i).m_worldTransform;
-        visual->GetTransform().SetPositionAndRotation(FromBt(tf.getOrigin()), FromBt(tf.getRotation()));
+        const btTransform& world = vehicle.getWheelInfo(i).m_worldTransform;
+        Transform& t = visual->GetTransform();
+        if (t.Parent() == &GetTransform()) {
+            const btTransform local = toCar * world;
+            t.SetLocalPosition(FromBt(local.getOrigin()));
+            t.SetLocalRotation(FromBt(local.getRotation()));
+        } else {
+            t.SetPositionAndRotation(FromBt(world.getOrigin()), FromBt(world.getRotation()));
+        }
     }
 }
 

@@ -36,6 +36,15 @@ TEST_F(VehicleTest, SpawnedCarRestsOnItsWheelsAndBecomesTheActiveVehicle) {
     EXPECT_GT(UpDot(car), 0.999f);
     // The body never touches the road at rest: only the wheels do.
     EXPECT_EQ(car.CollisionsHandled(), 0);
+    // Wheel visuals sit where the wheels touch the road, also after a turn of the car.
+    car.GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    Step(0.5f);
+    Entity* wheel = car.GetEntity().FindChild("FrontLeftWheel");
+    ASSERT_NE(wheel, nullptr);
+    Vector3 w = wheel->GetTransform().Position(), c = car.GetTransform().Position();
+    EXPECT_NEAR(w.y, 0.31f, 0.02f) << "a wheel radius above the road";
+    EXPECT_NEAR(w.x - c.x, 1.25f, 0.02f) << "front is +x now";
+    EXPECT_NEAR(w.z - c.z, 0.73f, 0.02f) << "left of a car facing +x is +z";
 }
 
 TEST_F(VehicleTest, AcceleratesBrakesAndReachesItsTopSpeedLikeASmallCar) {
