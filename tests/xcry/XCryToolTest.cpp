@@ -187,8 +187,11 @@ TEST_F(XCryToolTest, UsageAndHelp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0] + " " + std::to_string(c.args.size()));
         EXPECT_EQ(Run(c.args), c.code);
-        if (c.code == 0) EXPECT_NE(out.str().find("Usage: xcry"), std::string::npos);
-        if (c.code == 2) EXPECT_NE(err.str().find("Usage: xcry"), std::string::npos);
+        if (c.code == 0) {
+            EXPECT_NE(out.str().find("Usage: xcry"), std::string::npos);
+        } else {
+            EXPECT_NE(err.str().find("Usage: xcry"), std::string::npos);
+        }
     }
 }
 
