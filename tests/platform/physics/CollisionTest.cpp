@@ -123,6 +123,30 @@ TEST_F(CollisionTest, StaticColliderFollowsItsMovedEntity) {
     EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
 }
 
+TEST_F(CollisionTest, TwoCollidersOnOneEntityFollowItAfterOneIsSwitchedOff) {
+    Entity& e = scene.CreateEntity("Pair");
+    e.GetTransform().SetPosition({0, 0, 5});
+    auto& low = e.AddComponent<BoxCollider>();
+    auto& high = e.AddComponent<BoxCollider>();
+    high.center = {0, 3, 0};
+    Step(0.1f);
+    e.GetTransform().SetPosition({0, 0, 8});  // moved, then one collider goes before the next step
+    low.SetEnabled(false);
+    Step(0.1f);
+    RaycastHit hit;
+    EXPECT_FALSE(World().Raycast({0, 0, 0}, Vector3::Forward(), 50));
+    ASSERT_TRUE(World().Raycast({0, 3, 0}, Vector3::Forward(), 50, &hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    e.GetTransform().SetPosition({0, 0, 12});
+    Step(0.1f);
+    ASSERT_TRUE(World().Raycast({0, 3, 0}, Vector3::Forward(), 50, &hit));
+    EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
+    low.SetEnabled(true);
+    Step(0.1f);
+    ASSERT_TRUE(World().Raycast({0, 0, 0}, Vector3::Forward(), 50, &hit));
+    EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
+}
+
 TEST_F(CollisionTest, SwitchingOffRemovesFromTheSimulationAndOnPutsBack) {
     struct Case {
         const char* what;
