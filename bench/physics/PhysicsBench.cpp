@@ -1,8 +1,7 @@
 // One frame of a level-sized world through the engine against Bullet's step alone on the same
 // world built directly, and the cost of bringing static box colliders into the simulation.
-#include <benchmark/benchmark.h>
-
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
@@ -90,27 +89,32 @@ struct DirectWorld {
     std::unique_ptr<btRaycastVehicle> vehicle;
 
     btRigidBody* AddStatic(btCollisionShape* shape, const btVector3& at) {
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shape));
+        auto body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shape));
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
         bullet.world->addRigidBody(body.get(), BulletWorld::kStaticGroup, BulletWorld::kStaticMask);
         bodies.push_back(std::move(body));
         return bodies.back().get();
     }
     // A compound of boxes, as a rigid body with colliders is.
-    btRigidBody* AddDynamic(float mass, const btVector3& at, const std::vector<std::pair<btVector3, btVector3>>& boxes,
+    btRigidBody* AddDynamic(float mass, const btVector3& at,
+                            const std::vector<std::pair<btVector3, btVector3>>& boxes,
                             const btVector3& com, bool floating = false) {
         auto compound = std::make_unique<btCompoundShape>();
         for (auto& [half, offset] : boxes) {
             shapes.push_back(std::make_unique<btBoxShape>(half));
-            compound->addChildShape(btTransform(btQuaternion::getIdentity(), offset - com), shapes.back().get());
+            compound->addChildShape(btTransform(btQuaternion::getIdentity(), offset - com),
+                                    shapes.back().get());
         }
         btVector3 inertia;
         compound->calculateLocalInertia(mass, inertia);
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, compound.get(), inertia));
+        auto body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, compound.get(), inertia));
         shapes.push_back(std::move(compound));
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at + com));
         if (floating) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        bullet.world->addRigidBody(body.get(), BulletWorld::kDynamicGroup, BulletWorld::kDynamicMask);
+        bullet.world->addRigidBody(body.get(), BulletWorld::kDynamicGroup,
+                                   BulletWorld::kDynamicMask);
         if (floating) {
             body->setGravity(btVector3(0, 0, 0));
             body->setLinearVelocity(ToBt(kFloatVelocity));
@@ -129,15 +133,17 @@ struct DirectWorld {
             AddStatic(shapes.back().get(), ToBt(SceneryPosition(i)));
         }
         for (int i = 0; i < kMovers; ++i)
-            AddDynamic(20, ToBt(MoverPosition(i, floating)), {{btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0)}},
-                       btVector3(0, 0, 0), floating);
+            AddDynamic(20, ToBt(MoverPosition(i, floating)),
+                       {{btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0)}}, btVector3(0, 0, 0),
+                       floating);
         // The default car: body and cabin boxes, four wheels, front-wheel drive.
         VehicleController settings;
         const btVector3 com(0, 0.48f, 0.1f);
-        btRigidBody* chassis = AddDynamic(1200, btVector3(0, 0, 0),
-                                          {{btVector3(0.85f, 0.45f, 1.95f), btVector3(0, 0.75f, 0)},
-                                           {btVector3(0.725f, 0.25f, 1.0f), btVector3(0, 1.45f, -0.25f)}},
-                                          com);
+        btRigidBody* chassis =
+            AddDynamic(1200, btVector3(0, 0, 0),
+                       {{btVector3(0.85f, 0.45f, 1.95f), btVector3(0, 0.75f, 0)},
+                        {btVector3(0.725f, 0.25f, 1.0f), btVector3(0, 1.45f, -0.25f)}},
+                       com);
         btRaycastVehicle::btVehicleTuning tuning;
         tuning.m_suspensionStiffness = settings.suspensionStiffness;
         tuning.m_suspensionCompression = settings.suspensionCompression;
@@ -148,11 +154,14 @@ struct DirectWorld {
         raycaster = std::make_unique<GroundRaycaster>(bullet.world.get(), chassis);
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
-        const float mountY = 0.31f + settings.suspensionRestLength - 9.81f / (4 * settings.suspensionStiffness);
-        const float spots[4][2] = {{-0.73f, 1.25f}, {0.73f, 1.25f}, {-0.73f, -1.2f}, {0.73f, -1.2f}};
+        const float mountY =
+            0.31f + settings.suspensionRestLength - 9.81f / (4 * settings.suspensionStiffness);
+        const float spots[4][2] = {
+            {-0.73f, 1.25f}, {0.73f, 1.25f}, {-0.73f, -1.2f}, {0.73f, -1.2f}};
         for (int i = 0; i < 4; ++i) {
-            btWheelInfo& w = vehicle->addWheel(btVector3(spots[i][0], mountY, spots[i][1]) - com, btVector3(0, -1, 0),
-                                               btVector3(-1, 0, 0), settings.suspensionRestLength, 0.31f, tuning, i < 2);
+            btWheelInfo& w = vehicle->addWheel(btVector3(spots[i][0], mountY, spots[i][1]) - com,
+                                               btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                               settings.suspensionRestLength, 0.31f, tuning, i < 2);
             w.m_rollInfluence = settings.rollInfluence;
         }
         bullet.world->addAction(vehicle.get());
@@ -215,8 +224,9 @@ void BM_CreateStaticBoxColliders(benchmark::State& state) {
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["per_collider"] = benchmark::Counter(static_cast<double>(state.iterations() * kStatics),
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_collider"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kStatics),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CreateStaticBoxColliders)->Unit(benchmark::kMillisecond);
 
@@ -240,8 +250,9 @@ void BM_DestroyStaticBoxColliders(benchmark::State& state) {
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["per_collider"] = benchmark::Counter(static_cast<double>(state.iterations() * kStatics),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_collider"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kStatics),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DestroyStaticBoxColliders)->Unit(benchmark::kMillisecond);
 
@@ -257,10 +268,12 @@ void BM_BulletCreateStaticBoxes(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < kStatics; ++i) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
-            bodies.push_back(
-                std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shapes.back().get())));
-            bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(SceneryPosition(i))));
-            w->world->addRigidBody(bodies.back().get(), BulletWorld::kStaticGroup, BulletWorld::kStaticMask);
+            bodies.push_back(std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shapes.back().get())));
+            bodies.back()->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), ToBt(SceneryPosition(i))));
+            w->world->addRigidBody(bodies.back().get(), BulletWorld::kStaticGroup,
+                                   BulletWorld::kStaticMask);
         }
         state.PauseTiming();
         for (auto& b : bodies) w->world->removeRigidBody(b.get());

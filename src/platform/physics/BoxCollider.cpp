@@ -14,7 +14,8 @@ void BoxCollider::BuildShape(ColliderState& state, Vector3 scale, bool /*forDyna
     float smallest = std::fmin(half.x, std::fmin(half.y, half.z));
     if (smallest < 0.04f * 2) box->setMargin(std::fmax(smallest * 0.5f, 0.001f));
     state.shape = std::move(box);
-    state.shapeOffset = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(center, scale)));
+    state.shapeOffset =
+        btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(center, scale)));
 }
 
 }  // namespace sd

@@ -7,8 +7,8 @@ namespace sd {
 class BoxCollider : public Collider {
     SD_COMPONENT(BoxCollider)
 public:
-    Vector3 center;                     // metres, in the entity's frame before scaling
-    Vector3 size = Vector3::One();      // metres, full edge lengths before scaling
+    Vector3 center;                 // metres, in the entity's frame before scaling
+    Vector3 size = Vector3::One();  // metres, full edge lengths before scaling
 
     void BuildShape(ColliderState& state, Vector3 scale, bool forDynamicBody) const override;
 };

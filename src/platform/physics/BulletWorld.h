@@ -25,17 +25,21 @@ struct BulletWorld {
     static constexpr float kGravity = -9.81f;  // metres per second squared, along y
     // Collision filter groups of our kinds of objects.
     static constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
-    static constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    static constexpr int kStaticMask =
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     static constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
     static constexpr int kDynamicMask = btBroadphaseProxy::AllFilter;
-    // Kinematic bodies push moving ones and enter triggers, but meet neither static colliders nor each other.
+    // Kinematic bodies push moving ones and enter triggers, but meet neither static colliders nor
+    // each other.
     static constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
-    static constexpr int kKinematicMask =
-        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::KinematicFilter;
+    static constexpr int kKinematicMask = btBroadphaseProxy::AllFilter ^
+                                          btBroadphaseProxy::StaticFilter ^
+                                          btBroadphaseProxy::KinematicFilter;
     static constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
     // Triggers see moving bodies only; static triggers never meet static colliders.
-    static constexpr int kTriggerMask =
-        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::SensorTrigger;
+    static constexpr int kTriggerMask = btBroadphaseProxy::AllFilter ^
+                                        btBroadphaseProxy::StaticFilter ^
+                                        btBroadphaseProxy::SensorTrigger;
 };
 
 }  // namespace sd

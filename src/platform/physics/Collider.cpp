@@ -22,7 +22,9 @@ Collider::~Collider() {
 
 Rigidbody* Collider::AttachedRigidbody() const { return state_->owner; }
 
-bool Collider::InSimulation() const { return state_->object != nullptr || (state_->owner && state_->shape); }
+bool Collider::InSimulation() const {
+    return state_->object != nullptr || (state_->owner && state_->shape);
+}
 
 namespace {
 Engine& EngineOf(const Component& c) {

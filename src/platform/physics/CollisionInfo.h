@@ -12,9 +12,9 @@ class Transform;
 
 // Where two colliders touch.
 struct ContactPoint {
-    Vector3 point;       // world position, midway between the two surfaces
-    Vector3 normal;      // unit; points from the other party towards the receiver
-    float separation;    // metres; negative while they overlap
+    Vector3 point;     // world position, midway between the two surfaces
+    Vector3 normal;    // unit; points from the other party towards the receiver
+    float separation;  // metres; negative while they overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };
@@ -27,7 +27,7 @@ struct CollisionInfo {
     Rigidbody* rigidbody = nullptr;  // the other party's rigid body, or null for a static collider
     Transform* transform = nullptr;  // the rigid body's transform, else the collider's
     std::vector<ContactPoint> contacts;
-    Vector3 relativeVelocity;        // metres per second, other party's velocity minus the receiver's
+    Vector3 relativeVelocity;  // metres per second, other party's velocity minus the receiver's
 };
 
 }  // namespace sd

@@ -14,12 +14,14 @@ void MeshCollider::BuildShape(ColliderState& state, Vector3 scale, bool forDynam
     const Mesh& mesh = *sharedMesh;
     if (convex || forDynamicBody) {
         if (!convex) {
-            Log::Warning("MeshCollider on '" + GetEntity().name +
-                         "': a moving rigid body cannot use triangles; using the convex hull of mesh '" + mesh.name +
-                         "' (set convex)");
+            Log::Warning(
+                "MeshCollider on '" + GetEntity().name +
+                "': a moving rigid body cannot use triangles; using the convex hull of mesh '" +
+                mesh.name + "' (set convex)");
         }
         auto hull = std::make_unique<btConvexHullShape>();
-        for (const Vector3& v : mesh.vertices) hull->addPoint(ToBt(Vector3::Scale(v, scale)), false);
+        for (const Vector3& v : mesh.vertices)
+            hull->addPoint(ToBt(Vector3::Scale(v, scale)), false);
         hull->recalcLocalAabb();
         hull->optimizeConvexHull();
         state.shape = std::move(hull);

@@ -24,8 +24,8 @@ class MeshCollider : public Collider {
 public:
     MeshRef sharedMesh;
     bool convex = false;
-    int cookingOptions = kCookingForFasterSimulation | kCookingEnableMeshCleaning | kCookingWeldColocatedVertices |
-                         kCookingUseFastMidphase;
+    int cookingOptions = kCookingForFasterSimulation | kCookingEnableMeshCleaning |
+                         kCookingWeldColocatedVertices | kCookingUseFastMidphase;
 
     void BuildShape(ColliderState& state, Vector3 scale, bool forDynamicBody) const override;
 };

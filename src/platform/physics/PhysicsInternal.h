@@ -33,7 +33,7 @@ struct ColliderState {
     std::unique_ptr<btStridingMeshInterface> meshData;  // triangles a mesh shape reads; outlives it
     std::unique_ptr<btCollisionShape> shape;
     btTransform shapeOffset = btTransform::getIdentity();  // centre, in the entity's frame (scaled)
-    std::unique_ptr<btRigidBody> object;                // own object while static or a trigger
+    std::unique_ptr<btRigidBody> object;                   // own object while static or a trigger
     BodyLink link;
     Rigidbody* owner = nullptr;  // compound that holds the shape
     bool pending = false;        // waits for the next physics step to join
@@ -42,6 +42,7 @@ struct ColliderState {
     Vector3 builtScale;
 };
 
+// Run-time state of a rigid body: its Bullet body and compound, and what waits for them.
 struct RigidbodyState {
     std::shared_ptr<PhysicsWorld> world;
     std::unique_ptr<btCompoundShape> compound;

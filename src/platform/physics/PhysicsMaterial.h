@@ -11,7 +11,8 @@ struct PhysicsMaterial {
     float staticFriction = 0.6f;   // kept as data; the solver uses one friction coefficient
     float bounciness = 0;          // 0: no bounce, 1: keeps all speed
 
-    static std::shared_ptr<PhysicsMaterial> Create(std::string name, float friction = 0.6f, float bounciness = 0) {
+    static std::shared_ptr<PhysicsMaterial> Create(std::string name, float friction = 0.6f,
+                                                   float bounciness = 0) {
         auto m = std::make_shared<PhysicsMaterial>();
         m->name = std::move(name);
         m->dynamicFriction = m->staticFriction = friction;

@@ -54,7 +54,9 @@ float DampingFromDrag(float drag) {
     return std::clamp(d, 0.0f, 0.999f);
 }
 
-btTransform ComOffset(const Vector3& com) { return btTransform(btQuaternion::getIdentity(), ToBt(com)); }
+btTransform ComOffset(const Vector3& com) {
+    return btTransform(btQuaternion::getIdentity(), ToBt(com));
+}
 
 // The collider behind a contact or ray hit on `obj`; `childIndex` picks a compound's child.
 Collider* ColliderOf(const btCollisionObject* obj, int childIndex) {
@@ -85,7 +87,8 @@ void ApplyMaterial(btCollisionObject& obj, const Collider& c) {
 
 // ---------------------------------------------------------------- life
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), bullet_(std::make_unique<BulletWorld>()) {
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(&engine), bullet_(std::make_unique<BulletWorld>()) {
     engine.AddSystem(this);
 }
 
@@ -98,7 +101,8 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     if (PhysicsWorld* w = Find(engine)) return *w;
     auto& reg = Registry();
     std::erase_if(reg, [&](const RegistryEntry& e) { return e.engine == &engine || !e.anchor; });
-    auto& anchor = engine.TemplateScene().CreateEntity("PhysicsWorld").AddComponent<PhysicsWorldAnchor>();
+    auto& anchor =
+        engine.TemplateScene().CreateEntity("PhysicsWorld").AddComponent<PhysicsWorldAnchor>();
     anchor.world = std::make_shared<PhysicsWorld>(engine);
     reg.push_back({&engine, Ref<PhysicsWorldAnchor>(anchor)});
     return *anchor.world;
@@ -160,8 +164,12 @@ void PhysicsWorld::CarryPairs() {
     for (auto& [old, c] : moved_) {
         const btCollisionObject* now = ObjectOf(*c);
         for (auto& p : touching_) {
-            const btCollisionObject* other = p.first == old ? p.second : p.second == old ? p.first : nullptr;
-            if (other && now) carried.push_back(now < other ? std::make_pair(now, other) : std::make_pair(other, now));
+            const btCollisionObject* other = p.first == old    ? p.second
+                                             : p.second == old ? p.first
+                                                               : nullptr;
+            if (other && now)
+                carried.push_back(now < other ? std::make_pair(now, other)
+                                              : std::make_pair(other, now));
         }
     }
     for (auto& [old, c] : moved_) ForgetPairs(touching_, old);
@@ -180,7 +188,8 @@ void PhysicsWorld::SyncBodiesIn() {
             st.kinematic = rb->isKinematic;
             if (regroup) {
                 int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-                body.setCollisionFlags(st.kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags);
+                body.setCollisionFlags(st.kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
+                                                    : flags);
                 body.forceActivationState(st.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
             }
             UpdateMassProperties(*rb);
@@ -220,7 +229,8 @@ void PhysicsWorld::SyncFollowers() {
     if (!moved_.empty()) CarryPairs();
     std::vector<Collider*> rescaled;
     auto check = [&](Follower& f) {
-        if (f.transform->ChangeCount() != f.seenChange && !PlaceFollower(*f.collider)) rescaled.push_back(f.collider);
+        if (f.transform->ChangeCount() != f.seenChange && !PlaceFollower(*f.collider))
+            rescaled.push_back(f.collider);
     };
     if (!dirty_.empty()) {
         std::vector<Transform*> dirty;
@@ -228,7 +238,8 @@ void PhysicsWorld::SyncFollowers() {
         for (Transform* t : dirty) {
             for (Collider* c : t->GetEntity().GetComponents<Collider>()) {
                 const ColliderState& st = c->State();
-                if (st.followIndex >= 0 && st.world.get() == this) check(followers_[static_cast<size_t>(st.followIndex)]);
+                if (st.followIndex >= 0 && st.world.get() == this)
+                    check(followers_[static_cast<size_t>(st.followIndex)]);
             }
         }
     }
@@ -317,7 +328,8 @@ void PhysicsWorld::BuildBody(Rigidbody& rb) {
     st.drag = rb.drag;
     st.angularDrag = rb.angularDrag;
     if (st.kinematic) {
-        st.body->setCollisionFlags(st.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        st.body->setCollisionFlags(st.body->getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
         st.body->forceActivationState(DISABLE_DEACTIVATION);
     }
     if (!st.gravity) st.body->setFlags(st.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -329,9 +341,11 @@ void PhysicsWorld::BuildBody(Rigidbody& rb) {
     st.body->setInterpolationWorldTransform(pose);
     st.seenChange = t.ChangeCount();
     if (st.kinematic) {
-        bullet_->world->addRigidBody(st.body.get(), BulletWorld::kKinematicGroup, BulletWorld::kKinematicMask);
+        bullet_->world->addRigidBody(st.body.get(), BulletWorld::kKinematicGroup,
+                                     BulletWorld::kKinematicMask);
     } else {
-        bullet_->world->addRigidBody(st.body.get(), BulletWorld::kDynamicGroup, BulletWorld::kDynamicMask);
+        bullet_->world->addRigidBody(st.body.get(), BulletWorld::kDynamicGroup,
+                                     BulletWorld::kDynamicMask);
         st.body->setLinearVelocity(ToBt(st.velocity));
         st.body->setAngularVelocity(ToBt(st.angularVelocity));
     }
@@ -419,10 +433,13 @@ void PhysicsWorld::BuildCollider(Collider& c) {
     st.object->setWorldTransform(EntityPose(t) * st.shapeOffset);
     st.seenChange = t.ChangeCount();
     if (c.isTrigger) {
-        st.object->setCollisionFlags(st.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        bullet_->world->addRigidBody(st.object.get(), BulletWorld::kTriggerGroup, BulletWorld::kTriggerMask);
+        st.object->setCollisionFlags(st.object->getCollisionFlags() |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        bullet_->world->addRigidBody(st.object.get(), BulletWorld::kTriggerGroup,
+                                     BulletWorld::kTriggerMask);
     } else {
-        bullet_->world->addRigidBody(st.object.get(), BulletWorld::kStaticGroup, BulletWorld::kStaticMask);
+        bullet_->world->addRigidBody(st.object.get(), BulletWorld::kStaticGroup,
+                                     BulletWorld::kStaticMask);
     }
     AddFollower(c);
 }
@@ -574,13 +591,15 @@ void PhysicsWorld::Remove(Rigidbody& rb, bool rehome) {
     st.force = st.torque = st.velocity = st.angularVelocity = Vector3::Zero();
 }
 
-void PhysicsWorld::AddAction(Rigidbody& rb, btActionInterface* action, std::function<void()> onLost) {
+void PhysicsWorld::AddAction(Rigidbody& rb, btActionInterface* action,
+                             std::function<void()> onLost) {
     bullet_->world->addAction(action);
     actions_.push_back({&rb, action, std::move(onLost)});
 }
 
 void PhysicsWorld::RemoveAction(btActionInterface* action) {
-    auto it = std::find_if(actions_.begin(), actions_.end(), [&](const ActionEntry& a) { return a.action == action; });
+    auto it = std::find_if(actions_.begin(), actions_.end(),
+                           [&](const ActionEntry& a) { return a.action == action; });
     if (it == actions_.end()) return;
     bullet_->world->removeAction(action);
     actions_.erase(it);
@@ -620,7 +639,8 @@ std::vector<Ref<Entity>> EntitiesOf(const Side& s) {
     std::vector<Ref<Entity>> out;
     if (Collider* c = s.collider.Get()) out.emplace_back(c->GetEntity());
     if (Rigidbody* rb = s.rigidbody.Get())
-        if (!s.collider || &rb->GetEntity() != &s.collider->GetEntity()) out.emplace_back(rb->GetEntity());
+        if (!s.collider || &rb->GetEntity() != &s.collider->GetEntity())
+            out.emplace_back(rb->GetEntity());
     return out;
 }
 
@@ -638,7 +658,8 @@ void ForEachLiveComponent(const std::vector<Ref<Entity>>& entities, F&& f) {
     }
 }
 
-bool BuildInfo(const Side& self, const Side& other, const Entry& entry, bool selfIsA, CollisionInfo& info) {
+bool BuildInfo(const Side& self, const Side& other, const Entry& entry, bool selfIsA,
+               CollisionInfo& info) {
     Collider* oc = other.collider.Get();
     if (!oc || !self.collider) return false;
     Rigidbody* orb = other.rigidbody.Get();
@@ -679,7 +700,8 @@ void PhysicsWorld::ReportContacts() {
         const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
         const float limit = trigger ? 0.0f : kTouchDistance;
         bool touching = false;
-        for (int p = 0; p < points && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= limit;
+        for (int p = 0; p < points && !touching; ++p)
+            touching = m->getContactPoint(p).getDistance() <= limit;
         if (!touching) continue;
         auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
         touchingNow_.push_back(key);
@@ -697,11 +719,13 @@ void PhysicsWorld::ReportContacts() {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > limit) continue;
             if (!swapped) {
-                it->contacts.push_back({pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
-                                        pt.getDistance(), pt.m_index0, pt.m_index1});
+                it->contacts.push_back({pt.getPositionWorldOnA(), pt.getPositionWorldOnB(),
+                                        pt.m_normalWorldOnB, pt.getDistance(), pt.m_index0,
+                                        pt.m_index1});
             } else {
-                it->contacts.push_back({pt.getPositionWorldOnB(), pt.getPositionWorldOnA(), -pt.m_normalWorldOnB,
-                                        pt.getDistance(), pt.m_index1, pt.m_index0});
+                it->contacts.push_back({pt.getPositionWorldOnB(), pt.getPositionWorldOnA(),
+                                        -pt.m_normalWorldOnB, pt.getDistance(), pt.m_index1,
+                                        pt.m_index0});
             }
         }
     }
@@ -731,16 +755,19 @@ void PhysicsWorld::ReportContacts() {
                     Engine::Guard(c.TypeName(), [&] { c.OnTriggerEnter(*entered); });
             });
             ForEachLiveComponent(EntitiesOf(other), [&](Component& c) {
-                if (Collider* t = trig.collider.Get()) Engine::Guard(c.TypeName(), [&] { c.OnTriggerEnter(*t); });
+                if (Collider* t = trig.collider.Get())
+                    Engine::Guard(c.TypeName(), [&] { c.OnTriggerEnter(*t); });
             });
             continue;
         }
         CollisionInfo info;
         ForEachLiveComponent(EntitiesOf(r.a), [&](Component& c) {
-            if (BuildInfo(r.a, r.b, *r.entry, true, info)) Engine::Guard(c.TypeName(), [&] { c.OnCollision(info); });
+            if (BuildInfo(r.a, r.b, *r.entry, true, info))
+                Engine::Guard(c.TypeName(), [&] { c.OnCollision(info); });
         });
         ForEachLiveComponent(EntitiesOf(r.b), [&](Component& c) {
-            if (BuildInfo(r.b, r.a, *r.entry, false, info)) Engine::Guard(c.TypeName(), [&] { c.OnCollision(info); });
+            if (BuildInfo(r.b, r.a, *r.entry, false, info))
+                Engine::Guard(c.TypeName(), [&] { c.OnCollision(info); });
         });
     }
 }
@@ -797,12 +824,14 @@ bool SolidRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     return false;  // done here
 }
 
-btScalar SolidRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) {
+btScalar SolidRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r,
+                                           bool normalInWorld) {
     childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit, bool hitTriggers) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit,
+                           bool hitTriggers) {
     Flush();
     Vector3 dir = direction.Normalized();
     if (dir == Vector3::Zero() || maxDistance <= 0) return false;

@@ -91,7 +91,7 @@ private:
         Transform* transform;
         uint64_t seenChange;  // the transform's change count the object was placed at
         Collider* collider;
-        bool polled;          // its transform is not watched: read at every step
+        bool polled;  // its transform is not watched: read at every step
     };
     struct ActionEntry {
         Rigidbody* body;
@@ -122,10 +122,11 @@ private:
     std::vector<Follower> followers_;
     int polledCount_ = 0;
     std::unordered_map<const Transform*, int> watched_;  // followers per transform we watch
-    std::vector<Transform*> dirty_;                      // watched transforms moved since the last look
+    std::vector<Transform*> dirty_;  // watched transforms moved since the last look
     std::vector<ActionEntry> actions_;
     // Pairs of Bullet objects touching after the last step, sorted.
-    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching_, touchingNow_;
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching_,
+        touchingNow_;
     // Colliders that moved to another Bullet object (a static obstacle given a rigid body, or
     // back): what their old object touched still counts as touching, not as a new collision.
     std::vector<std::pair<const btCollisionObject*, Collider*>> moved_;

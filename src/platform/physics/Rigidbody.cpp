@@ -28,7 +28,8 @@ btRigidBody* Rigidbody::BulletBody() const { return state_->body.get(); }
 void Rigidbody::OnEnable() {
     if (!state_->world) {
         Scene* s = GetEntity().GetScene();
-        state_->world = PhysicsWorld::Of(s && s->GetEngine() ? *s->GetEngine() : Engine::Current()).shared_from_this();
+        state_->world = PhysicsWorld::Of(s && s->GetEngine() ? *s->GetEngine() : Engine::Current())
+                            .shared_from_this();
     }
     state_->world->Enqueue(*this);
 }
@@ -71,24 +72,38 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     const float m = std::max(mass, 0.001f);
     switch (mode) {
-        case ForceMode::Force: state_->force += force; break;
-        case ForceMode::Acceleration: state_->force += force * m; break;
-        case ForceMode::Impulse: SetVelocity(Velocity() + force / m); break;
-        case ForceMode::VelocityChange: SetVelocity(Velocity() + force); break;
+        case ForceMode::Force:
+            state_->force += force;
+            break;
+        case ForceMode::Acceleration:
+            state_->force += force * m;
+            break;
+        case ForceMode::Impulse:
+            SetVelocity(Velocity() + force / m);
+            break;
+        case ForceMode::VelocityChange:
+            SetVelocity(Velocity() + force);
+            break;
     }
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: state_->torque += torque; break;
-        case ForceMode::Acceleration: state_->torque += torque * std::max(mass, 0.001f); break;
+        case ForceMode::Force:
+            state_->torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            state_->torque += torque * std::max(mass, 0.001f);
+            break;
         case ForceMode::Impulse:
             if (btRigidBody* b = state_->body.get()) {
                 b->applyTorqueImpulse(ToBt(torque));
                 b->activate();
             }
             break;
-        case ForceMode::VelocityChange: SetAngularVelocity(AngularVelocity() + torque); break;
+        case ForceMode::VelocityChange:
+            SetAngularVelocity(AngularVelocity() + torque);
+            break;
     }
 }
 

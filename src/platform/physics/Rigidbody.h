@@ -28,16 +28,16 @@ public:
     Rigidbody(const Rigidbody& other);  // settings only
     ~Rigidbody() override;
 
-    float mass = 1;                  // kilograms; values below 0.001 count as 0.001
-    float drag = 0;                  // per second: share of the speed lost each second is about drag
-    float angularDrag = 0.05f;       // per second, as drag for turning
+    float mass = 1;             // kilograms; values below 0.001 count as 0.001
+    float drag = 0;             // per second: share of the speed lost each second is about drag
+    float angularDrag = 0.05f;  // per second, as drag for turning
     bool useGravity = true;
     bool isKinematic = false;
-    Vector3 centerOfMass;            // metres, in the entity's frame
+    Vector3 centerOfMass;  // metres, in the entity's frame
 
-    Vector3 Velocity() const;                     // metres per second
+    Vector3 Velocity() const;  // metres per second
     void SetVelocity(Vector3 v);
-    Vector3 AngularVelocity() const;              // radians per second, about world axes
+    Vector3 AngularVelocity() const;  // radians per second, about world axes
     void SetAngularVelocity(Vector3 w);
     // World position of the centre of mass.
     Vector3 WorldCenterOfMass() const;
@@ -47,7 +47,8 @@ public:
     void AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
     // A push away from `point`: full `force` at the point, falling off linearly to nothing
     // at `radius` (distance to the centre of mass); no upward part. Nothing beyond the radius.
-    void AddExplosionForce(float force, Vector3 point, float radius, ForceMode mode = ForceMode::Force);
+    void AddExplosionForce(float force, Vector3 point, float radius,
+                           ForceMode mode = ForceMode::Force);
 
     bool IsSleeping() const;
     void WakeUp();

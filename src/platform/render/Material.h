@@ -15,9 +15,9 @@ using MaterialRef = std::shared_ptr<Material>;
 class Material {
 public:
     std::string name;
-    Color color = Color::White();           // main colour
-    std::shared_ptr<Texture> mainTexture;   // may be empty
-    Vector2 mainTextureOffset;              // in texture widths and heights
+    Color color = Color::White();          // main colour
+    std::shared_ptr<Texture> mainTexture;  // may be empty
+    Vector2 mainTextureOffset;             // in texture widths and heights
     Vector2 mainTextureScale{1, 1};
 
     static MaterialRef Create(std::string name = "Material") {

@@ -6,18 +6,21 @@
 
 namespace sd {
 
-void Mesh::SetSubMeshCount(int count) { subMeshes_.resize(static_cast<size_t>(std::max(count, 0))); }
+void Mesh::SetSubMeshCount(int count) {
+    subMeshes_.resize(static_cast<size_t>(std::max(count, 0)));
+}
 
 void Mesh::SetTriangles(std::vector<uint32_t> indices, int subMesh) {
-    if (subMesh < 0) throw std::out_of_range("mesh '" + name + "': sub-mesh " + std::to_string(subMesh));
+    if (subMesh < 0)
+        throw std::out_of_range("mesh '" + name + "': sub-mesh " + std::to_string(subMesh));
     if (indices.size() % 3 != 0) {
         throw std::invalid_argument("mesh '" + name + "': " + std::to_string(indices.size()) +
                                     " triangle indices is not a multiple of 3");
     }
     for (uint32_t i : indices) {
         if (i >= vertices.size()) {
-            throw std::out_of_range("mesh '" + name + "': triangle index " + std::to_string(i) + " past its " +
-                                    std::to_string(vertices.size()) + " vertices");
+            throw std::out_of_range("mesh '" + name + "': triangle index " + std::to_string(i) +
+                                    " past its " + std::to_string(vertices.size()) + " vertices");
         }
     }
     if (subMesh >= SubMeshCount()) SetSubMeshCount(subMesh + 1);
@@ -26,8 +29,8 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices, int subMesh) {
 
 const std::vector<uint32_t>& Mesh::GetTriangles(int subMesh) const {
     if (subMesh < 0 || subMesh >= SubMeshCount()) {
-        throw std::out_of_range("mesh '" + name + "' has no sub-mesh " + std::to_string(subMesh) + " (it has " +
-                                std::to_string(SubMeshCount()) + ")");
+        throw std::out_of_range("mesh '" + name + "' has no sub-mesh " + std::to_string(subMesh) +
+                                " (it has " + std::to_string(SubMeshCount()) + ")");
     }
     return subMeshes_[static_cast<size_t>(subMesh)];
 }
@@ -74,7 +77,8 @@ void Mesh::GetBounds(Vector3& min, Vector3& max) const {
 void Mesh::CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSubMeshes) {
     bool allNormals = !parts.empty(), allUv = !parts.empty();
     for (const CombineInstance& p : parts) {
-        if (!p.mesh) throw std::invalid_argument("mesh '" + name + "': combining a part without a mesh");
+        if (!p.mesh)
+            throw std::invalid_argument("mesh '" + name + "': combining a part without a mesh");
         allNormals = allNormals && p.mesh->normals.size() == p.mesh->vertices.size();
         allUv = allUv && p.mesh->uv.size() == p.mesh->vertices.size();
     }
@@ -87,7 +91,8 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSu
         const auto base = static_cast<uint32_t>(outVerts.size());
         for (const Vector3& v : m.vertices) outVerts.push_back(p.transform.MultiplyPoint(v));
         if (allNormals)
-            for (const Vector3& n : m.normals) outNormals.push_back(p.transform.MultiplyVector(n).Normalized());
+            for (const Vector3& n : m.normals)
+                outNormals.push_back(p.transform.MultiplyVector(n).Normalized());
         if (allUv) outUv.insert(outUv.end(), m.uv.begin(), m.uv.end());
         std::vector<uint32_t>& dest = outSubs[mergeSubMeshes ? 0 : k];
         for (uint32_t i : m.GetTriangles(p.subMeshIndex)) dest.push_back(base + i);

@@ -55,11 +55,11 @@ public:
     void CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSubMeshes = true);
 
     // Generated primitives, centred on the origin, y up.
-    static MeshRef CreateCube();                          // 1 x 1 x 1
-    static MeshRef CreatePlane(int segments = 10);        // 10 x 10 in x and z, facing up
-    static MeshRef CreateCylinder(int sides = 24);        // radius 0.5, height 2
-    static MeshRef CreateCone(int sides = 24);            // base radius 0.5, height 1
-    static MeshRef CreateWedge();                         // 1 x 1 x 1 ramp rising towards +z
+    static MeshRef CreateCube();                    // 1 x 1 x 1
+    static MeshRef CreatePlane(int segments = 10);  // 10 x 10 in x and z, facing up
+    static MeshRef CreateCylinder(int sides = 24);  // radius 0.5, height 2
+    static MeshRef CreateCone(int sides = 24);      // base radius 0.5, height 1
+    static MeshRef CreateWedge();                   // 1 x 1 x 1 ramp rising towards +z
 
 private:
     std::vector<std::vector<uint32_t>> subMeshes_;

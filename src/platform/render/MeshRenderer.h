@@ -33,7 +33,9 @@ public:
     const std::vector<MaterialRef>& Materials();
     // The first slot's material, instanced like Materials(); null without slots.
     MaterialRef GetMaterial();
-    MaterialRef SharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    MaterialRef SharedMaterial() const {
+        return sharedMaterials.empty() ? nullptr : sharedMaterials[0];
+    }
     void SetSharedMaterial(MaterialRef m) { sharedMaterials = {std::move(m)}; }
     // Whether the slot holds an instance made by this renderer.
     bool OwnsMaterial(int slot) const;

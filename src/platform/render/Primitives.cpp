@@ -55,7 +55,8 @@ MeshRef Mesh::CreatePlane(int segments) {
     const auto n = static_cast<uint32_t>(segments);
     for (uint32_t j = 0; j <= n; ++j) {
         for (uint32_t i = 0; i <= n; ++i) {
-            float u = static_cast<float>(i) / static_cast<float>(n), v = static_cast<float>(j) / static_cast<float>(n);
+            float u = static_cast<float>(i) / static_cast<float>(n),
+                  v = static_cast<float>(j) / static_cast<float>(n);
             m->vertices.push_back({(u - 0.5f) * size, 0, (v - 0.5f) * size});
             m->normals.push_back(Vector3::Up());
             m->uv.push_back({u, v});
@@ -73,7 +74,8 @@ MeshRef Mesh::CreatePlane(int segments) {
 }
 
 namespace {
-// A ring of `sides` points of radius r at height y, starting on +z and turning clockwise seen from above.
+// A ring of `sides` points of radius r at height y, starting on +z and turning clockwise seen from
+// above.
 Vector3 Ring(int i, int sides, float r, float y) {
     float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
     return {r * std::sin(a), y, r * std::cos(a)};

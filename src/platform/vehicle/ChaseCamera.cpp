@@ -84,8 +84,10 @@ void ChaseCamera::OnLateUpdate() {
     Vector3 pos = placed_ ? Vector3::Lerp(t.Position(), place, ease) : place;
     placed_ = true;
     Vector3 view = look - pos;
-    if (view.SqrMagnitude() > 1e-6f) t.SetPositionAndRotation(pos, Quaternion::LookRotation(view.Normalized()));
-    else t.SetPosition(pos);
+    if (view.SqrMagnitude() > 1e-6f)
+        t.SetPositionAndRotation(pos, Quaternion::LookRotation(view.Normalized()));
+    else
+        t.SetPosition(pos);
 }
 
 }  // namespace sd

@@ -15,13 +15,13 @@ enum class CameraMode { ThirdPerson = 0, Orbit = 1, Top = 2 };
 class ChaseCamera : public Component {
     SD_COMPONENT(ChaseCamera)
 public:
-    float thirdPersonDistance = 6;       // metres behind the car
-    float thirdPersonHeight = 2;         // metres above it
-    bool thirdPersonAutoFocus = false;   // ease distance and height to fit the car's size
-    bool autoChangeCameraMode = false;   // step through the camera modes on a timer
-    float autoChangeDelay = 10;          // seconds of game time per mode while changing
-    float followSharpness = 8;           // per second: how fast the camera closes in on its place
-    float orbitSpeed = 30;               // degrees per second around the car in orbit mode
+    float thirdPersonDistance = 6;      // metres behind the car
+    float thirdPersonHeight = 2;        // metres above it
+    bool thirdPersonAutoFocus = false;  // ease distance and height to fit the car's size
+    bool autoChangeCameraMode = false;  // step through the camera modes on a timer
+    float autoChangeDelay = 10;         // seconds of game time per mode while changing
+    float followSharpness = 8;          // per second: how fast the camera closes in on its place
+    float orbitSpeed = 30;              // degrees per second around the car in orbit mode
     CameraMode cameraMode = CameraMode::ThirdPerson;
 
     // The car followed: the active player vehicle of the registry.
@@ -32,9 +32,9 @@ public:
     void OnLateUpdate() override;
 
 private:
-    float modeTimer_ = 0;  // seconds in the current mode while changing automatically
-    float orbitAngle_ = 0; // degrees
-    bool placed_ = false;  // jumps to its first place, follows smoothly after
+    float modeTimer_ = 0;   // seconds in the current mode while changing automatically
+    float orbitAngle_ = 0;  // degrees
+    bool placed_ = false;   // jumps to its first place, follows smoothly after
 };
 
 }  // namespace sd

@@ -54,7 +54,8 @@ std::shared_ptr<Template> MakeDefaultCarTemplate(const std::string& name) {
                           {"RearLeftWheel", -0.73f, -1.2f, false},
                           {"RearRightWheel", 0.73f, -1.2f, false}};
     const float radius = 0.31f;
-    // The suspension meets the body where a wheel at rest, with the car's weight on it, touches the ground.
+    // The suspension meets the body where a wheel at rest, with the car's weight on it, touches the
+    // ground.
     const float restCompression = 9.81f / (4 * car.suspensionStiffness);
     const float mountY = radius + car.suspensionRestLength - restCompression;
     for (const Spot& s : spots) {

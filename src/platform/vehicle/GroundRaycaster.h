@@ -9,9 +9,11 @@ namespace sd {
 // rolling into the finish must keep its wheels on the road).
 class GroundRaycaster : public btVehicleRaycaster {
 public:
-    GroundRaycaster(btDynamicsWorld* world, const btCollisionObject* self) : world_(world), self_(self) {}
+    GroundRaycaster(btDynamicsWorld* world, const btCollisionObject* self)
+        : world_(world), self_(self) {}
 
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
         SolidRayCallback cb(from, to, false, self_);
         world_->rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;

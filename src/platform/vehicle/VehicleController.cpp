@@ -94,7 +94,9 @@ void VehicleController::Build() {
     Rigidbody* rb = GetRigidbody();
     if (!rb || !rb->IsActiveAndEnabled()) return;
     Scene* scene = GetEntity().GetScene();
-    state_->world = PhysicsWorld::Of(scene && scene->GetEngine() ? *scene->GetEngine() : Engine::Current()).shared_from_this();
+    state_->world =
+        PhysicsWorld::Of(scene && scene->GetEngine() ? *scene->GetEngine() : Engine::Current())
+            .shared_from_this();
     state_->world->Flush();
     btRigidBody* chassis = rb->BulletBody();
     if (!chassis) return;
@@ -111,9 +113,9 @@ void VehicleController::Build() {
     state_->chassis = chassis;
     chassis->setActivationState(DISABLE_DEACTIVATION);
     for (const WheelSettings& w : wheels) {
-        btWheelInfo& info = state_->vehicle->addWheel(ToBt(w.position - rb->centerOfMass), btVector3(0, -1, 0),
-                                                      btVector3(-1, 0, 0), suspensionRestLength, w.radius, tuning,
-                                                      w.steer);
+        btWheelInfo& info = state_->vehicle->addWheel(
+            ToBt(w.position - rb->centerOfMass), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+            suspensionRestLength, w.radius, tuning, w.steer);
         info.m_rollInfluence = rollInfluence;
     }
     state_->world->AddAction(*rb, state_->vehicle.get(), [s = state_.get()] {
@@ -146,16 +148,18 @@ void VehicleController::OnFixedUpdate() {
     const float speed = speedKmh / 3.6f;  // metres per second along the car, signed
 
     // Less lock at speed, as a driver would give.
-    float lock = Lerp(maxSteerAngle, highSpeedSteerAngle, std::fabs(speedKmh) / std::max(maxSpeed, 1.0f));
+    float lock =
+        Lerp(maxSteerAngle, highSpeedSteerAngle, std::fabs(speedKmh) / std::max(maxSpeed, 1.0f));
     state_->steerAngle = MoveTowards(state_->steerAngle, in.steer * lock, steerSpeed * dt);
 
-    float push = 0;   // newtons at the driven wheels, along the car
+    float push = 0;  // newtons at the driven wheels, along the car
     float brake = in.brake;
     if (in.throttle > 0) {
         if (speed < -0.5f) {
             brake = std::max(brake, in.throttle);
         } else if (speedKmh < maxSpeed) {
-            push = in.throttle * std::min(maxMotorForce, enginePower / std::max(std::fabs(speed), 1.0f));
+            push = in.throttle *
+                   std::min(maxMotorForce, enginePower / std::max(std::fabs(speed), 1.0f));
         }
     } else if (in.throttle < 0) {
         if (speed > 0.5f) {
@@ -177,7 +181,8 @@ void VehicleController::OnFixedUpdate() {
         vehicle.applyEngineForce(w.drive && driven ? push / static_cast<float>(driven) : 0.0f, i);
         // Bullet takes the brake as the largest rolling impulse per step.
         float wheelBrake = brake * brakeForce / static_cast<float>(n);
-        if (in.throttle == 0 && w.drive && driven) wheelBrake += engineBraking / static_cast<float>(driven);
+        if (in.throttle == 0 && w.drive && driven)
+            wheelBrake += engineBraking / static_cast<float>(driven);
         if (in.handbrake && w.handbrake) {
             wheelBrake += handbrakeForce / static_cast<float>(std::max(locked, 1));
             vehicle.applyEngineForce(0, i);
@@ -204,8 +209,9 @@ void VehicleController::OnLateUpdate() {
     Rigidbody* rb = GetRigidbody();
     if (!rb) return;
     // The car's own pose as the last step left it, to place wheels that hang from it directly.
-    const btTransform carPose = state_->chassis->getWorldTransform() *
-                                btTransform(btQuaternion::getIdentity(), ToBt(rb->centerOfMass)).inverse();
+    const btTransform carPose =
+        state_->chassis->getWorldTransform() *
+        btTransform(btQuaternion::getIdentity(), ToBt(rb->centerOfMass)).inverse();
     const btTransform toCar = carPose.inverse();
     const int n = std::min(static_cast<int>(wheels.size()), vehicle.getNumWheels());
     for (int i = 0; i < n; ++i) {
@@ -225,7 +231,8 @@ void VehicleController::OnLateUpdate() {
 }
 
 void VehicleController::OnCollision(const CollisionInfo& collision) {
-    if (CollisionHook& hook = Hook()) Engine::Guard("vehicle collision hook", [&] { hook(*this, collision); });
+    if (CollisionHook& hook = Hook())
+        Engine::Guard("vehicle collision hook", [&] { hook(*this, collision); });
     HandleCollision(collision);
 }
 

@@ -20,12 +20,12 @@ enum class IndicatorState { Off, Left, Right, All };
 
 // One wheel: where it hangs and what it does. Positions are in the car's frame.
 struct WheelSettings {
-    Vector3 position;          // metres: where the suspension meets the body
-    float radius = 0.31f;      // metres
+    Vector3 position;      // metres: where the suspension meets the body
+    float radius = 0.31f;  // metres
     bool steer = false;
     bool drive = false;
-    bool handbrake = false;    // locked by the handbrake
-    Ref<Entity> visual;        // moved to the wheel's pose each step; may be empty
+    bool handbrake = false;  // locked by the handbrake
+    Ref<Entity> visual;      // moved to the wheel's pose each step; may be empty
 };
 
 // Drives a player car on Bullet's raycast vehicle: reads `input` at each physics step while
@@ -40,37 +40,39 @@ public:
     ~VehicleController() override;
 
     // ---- settings ----
-    bool canControl = true;             // off: no input acts; the car rolls on
+    bool canControl = true;  // off: no input acts; the car rolls on
     std::vector<WheelSettings> wheels;
-    float maxMotorForce = 4800;         // newtons at the driven wheels, all together
-    float enginePower = 62000;          // watts: above the force limit the power limits the push
-    float maxSpeed = 160;               // km/h
-    float maxReverseSpeed = 30;         // km/h
-    float brakeForce = 11000;           // newtons, all wheels together
-    float handbrakeForce = 6000;        // newtons, handbrake wheels together
-    float engineBraking = 700;          // newtons at the driven wheels off the throttle; holds the car at rest
-    float maxSteerAngle = 36;           // degrees at walking pace
-    float highSpeedSteerAngle = 7;      // degrees at maxSpeed; linear in between
-    float steerSpeed = 180;             // degrees per second the front wheels turn
-    float dragArea = 0.72f;             // square metres: drag coefficient times frontal area
-    float rollingResistance = 0.013f;   // share of the weight
-    float suspensionRestLength = 0.32f; // metres
-    float suspensionStiffness = 28;     // per unit of car mass and metre
-    float suspensionCompression = 3.6f; // damping while compressing
-    float suspensionRelaxation = 4.6f;  // damping while extending
-    float maxSuspensionTravel = 0.22f;  // metres
-    float tireGrip = 1.6f;              // friction slip of the tyres
-    float rollInfluence = 0.08f;        // 0: side forces at the centre of mass (no roll), 1: at the ground
-    float downforce = 0.6f;             // newtons per (m/s)^2, keeps the car planted at speed
+    float maxMotorForce = 4800;   // newtons at the driven wheels, all together
+    float enginePower = 62000;    // watts: above the force limit the power limits the push
+    float maxSpeed = 160;         // km/h
+    float maxReverseSpeed = 30;   // km/h
+    float brakeForce = 11000;     // newtons, all wheels together
+    float handbrakeForce = 6000;  // newtons, handbrake wheels together
+    float engineBraking =
+        700;  // newtons at the driven wheels off the throttle; holds the car at rest
+    float maxSteerAngle = 36;            // degrees at walking pace
+    float highSpeedSteerAngle = 7;       // degrees at maxSpeed; linear in between
+    float steerSpeed = 180;              // degrees per second the front wheels turn
+    float dragArea = 0.72f;              // square metres: drag coefficient times frontal area
+    float rollingResistance = 0.013f;    // share of the weight
+    float suspensionRestLength = 0.32f;  // metres
+    float suspensionStiffness = 28;      // per unit of car mass and metre
+    float suspensionCompression = 3.6f;  // damping while compressing
+    float suspensionRelaxation = 4.6f;   // damping while extending
+    float maxSuspensionTravel = 0.22f;   // metres
+    float tireGrip = 1.6f;               // friction slip of the tyres
+    float rollInfluence =
+        0.08f;               // 0: side forces at the centre of mass (no roll), 1: at the ground
+    float downforce = 0.6f;  // newtons per (m/s)^2, keeps the car planted at speed
 
     IndicatorState indicators = IndicatorState::Off;
     VehicleInput input;
 
     // ---- state ----
     Rigidbody* GetRigidbody() const;
-    float SpeedKmh() const;          // forward speed, negative when reversing
-    float SteerAngle() const;        // degrees, current front wheel angle
-    bool IsGrounded() const;         // any wheel touches the ground
+    float SpeedKmh() const;    // forward speed, negative when reversing
+    float SteerAngle() const;  // degrees, current front wheel angle
+    bool IsGrounded() const;   // any wheel touches the ground
     int CollisionsHandled() const { return collisionsHandled_; }
     // Indicator lamps blink at 1.5 Hz while an indicator is on.
     bool IndicatorLampLit() const;

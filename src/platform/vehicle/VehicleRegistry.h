@@ -10,7 +10,9 @@ class VehicleRegistry {
 public:
     // Null when there is none or it was destroyed.
     static VehicleController* ActivePlayerVehicle() { return active_.Get(); }
-    static void SetActivePlayerVehicle(VehicleController* vehicle) { active_ = Ref<VehicleController>(vehicle); }
+    static void SetActivePlayerVehicle(VehicleController* vehicle) {
+        active_ = Ref<VehicleController>(vehicle);
+    }
 
 private:
     static inline Ref<VehicleController> active_;

@@ -35,7 +35,8 @@ TEST_F(CollisionTest, EntryIsReportedOnceToBothEntitiesWithTheOtherPartyAndConta
     EXPECT_EQ(hitGround.entity, &box);
     EXPECT_EQ(hitGround.rigidbody, box.GetComponent<Rigidbody>());
     EXPECT_LT(hitGround.contacts[0].normal.y, -0.9f);
-    EXPECT_NEAR(box.GetTransform().Position().y, 0.5f, 0.05f) << "pose written back to the transform";
+    EXPECT_NEAR(box.GetTransform().Position().y, 0.5f, 0.05f)
+        << "pose written back to the transform";
 }
 
 TEST_F(CollisionTest, ColliderOnChildReportsToChildAndBodyEntity) {
@@ -49,7 +50,8 @@ TEST_F(CollisionTest, ColliderOnChildReportsToChildAndBodyEntity) {
     part.AddComponent<BoxCollider>().size = {1, 0.5f, 1};
     auto& partRec = part.AddComponent<ContactRecorder>();
     Step(2.0f);
-    EXPECT_EQ(part.GetComponent<BoxCollider>()->AttachedRigidbody(), root.GetComponent<Rigidbody>());
+    EXPECT_EQ(part.GetComponent<BoxCollider>()->AttachedRigidbody(),
+              root.GetComponent<Rigidbody>());
     EXPECT_EQ(rootRec.collisions.size(), 1u);
     EXPECT_EQ(partRec.collisions.size(), 1u);
     EXPECT_NEAR(root.GetTransform().Position().y, 0.5f, 0.05f);
@@ -83,7 +85,8 @@ TEST_F(CollisionTest, KinematicBodyMovedByItsTransformEntersATrigger) {
     Entity& zone = CreateBox("Zone", {0, 0, 5}, {2, 2, 2});
     zone.GetComponent<BoxCollider>()->isTrigger = true;
     auto& zoneRec = zone.AddComponent<ContactRecorder>();
-    CreateBox("Wall", {0, 0, 2.5f});  // static, in the way: a kinematic body passes it without a collision
+    CreateBox("Wall",
+              {0, 0, 2.5f});  // static, in the way: a kinematic body passes it without a collision
     Entity& mover = CreateBox("Mover", {0, 0, 0}, Vector3::One(), 1);
     mover.GetComponent<Rigidbody>()->isKinematic = true;
     auto& moverRec = mover.AddComponent<ContactRecorder>();
@@ -154,9 +157,11 @@ TEST_F(CollisionTest, SwitchingOffRemovesFromTheSimulationAndOnPutsBack) {
         void (*on)(Entity&);
     };
     const Case cases[] = {
-        {"collider enabled flag", [](Entity& e) { e.GetComponent<BoxCollider>()->SetEnabled(false); },
+        {"collider enabled flag",
+         [](Entity& e) { e.GetComponent<BoxCollider>()->SetEnabled(false); },
          [](Entity& e) { e.GetComponent<BoxCollider>()->SetEnabled(true); }},
-        {"entity active flag", [](Entity& e) { e.SetActive(false); }, [](Entity& e) { e.SetActive(true); }},
+        {"entity active flag", [](Entity& e) { e.SetActive(false); },
+         [](Entity& e) { e.SetActive(true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +209,8 @@ TEST_F(CollisionTest, MeshColliderUsesTrianglesOrTheConvexHull) {
         ASSERT_TRUE(World().Raycast({1, 5, 1}, Vector3::Down(), 10, &hit));
         EXPECT_NEAR(hit.point.y, 0, 0.05f);
         EXPECT_EQ(hit.collider, &mc);
-        EXPECT_FALSE(World().Raycast({6, 5, 1}, Vector3::Down(), 10)) << "outside the 10 x 10 plane";
+        EXPECT_FALSE(World().Raycast({6, 5, 1}, Vector3::Down(), 10))
+            << "outside the 10 x 10 plane";
         engine.DestroyNow(e);
     }
     // No mesh: nothing to collide with, and no failure.
@@ -242,13 +248,15 @@ TEST_F(CollisionTest, GivingAStaticObstacleABodyOnImpactIsNotANewCollision) {
     ASSERT_EQ(breaker.hits, 1);
     engine.StepFrames(3);  // the obstacle joins as a moving body while the pusher still touches it
     ASSERT_NE(obstacle.GetComponent<Rigidbody>(), nullptr);
-    EXPECT_EQ(obstacle.GetComponent<BoxCollider>()->AttachedRigidbody(), obstacle.GetComponent<Rigidbody>());
+    EXPECT_EQ(obstacle.GetComponent<BoxCollider>()->AttachedRigidbody(),
+              obstacle.GetComponent<Rigidbody>());
     auto hitsWithObstacle = [&] {
         int n = 0;
         for (const CollisionInfo& c : rec.collisions) n += c.entity == &obstacle ? 1 : 0;
         return n;
     };
-    EXPECT_EQ(hitsWithObstacle(), 1) << "the obstacle turning dynamic under the pusher is the same contact";
+    EXPECT_EQ(hitsWithObstacle(), 1)
+        << "the obstacle turning dynamic under the pusher is the same contact";
     EXPECT_EQ(breaker.hits, 2) << "the pusher, then the ground it now rests on";
     Step(0.5f);
     EXPECT_GT(obstacle.GetTransform().Position().z, 5.3f) << "pushed away";

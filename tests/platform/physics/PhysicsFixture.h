@@ -35,7 +35,8 @@ protected:
         return g;
     }
     // A box collider; with a rigid body of `mass` kilograms when mass > 0.
-    Entity& CreateBox(const std::string& name, Vector3 position, Vector3 size = Vector3::One(), float mass = 0) {
+    Entity& CreateBox(const std::string& name, Vector3 position, Vector3 size = Vector3::One(),
+                      float mass = 0) {
         Entity& e = scene.CreateEntity(name);
         e.GetTransform().SetPosition(position);
         e.AddComponent<BoxCollider>().size = size;
@@ -43,7 +44,8 @@ protected:
         return e;
     }
     // The default car at `position` facing +z (or as `rotation` says), settled on its wheels.
-    VehicleController& SpawnCar(Vector3 position = {0, 0, 0}, Quaternion rotation = Quaternion::Identity()) {
+    VehicleController& SpawnCar(Vector3 position = {0, 0, 0},
+                                Quaternion rotation = Quaternion::Identity()) {
         if (!carTemplate) carTemplate = MakeDefaultCarTemplate();
         Entity& car = engine.Spawn(*carTemplate, position, rotation);
         Step(1.0f);

@@ -62,10 +62,12 @@ TEST_F(RenderDataTest, PrimitivesAreClosedWithOutwardNormals) {
         const auto& tris = m.GetTriangles(0);
         ASSERT_FALSE(tris.empty());
         for (size_t i = 0; i < tris.size(); i += 3) {
-            Vector3 a = m.vertices[tris[i]], b = m.vertices[tris[i + 1]], d = m.vertices[tris[i + 2]];
+            Vector3 a = m.vertices[tris[i]], b = m.vertices[tris[i + 1]],
+                    d = m.vertices[tris[i + 2]];
             Vector3 face = Vector3::Cross(b - a, d - a);
             Vector3 mid = (a + b + d) / 3;
-            EXPECT_GT(Vector3::Dot(face, mid - c.centre), 0) << "triangle " << i / 3 << " faces inwards";
+            EXPECT_GT(Vector3::Dot(face, mid - c.centre), 0)
+                << "triangle " << i / 3 << " faces inwards";
             EXPECT_GT(Vector3::Dot(m.normals[tris[i]], face), 0);
         }
     }
@@ -91,8 +93,9 @@ TEST_F(RenderDataTest, TrianglesAreCheckedAndSubMeshesCombine) {
 
     // Two parts, each all vertices and one sub-mesh, moved by their matrices into one sub-mesh.
     MeshRef combined = Mesh::Create("Combined");
-    combined->CombineMeshes({{m, 1, Matrix4x4::TRS({10, 0, 0}, Quaternion::Identity(), Vector3::One())},
-                             {m, 0, Matrix4x4::TRS({0, 0, 5}, Quaternion::Identity(), {2, 2, 2})}});
+    combined->CombineMeshes(
+        {{m, 1, Matrix4x4::TRS({10, 0, 0}, Quaternion::Identity(), Vector3::One())},
+         {m, 0, Matrix4x4::TRS({0, 0, 5}, Quaternion::Identity(), {2, 2, 2})}});
     ASSERT_EQ(combined->vertices.size(), 8u);
     EXPECT_EQ(combined->vertices[3], Vector3(11, 0, 0));
     EXPECT_EQ(combined->vertices[6], Vector3(2, 2, 5));
@@ -101,7 +104,8 @@ TEST_F(RenderDataTest, TrianglesAreCheckedAndSubMeshesCombine) {
     EXPECT_TRUE(combined->normals.empty()) << "the sources had no normals";
     // 32-bit indices: a combined mesh may pass 65535 vertices.
     MeshRef big = Mesh::Create("Big");
-    std::vector<CombineInstance> parts(6000, CombineInstance{Mesh::CreateCube(), 0, Matrix4x4::Identity()});
+    std::vector<CombineInstance> parts(
+        6000, CombineInstance{Mesh::CreateCube(), 0, Matrix4x4::Identity()});
     big->CombineMeshes(parts);
     EXPECT_EQ(big->vertices.size(), 6000u * 24u);
     EXPECT_EQ(big->GetTriangles(0).back(), 6000u * 24u - 1);

@@ -13,11 +13,10 @@ TEST_F(RigidbodyTest, ExplosionPushesAwayFallingOffLinearlyToTheRadius) {
         float expected;  // metres per second gained in one step from 6000 N on 10 kg
     };
     const Case cases[] = {
-        {0.0f, 10.0f},  // at the centre: full force (upwards, there is no "away")
-        {2.5f, 7.5f},   // a quarter of the radius: three quarters of the force
-        {5.0f, 5.0f},   // half way: half
-        {9.0f, 1.0f},
-        {10.0f, 0.0f},  // at the radius and beyond: nothing
+        {0.0f, 10.0f},                 // at the centre: full force (upwards, there is no "away")
+        {2.5f, 7.5f},                  // a quarter of the radius: three quarters of the force
+        {5.0f, 5.0f},                  // half way: half
+        {9.0f, 1.0f},  {10.0f, 0.0f},  // at the radius and beyond: nothing
         {12.0f, 0.0f},
     };
     World().SetGravity(Vector3::Zero());
@@ -43,9 +42,9 @@ TEST_F(RigidbodyTest, ForceModes) {
         float expected;  // metres per second along x after one step, 2 kg body
     };
     const Case cases[] = {
-        {ForceMode::Force, {120, 0, 0}, 1.0f},         // 120 N * 1/60 s / 2 kg
-        {ForceMode::Acceleration, {60, 0, 0}, 1.0f},   // 60 m/s^2 * 1/60 s
-        {ForceMode::Impulse, {2, 0, 0}, 1.0f},         // 2 N s / 2 kg
+        {ForceMode::Force, {120, 0, 0}, 1.0f},        // 120 N * 1/60 s / 2 kg
+        {ForceMode::Acceleration, {60, 0, 0}, 1.0f},  // 60 m/s^2 * 1/60 s
+        {ForceMode::Impulse, {2, 0, 0}, 1.0f},        // 2 N s / 2 kg
         {ForceMode::VelocityChange, {1, 0, 0}, 1.0f},
     };
     World().SetGravity(Vector3::Zero());
@@ -135,7 +134,8 @@ TEST_F(RigidbodyTest, TemplateCopiesSimulateOnTheirOwn) {
     EXPECT_NEAR(a.GetTransform().Position().y, 0.5f, 0.05f);
     EXPECT_NEAR(b.GetTransform().Position().y, 0.5f, 0.05f);
     EXPECT_EQ(World().BodyCount(), 2);
-    EXPECT_EQ(t->Root().GetComponent<Rigidbody>()->BulletBody(), nullptr) << "the template stays out";
+    EXPECT_EQ(t->Root().GetComponent<Rigidbody>()->BulletBody(), nullptr)
+        << "the template stays out";
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST_F(ChaseCameraTest, FollowsTheActiveVehicleAtDistanceAndHeight) {
     Vector3 c = car.GetTransform().Position();
     EXPECT_NEAR(p.x, c.x - 8, 0.1f) << "behind a car facing +x";
     EXPECT_NEAR(p.y, c.y + 3, 0.1f);
-    EXPECT_GT(Vector3::Dot(rig.GetTransform().Forward(), Vector3::Right()), 0.9f) << "looks at the car";
+    EXPECT_GT(Vector3::Dot(rig.GetTransform().Forward(), Vector3::Right()), 0.9f)
+        << "looks at the car";
 }
 
 TEST_F(ChaseCameraTest, AutomaticModeChangeStepsThroughModesAfterEachDelay) {

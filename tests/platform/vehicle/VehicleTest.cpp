@@ -13,7 +13,9 @@ protected:
     VehicleTest() { CreateGround(6000); }  // room for a minute at top speed
     ~VehicleTest() override { VehicleController::SetCollisionHook(nullptr); }
 
-    static float UpDot(const VehicleController& car) { return Vector3::Dot(car.GetTransform().Up(), Vector3::Up()); }
+    static float UpDot(const VehicleController& car) {
+        return Vector3::Dot(car.GetTransform().Up(), Vector3::Up());
+    }
     // Seconds of full throttle until the car passes `kmh`; -1 if not within `limit` seconds.
     float TimeTo(VehicleController& car, float kmh, float limit = 60) {
         car.input = VehicleInput{1, 0, 0, false};
@@ -58,11 +60,13 @@ TEST_F(VehicleTest, AcceleratesBrakesAndReachesItsTopSpeedLikeASmallCar) {
     float top = car.SpeedKmh();
     EXPECT_GT(top, 140);
     EXPECT_LT(top, 165);
-    std::printf("[ figures  ] 0-50 km/h %.2f s, then to 100 km/h %.2f s more, top speed %.1f km/h\n", t50, t100,
-                top);
+    std::printf(
+        "[ figures  ] 0-50 km/h %.2f s, then to 100 km/h %.2f s more, top speed %.1f km/h\n", t50,
+        t100, top);
 
     // Full brake from 100 km/h on a flat road.
-    car.GetTransform().SetPositionAndRotation(car.GetTransform().Position(), Quaternion::Identity());
+    car.GetTransform().SetPositionAndRotation(car.GetTransform().Position(),
+                                              Quaternion::Identity());
     car.GetRigidbody()->SetVelocity({0, 0, 100 / 3.6f});
     engine.StepFrame();
     Vector3 start = car.GetTransform().Position();
@@ -103,8 +107,10 @@ TEST_F(VehicleTest, TurnsInASmallCircleAndDoesNotFlipAtFullLock) {
     Entity* outerWheel = car.GetEntity().FindChild("FrontLeftWheel");
     ASSERT_NE(outerWheel, nullptr);
     for (int i = 0; i < 60 * 12; ++i) {
-        if (car.SpeedKmh() > 15) car.input.throttle = 0;
-        else car.input.throttle = 0.3f;
+        if (car.SpeedKmh() > 15)
+            car.input.throttle = 0;
+        else
+            car.input.throttle = 0.3f;
         engine.StepFrame();
         float x = car.GetTransform().Position().x;
         minX = std::min(minX, x);
@@ -117,9 +123,11 @@ TEST_F(VehicleTest, TurnsInASmallCircleAndDoesNotFlipAtFullLock) {
     EXPECT_GT(circle, 7);
     EXPECT_LT(circle, 13);
     EXPECT_GT(maxX, 5) << "turned right";
-    std::printf("[ figures  ] turning circle at full lock, 15 km/h: %.1f m at the car's centre, %.1f m at the outer "
-                "front wheel\n",
-                circle, wheelMax - wheelMin);
+    std::printf(
+        "[ figures  ] turning circle at full lock, 15 km/h: %.1f m at the car's centre, %.1f m at "
+        "the outer "
+        "front wheel\n",
+        circle, wheelMax - wheelMin);
 
     // Full lock at speed, both ways: the car slides or turns but stays on its wheels.
     for (float steer : {1.0f, -1.0f}) {
@@ -142,8 +150,10 @@ TEST_F(VehicleTest, TurnsInASmallCircleAndDoesNotFlipAtFullLock) {
             lowest = std::min(lowest, UpDot(car));
         }
         EXPECT_GT(lowest, 0.9f) << "handbrake, steer " << -steer;
-        std::printf("[ figures  ] full lock from 120 km/h, steer %+.0f: body up axis never below %.3f of vertical\n",
-                    steer, lowest);
+        std::printf(
+            "[ figures  ] full lock from 120 km/h, steer %+.0f: body up axis never below %.3f of "
+            "vertical\n",
+            steer, lowest);
     }
 }
 
@@ -172,7 +182,8 @@ TEST_F(VehicleTest, HookRunsBeforeTheControllersOwnHandlingForEveryCollision) {
     Entity& wall = CreateBox("Wall", {0, 1, 15}, {6, 2, 1});
     std::vector<std::string> seen;
     VehicleController::SetCollisionHook([&](VehicleController& c, const CollisionInfo& info) {
-        seen.push_back(info.entity->name + " handled before: " + std::to_string(c.CollisionsHandled()));
+        seen.push_back(info.entity->name +
+                       " handled before: " + std::to_string(c.CollisionsHandled()));
     });
     car.input.throttle = 1;
     Step(4);
@@ -182,9 +193,8 @@ TEST_F(VehicleTest, HookRunsBeforeTheControllersOwnHandlingForEveryCollision) {
     (void)wall;
 
     // A failing hook is logged and the controller still handles the collision.
-    VehicleController::SetCollisionHook([](VehicleController&, const CollisionInfo&) {
-        throw std::runtime_error("hook failed");
-    });
+    VehicleController::SetCollisionHook(
+        [](VehicleController&, const CollisionInfo&) { throw std::runtime_error("hook failed"); });
     int handled = car.CollisionsHandled();
     car.GetTransform().SetPositionAndRotation({0, 0, 0}, Quaternion::Identity());
     car.GetRigidbody()->SetVelocity(Vector3::Zero());
