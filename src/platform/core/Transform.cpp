@@ -10,6 +10,7 @@ namespace sd {
 
 void Transform::MarkChanged() {
     ++changeCount_;
+    if (watcher_) watcher_->OnTransformChanged(*this);
     for (Transform* c : children_) c->MarkChanged();
 }
 

@@ -7,8 +7,21 @@
 namespace sd {
 
 class Entity;
+class Transform;
 
 enum class Space { Self, World };
+
+// Told whenever the world pose of a watched transform may have changed (its own or an
+// ancestor's move). The physics layer watches the transforms of static colliders, so that a
+// step touches only the ones that moved.
+class TransformWatcher {
+public:
+    virtual void OnTransformChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+#define SD_TRANSFORM_WATCHER 1
 
 // Position, rotation and scale of an entity relative to its parent.
 class Transform {
@@ -63,6 +76,9 @@ public:
 
     // Changes whenever the world pose of this transform may have changed (own or an ancestor's).
     uint64_t ChangeCount() const { return changeCount_; }
+    // One watcher per transform, null for none; copies made by Spawn start unwatched.
+    void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    TransformWatcher* Watcher() const { return watcher_; }
 
 private:
     void MarkChanged();
@@ -75,6 +91,7 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
     uint64_t changeCount_ = 0;
+    TransformWatcher* watcher_ = nullptr;
     friend class Entity;
     friend class Engine;
 };
