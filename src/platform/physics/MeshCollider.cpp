@@ -13,7 +13,8 @@ void MeshCollider::BuildShape(ColliderState& state, Vector3 scale, bool forDynam
     if (!sharedMesh || sharedMesh->vertices.empty()) return;
     const Mesh& mesh = *sharedMesh;
     if (convex || forDynamicBody) {
-        if (!convex) {
+        if (!convex && !toldHull_) {
+            toldHull_ = true;
             Log::Warning(
                 "MeshCollider on '" + GetEntity().name +
                 "': a moving rigid body cannot use triangles; using the convex hull of mesh '" +

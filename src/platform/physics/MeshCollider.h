@@ -28,6 +28,9 @@ public:
                          kCookingWeldColocatedVertices | kCookingUseFastMidphase;
 
     void BuildShape(ColliderState& state, Vector3 scale, bool forDynamicBody) const override;
+
+private:
+    mutable bool toldHull_ = false;  // the hull warning is written once per collider
 };
 
 }  // namespace sd

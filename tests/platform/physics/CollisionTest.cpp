@@ -213,6 +213,24 @@ TEST_F(CollisionTest, MeshColliderUsesTrianglesOrTheConvexHull) {
             << "outside the 10 x 10 plane";
         engine.DestroyNow(e);
     }
+    // On a moving body the triangles give way to the hull, with one warning.
+    Entity& rock = scene.CreateEntity("Rock");
+    rock.GetTransform().SetPosition({0, 3, 0});
+    auto& rockShape = rock.AddComponent<MeshCollider>();
+    rockShape.sharedMesh = Mesh::CreateCube();
+    rock.AddComponent<Rigidbody>();
+    Entity& floor = CreateBox("RockFloor", {0, -0.5f, 0}, {10, 1, 10});
+    Step(2);
+    EXPECT_NEAR(rock.GetTransform().Position().y, 0.5f, 0.05f) << "rests on its hull";
+    rockShape.Refresh();
+    Step(0.1f);
+    int warnings = 0;
+    for (const LogLine& l : log.Lines())
+        warnings += l.text.find("convex hull") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    engine.DestroyNow(rock);
+    engine.DestroyNow(floor);
+
     // No mesh: nothing to collide with, and no failure.
     Entity& empty = scene.CreateEntity("Empty");
     empty.AddComponent<MeshCollider>();
