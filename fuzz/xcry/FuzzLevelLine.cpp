@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Animator.h"
+#include "xcry/XCryExtents.h"
 #include "xcry/XCryManager.h"
 
 namespace {
@@ -38,11 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static const std::shared_ptr<sd::XCryData> data = Tables();
     const std::string line(reinterpret_cast<const char*>(bytes), size);
 
-    // The parser alone.
+    // The parser alone; its one-pass block index must find the same identity block as the
+    // plain marker search.
     int position = 0;
     for (std::string_view block : sd::XCryManager::SplitBlocks(line)) {
         try {
-            sd::XCryManager::ParseBlock(block, position, *data);
+            sd::XParsedBlock parsed = sd::XCryManager::ParseBlock(block, position, *data);
+            if (parsed.go != sd::XCryExtents::GetView(block, "go")) __builtin_trap();
         } catch (const sd::XCryError&) {
         }
         ++position;

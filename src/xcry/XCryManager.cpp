@@ -49,13 +49,24 @@ public:
 
     explicit BlockIndex(std::string_view block) : block_(block) {
         for (size_t& o : open_) o = std::string_view::npos;
-        int missing = kCount;
-        for (size_t i = block.find('$'); i != std::string_view::npos && missing > 0; i = block.find('$', i + 1)) {
-            if (i + 2 >= block.size()) break;
-            int tag = TagOf(block[i + 1], block[i + 2]);
-            if (tag >= 0 && open_[tag] == std::string_view::npos) {
-                open_[tag] = i;
-                --missing;
+        for (size_t& c : close_) c = std::string_view::npos;
+        // Every "$" is either the opening "$xy" of a block or the end of a closing "xy$"; the
+        // first closing marker of a tag counts only at or after its content starts.
+        const char* begin = block.data();
+        const char* end = begin + block.size();
+        for (const char* at = XRecordFields::FindChar(begin, end, '$'); at != end;
+             at = XRecordFields::FindChar(at + 1, end, '$')) {
+            size_t i = static_cast<size_t>(at - begin);
+            if (i >= 2) {
+                int tag = TagOf(block[i - 2], block[i - 1]);
+                if (tag >= 0 && open_[tag] != std::string_view::npos && close_[tag] == std::string_view::npos &&
+                    i - 2 >= open_[tag] + 3) {
+                    close_[tag] = i - 2;
+                }
+            }
+            if (i + 2 < block.size()) {
+                int tag = TagOf(block[i + 1], block[i + 2]);
+                if (tag >= 0 && open_[tag] == std::string_view::npos) open_[tag] = i;
             }
         }
     }
@@ -68,14 +79,12 @@ public:
             throw XCryError("block \"" + std::string(name) + "\": missing block " + X::Quote("$" + std::string(name)) +
                             " in " + X::Quote(block_));
         }
-        size_t start = open_[tag] + 3;
-        const char close[3] = {name[0], name[1], '$'};
-        size_t end = block_.find(std::string_view(close, 3), start);
-        if (end == std::string_view::npos) {
+        if (close_[tag] == std::string_view::npos) {
             throw XCryError("block \"" + std::string(name) + "\": block " + X::Quote("$" + std::string(name)) +
-                            " has no closing " + X::Quote(std::string(close, 3)) + " in " + X::Quote(block_));
+                            " has no closing " + X::Quote(std::string(name) + "$") + " in " + X::Quote(block_));
         }
-        return block_.substr(start, end - start);
+        size_t start = open_[tag] + 3;
+        return block_.substr(start, close_[tag] - start);
     }
 
 private:
@@ -93,6 +102,7 @@ private:
 
     std::string_view block_;
     size_t open_[kCount];
+    size_t close_[kCount];
 };
 
 template <class R>

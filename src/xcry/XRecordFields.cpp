@@ -1,24 +1,24 @@
 #include "xcry/XRecordFields.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace sd {
 
 XRecordFields::XRecordFields(std::string_view text, const char* tag) : tag_(tag) {
-    // Pieces are a few characters long: a plain scan beats a library search per piece.
     const char* p = text.data();
     const char* end = p + text.size();
-    const char* from = p;
-    for (; p != end; ++p) {
-        if (*p != '^') continue;
-        if (count_ < kMaxPieces) pieces_[static_cast<size_t>(count_)] = std::string_view(from, static_cast<size_t>(p - from));
+    while (true) {
+        const char* at = FindChar(p, end, '^');
+        if (count_ < kMaxPieces) pieces_[count_] = {p, static_cast<size_t>(at - p)};
         ++count_;
-        from = p + 1;
+        if (at == end) break;
+        p = at + 1;
     }
-    if (count_ < kMaxPieces) pieces_[static_cast<size_t>(count_)] = std::string_view(from, static_cast<size_t>(end - from));
-    ++count_;
 }
 
 namespace {
@@ -38,11 +38,8 @@ bool FastFloat(std::string_view text, float& value) {
 
 }  // namespace
 
-std::string_view XRecordFields::Piece(int i, const char* field) const {
-    if (i >= count_) {
-        Fail(i, field, "missing: the record has " + std::to_string(count_) + (count_ == 1 ? " piece" : " pieces"));
-    }
-    return pieces_[static_cast<size_t>(i)];
+void XRecordFields::Missing(int i, const char* field) const {
+    Fail(i, field, "missing: the record has " + std::to_string(count_) + (count_ == 1 ? " piece" : " pieces"));
 }
 
 float XRecordFields::Float(int i, const char* field) const {

@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,7 +20,10 @@ public:
     XRecordFields(std::string_view text, const char* tag);
 
     int Count() const { return count_; }
-    std::string_view Piece(int i, const char* field) const;
+    std::string_view Piece(int i, const char* field) const {
+        if (i >= count_) Missing(i, field);
+        return std::string_view(pieces_[i].data, pieces_[i].size);
+    }
     float Float(int i, const char* field) const;
     int32_t Int(int i, const char* field) const;
     bool Flag(int i, const char* field) const { return XCryExtents::DeserializeBool(Piece(i, field)); }
@@ -39,8 +45,32 @@ public:
     // Piece i of a record text split at "^"; too few pieces is an error.
     static std::string GetStr(std::string_view strs, int i);
 
+    // The first `c` in [p, end), or end. Looks at eight characters at a time: the pieces and
+    // blocks of a level line are too short for a library search call to pay off.
+    static const char* FindChar(const char* p, const char* end, char c) {
+        const uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            uint64_t x = word ^ pattern;
+            uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+            if (zero != 0) return p + std::countr_zero(zero) / 8;  // the lowest zero byte is exact
+            p += 8;
+        }
+        while (p != end && *p != c) ++p;
+        return p;
+    }
+
 private:
-    std::array<std::string_view, kMaxPieces> pieces_;
+    [[noreturn]] void Missing(int i, const char* field) const;
+
+    // Left uninitialised on purpose: only the first count_ are set and read, and clearing the
+    // whole array on every record showed up as a tenth of the parse time.
+    struct Span {
+        const char* data;
+        size_t size;
+    };
+    Span pieces_[kMaxPieces];
     int count_ = 0;
     const char* tag_;
 };

@@ -246,6 +246,18 @@ TEST_F(XCryManagerTest, ParseBlockReadsWhatTheBuilderReads) {
     EXPECT_NE(ErrorOf([&] { XCryManager::ParseBlock("$gox^Ygo$$tr-1^@0tr$", 4, *data); }).find("entity block 4"),
               std::string::npos);
     EXPECT_EQ(XCryManager::SplitBlocks(kSep + kSep + "a" + kSep).size(), 1u);
+
+    // Markers found in one pass agree with the plain search of the value encodings.
+    for (const char* tricky : {"go$$goA^N^#U^0^1^1go$$tr-1^@0^@0^@1tr$",             // a closer before the opener
+                               "$goA^N^#U^0^1^1go$$tr-1^@0^@0^@1tr$$goB^M^#U^0^1^1go$",  // the first block wins
+                               "$goA^N^#U^0^1^1^go$go$$tr-1^@0^@0^@1tr$"}) {         // the first closer wins
+        SCOPED_TRACE(tricky);
+        EXPECT_EQ(XCryManager::ParseBlock(tricky, 0, *data).go, XCryExtents::GetView(tricky, "go"));
+    }
+    for (const char* unclosed : {"$goA^N^#U^0^1^1go$$tr-1^@0^@0^@1", "$goA^N^#U^0^1^1go$ tr-1^@0^@0^@1tr$"}) {
+        SCOPED_TRACE(unclosed);
+        EXPECT_NE(ErrorOf([&] { XCryManager::ParseBlock(unclosed, 0, *data); }).find("block \"tr\""), std::string::npos);
+    }
 }
 
 }  // namespace
