@@ -21,7 +21,6 @@ public:
 protected:
     ~TransformWatcher() = default;
 };
-#define SD_TRANSFORM_WATCHER 1
 
 // Position, rotation and scale of an entity relative to its parent.
 class Transform {

@@ -262,9 +262,7 @@ void PhysicsWorld::SyncFollowers() {
     if (!moved_.empty()) CarryPairs();
 }
 
-#if defined(SD_TRANSFORM_WATCHER)
 void PhysicsWorld::OnTransformChanged(Transform& transform) { dirty_.push_back(&transform); }
-#endif
 
 void PhysicsWorld::SyncBodiesOut() {
     for (Rigidbody* rb : bodies_) {
@@ -447,13 +445,11 @@ void PhysicsWorld::BuildCollider(Collider& c) {
 void PhysicsWorld::AddFollower(Collider& c) {
     Transform& t = c.GetTransform();
     bool polled = true;
-#if defined(SD_TRANSFORM_WATCHER)
     if (!t.Watcher()) t.SetWatcher(this);
     if (t.Watcher() == this) {
         ++watched_[&t];
         polled = false;
     }
-#endif
     polledCount_ += polled ? 1 : 0;
     c.State().followIndex = static_cast<int>(followers_.size());
     followers_.push_back({&t, c.State().seenChange, &c, polled});
@@ -467,9 +463,7 @@ void PhysicsWorld::RemoveFollower(Collider& c) {
         --polledCount_;
     } else if (auto it = watched_.find(f.transform); it != watched_.end() && --it->second == 0) {
         watched_.erase(it);
-#if defined(SD_TRANSFORM_WATCHER)
         if (f.transform->Watcher() == this) f.transform->SetWatcher(nullptr);
-#endif
         std::erase(dirty_, f.transform);
     }
     followers_[static_cast<size_t>(i)] = followers_.back();

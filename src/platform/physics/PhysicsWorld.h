@@ -34,12 +34,10 @@ struct RaycastHit {
 // static colliders whose entity moved are put in place, Bullet steps once, bodies write
 // their poses back, and collision and trigger entries are reported to the components of both
 // entities. Each engine has one, made on first use by Of(); it lives as long as the engine.
-// Static colliders are found moved by watching their transforms where the core offers it,
-// else by reading every one's change count at each step.
+// Static colliders are found moved by watching their transforms; one that another watcher
+// already holds is read at each step instead.
 class PhysicsWorld : public EngineSystem,
-#if defined(SD_TRANSFORM_WATCHER)
                      public TransformWatcher,
-#endif
                      public std::enable_shared_from_this<PhysicsWorld> {
 public:
     explicit PhysicsWorld(Engine& engine);
@@ -56,9 +54,7 @@ public:
     void SetGravity(Vector3 g);
 
     void OnFixedStep(float dt) override;
-#if defined(SD_TRANSFORM_WATCHER)
     void OnTransformChanged(Transform& transform) override;
-#endif
     // Brings colliders and bodies enabled since the last step, and statics that moved, into
     // Bullet now (queries and the vehicle need them before the next step).
     void Flush();
