@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Text.h"
 

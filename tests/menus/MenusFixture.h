@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/Levels.h"

@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/resources/Resources.h"
 #include "progress/Levels.h"
 #include "progress/PrefStore.h"

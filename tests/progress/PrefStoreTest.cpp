@@ -8,7 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 

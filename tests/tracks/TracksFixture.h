@@ -14,7 +14,7 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Texture.h"
 #include "platform/core/EngineFixture.h"
-#include "platform/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "progress/PrefStore.h"
 #include "tracks/LevelGrid.h"
 #include "tracks/PathManager.h"

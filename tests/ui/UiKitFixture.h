@@ -1,6 +1,6 @@
 #pragma once
 #include "../platform/core/EngineFixture.h"
-#include "../platform/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace sd::testing {

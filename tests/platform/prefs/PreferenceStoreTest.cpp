@@ -15,7 +15,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace sd {
 namespace {

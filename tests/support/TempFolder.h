@@ -12,7 +12,7 @@ namespace sd::testing {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sd-prefs-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "sd-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
