@@ -1,5 +1,6 @@
 #include "tracks/PixelLevelPresets.h"
 
+#include "platform/resources/Resources.h"
 #include "tracks/DataAssetJson.h"
 
 namespace sd {
@@ -39,7 +40,7 @@ PixelPresetSet PixelPresetSet::Load(const std::filesystem::path& path) {
 }
 
 std::filesystem::path PixelPresetSet::PackagedPath() {
-    return std::filesystem::path(SD_ASSETS_DIR) / "tracks" / "PixelLevelPresets.json";
+    return Resources::AssetsDir() / "tracks" / "PixelLevelPresets.json";
 }
 
 }  // namespace sd

@@ -1,5 +1,6 @@
 #include "tracks/SegmentPreset.h"
 
+#include "platform/resources/Resources.h"
 #include "tracks/DataAssetJson.h"
 
 namespace sd {
@@ -63,7 +64,7 @@ SegmentPresetSet SegmentPresetSet::Load(const std::filesystem::path& path) {
 }
 
 std::filesystem::path SegmentPresetSet::PackagedPath() {
-    return std::filesystem::path(SD_ASSETS_DIR) / "tracks" / "SegmentPresets.json";
+    return Resources::AssetsDir() / "tracks" / "SegmentPresets.json";
 }
 
 }  // namespace sd

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/resources/Resources.h"
+
 namespace sd {
 namespace {
 
@@ -71,9 +73,7 @@ AudioClipRef LoadWavFile(const std::string& path, const std::string& clipName) {
 }
 
 AudioClipRef LoadPackagedClip(const std::string& resourceName) {
-    if (resourceName.find("..") != std::string::npos)
-        throw std::runtime_error("audio clip '" + resourceName + "': not a packaged resource name");
-    return LoadWavFile((std::filesystem::path(SD_ASSETS_DIR) / (resourceName + ".wav")).string(), resourceName);
+    return LoadWavFile(Resources::FindPath(resourceName).string(), resourceName);
 }
 
 }  // namespace sd
