@@ -92,7 +92,7 @@ std::string ComponentJson(const Component& c, bool meshCounts) {
     } else if (auto* bl = dynamic_cast<const MeshRendererBlinker*>(&c)) {
         o.Col("blinkColor", bl->blinkColor).Num("delay", bl->delay).Int("totalBlinks", bl->totalBlinks);
     } else if (auto* a = dynamic_cast<const Animator*>(&c)) {
-        o.Asset("controller", a->runtimeAnimatorController.get());
+        o.Asset("controller", a->controller.get());
     }
     return o.Text();
 }

@@ -135,7 +135,7 @@ void WireBarrier(Entity& block, int position, size_t entry) {
             throw XCryError("barrier block: GameManager.anims has " + std::to_string(manager->anims.size()) +
                             " entries, entry " + std::to_string(entry) + " is needed");
         }
-        animator.runtimeAnimatorController = manager->anims[entry];
+        animator.controller = manager->anims[entry];
     });
 }
 

@@ -170,8 +170,8 @@ TEST_F(XCryManagerTest, BarrierBlocksGetTheirAnimations) {
     Entity& two = Find("BarrierBlock_2 (1)");
     EXPECT_FALSE(one.isStatic);
     EXPECT_FALSE(one.FindChild("Barrier")->isStatic);
-    EXPECT_EQ(one.FindChild("Barrier")->GetComponent<Animator>()->runtimeAnimatorController, gm.anims[0]);
-    EXPECT_EQ(two.FindChild("Barrier")->GetComponent<Animator>()->runtimeAnimatorController, gm.anims[1]);
+    EXPECT_EQ(one.FindChild("Barrier")->GetComponent<Animator>()->controller, gm.anims[0]);
+    EXPECT_EQ(two.FindChild("Barrier")->GetComponent<Animator>()->controller, gm.anims[1]);
     EXPECT_EQ(one.GetComponent<Animator>(), nullptr);
 }
 

@@ -54,12 +54,12 @@ void AnimationClip::Sample(float time, Transform& target) const {
 }
 
 void Animator::Evaluate() {
-    if (!runtimeAnimatorController) return;
-    runtimeAnimatorController->clip.Sample(time_, GetTransform());
+    if (!controller) return;
+    controller->clip.Sample(time_, GetTransform());
 }
 
 void Animator::OnUpdate() {
-    const AnimationController* controller = runtimeAnimatorController.get();
+    const AnimationController* controller = controller.get();
     if (controller != playing_) {
         playing_ = controller;
         time_ = 0;

@@ -49,7 +49,7 @@ using AnimationControllerRef = std::shared_ptr<AnimationController>;
 class Animator : public Component {
     SD_COMPONENT(Animator)
 public:
-    AnimationControllerRef runtimeAnimatorController;
+    AnimationControllerRef controller;
     float speed = 1;  // multiplies the controller's speed
 
     // Seconds of clip time played since the controller was set or playback restarted.

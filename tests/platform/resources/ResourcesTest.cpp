@@ -203,7 +203,7 @@ TEST_F(AnimatorTest, PlaysKeysInGameTimeAndLoops) {
     swing->clip.positionKeys = {{0, {0, 1, 0}}, {2, {0, 3, 0}}};
     Entity& barrier = MakeScene().CreateEntity("Barrier");
     Animator& animator = barrier.AddComponent<Animator>();
-    animator.runtimeAnimatorController = swing;
+    animator.controller = swing;
 
     engine.StepFrame();  // the first frame starts the clip at time 0
     EXPECT_NEAR(barrier.GetTransform().LocalPosition().y, 1, 1e-4f);
