@@ -59,12 +59,12 @@ void Animator::Evaluate() {
 }
 
 void Animator::OnUpdate() {
-    const AnimationController* controller = controller.get();
-    if (controller != playing_) {
-        playing_ = controller;
+    const AnimationController* current = controller.get();
+    if (current != playing_) {
+        playing_ = current;
         time_ = 0;
-    } else if (controller) {
-        time_ += Time::DeltaTime() * speed * controller->speed;
+    } else if (current) {
+        time_ += Time::DeltaTime() * speed * current->speed;
     }
     Evaluate();
 }
