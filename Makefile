@@ -55,7 +55,8 @@ sanitize: deps $(SANITIZE_BUILD)/build.ninja
 # New inputs go to the build folder's corpus (listed first), never into the repository.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
-FUZZ_TARGETS := fuzz_ads_decrypt:fuzz/ads/corpus
+FUZZ_TARGETS := fuzz_ads_decrypt:fuzz/ads/corpus fuzz_ads_feed_reply:fuzz/ads/feed-corpus \
+  fuzz_xcry_line:fuzz/xcry/corpus
 
 $(FUZZ_BUILD)/build.ninja:
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -67,8 +68,13 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	  cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $$name; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	  echo "== $$name for $(FUZZ_TIME) s"; \
-	  $(FUZZ_BUILD)/bin/$$name -max_total_time=$(FUZZ_TIME) -max_len=65536 $(FUZZ_BUILD)/corpus/$$name $$seeds; \
+	  $(FUZZ_BUILD)/bin/$$name -max_total_time=$(FUZZ_TIME) -max_len=65536 \
+	    -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$name $$seeds; \
 	done
+
+# Rebuilds the packaged level text and level data from the authored scenes in assets/levels/.
+levels: deps build
+	assets/levels/make_levels.sh $(BUILD)/bin/xcry
 
 format:
 	find src apps tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
