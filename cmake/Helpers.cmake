@@ -41,3 +41,15 @@ function(sd_add_tool name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/apps)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
+
+# sd_add_subfolders(): adds every child folder of the current one that holds a CMakeLists.txt,
+# in name order (tests/, bench/, apps/ and fuzz/ hold one folder per area).
+macro(sd_add_subfolders)
+  file(GLOB _sd_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _sd_children)
+  foreach(_sd_child ${_sd_children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_sd_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_sd_child}/CMakeLists.txt)
+      add_subdirectory(${_sd_child})
+    endif()
+  endforeach()
+endmacro()

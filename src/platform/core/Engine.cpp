@@ -469,8 +469,7 @@ void Engine::RunDestruction() {
     }
 }
 
-void Engine::DestroyComponentNow(Component& c) {
-    if (c.destroyRequested_) return;
+bool Engine::TearDown(Component& c) {
     Ref<Component> ref(c);
     c.destroyRequested_ = true;
     if (c.running_) {
@@ -478,11 +477,16 @@ void Engine::DestroyComponentNow(Component& c) {
         Unregister(c);
         Guard(c.TypeName(), [&] { c.OnDisable(); });
     }
-    if (!ref) return;
+    if (!ref) return false;
     c.StopAllRoutines();
     CancelCalls(c, nullptr);
     if (c.created_) Guard(c.TypeName(), [&] { c.OnDestroy(); });
-    if (!ref) return;
+    return static_cast<bool>(ref);
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (c.destroyRequested_) return;
+    if (!TearDown(c)) return;
     Entity& e = *c.entity_;
     auto it = std::find_if(e.components_.begin(), e.components_.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -503,19 +507,7 @@ void Engine::DestroyEntityNow(Entity& root) {
         Entity* e = it->Get();
         if (!e) continue;
         for (size_t i = e->components_.size(); i-- > 0;) {
-            if (i >= e->components_.size()) continue;
-            Component& c = *e->components_[i];
-            Ref<Component> cref(c);
-            if (c.running_) {
-                c.running_ = false;
-                Unregister(c);
-                Guard(c.TypeName(), [&] { c.OnDisable(); });
-            }
-            if (!cref) continue;
-            c.StopAllRoutines();
-            CancelCalls(c, nullptr);
-            c.destroyRequested_ = true;
-            if (c.created_) Guard(c.TypeName(), [&] { c.OnDestroy(); });
+            if (i < e->components_.size()) TearDown(*e->components_[i]);
         }
     }
     Entity* r = refs.front().Get();

@@ -190,6 +190,8 @@ private:
     void Compact(int list);
     void DestroyEntityNow(Entity& e);
     void DestroyComponentNow(Component& c);
+    // Disables, stops and tells a component it is destroyed; false once it is gone.
+    bool TearDown(Component& c);
     void UnloadScene(Scene& s);
     Scene& BuildScene(int buildIndex, LoadMode mode);
     void CheckIndex(int buildIndex) const;
