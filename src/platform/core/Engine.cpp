@@ -72,7 +72,7 @@ void Engine::Step(float realSeconds) {
     gameTime_ += deltaTime_;
     realTime_ += realSeconds;
     queues_.now = gameTime_;
-    queues_.frame = frameCount_;
+    for (int k = 0; k < 3; ++k) queues_.ready[k] = queues_.lists[k].size();
 
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) Guard("input", [&] { s->OnInput(); });
     RunFixedSteps();
@@ -330,7 +330,7 @@ void Engine::AfterResume() {
         }
         stoppedWhileRunning_.erase(stoppedWhileRunning_.begin() + i);
         // It may have waited again after being stopped.
-        DropWaiters([s](const RoutineWaiter& w) { return w.state == s; });
+        DropWaiters([s](const RoutineWaiter& w) { return w.State() == s; });
         s->DestroyFrame();
         std::erase(finished_, s);
     }
@@ -358,12 +358,23 @@ void Engine::AfterResume() {
 }
 
 void Engine::DropWaiters(const std::function<bool(const RoutineWaiter&)>& match) {
-    for (auto& list : queues_.lists) std::erase_if(list, match);
+    for (int k = 0; k < 3; ++k) {
+        // Erase by hand: the entries before `ready` are counted.
+        auto& list = queues_.lists[k];
+        size_t out = 0, ready = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (match(list[i])) continue;
+            if (i < queues_.ready[k]) ++ready;
+            list[out++] = list[i];
+        }
+        list.resize(out);
+        queues_.ready[k] = std::min(queues_.ready[k], ready);
+    }
     for (auto& list : spare_) std::erase_if(list, match);  // those kept back by a running pass
     if (batch_) {
         // Entries of the list being resumed are blanked, not erased: the resume loop holds its place.
         for (RoutineWaiter& w : *batch_)
-            if (w.state && match(w)) w.state = nullptr;
+            if (w.leaf && match(w)) w.leaf = {};
     }
 }
 
@@ -379,12 +390,12 @@ void Engine::StopRoutines(Component& owner, RoutineState* one, std::vector<Routi
     };
     if (one) {
         stop(one);
-        DropWaiters([one](const RoutineWaiter& w) { return w.state == one; });
+        DropWaiters([one](const RoutineWaiter& w) { return w.State() == one; });
         return;
     }
     for (auto& r : *all) stop(r.get());
     Component* c = &owner;
-    DropWaiters([c](const RoutineWaiter& w) { return w.state->owner.Get() == c; });
+    DropWaiters([c](const RoutineWaiter& w) { return w.State()->owner.Get() == c; });
     // States stopped while running stay referenced until their resume returns.
     for (auto& r : *all)
         if (r->stopped && !r->top) std::erase(finished_, r.get());
@@ -404,15 +415,16 @@ void Engine::RunRoutines(RoutineWait kind) {
     keep.clear();
     batch_ = &batch;
     const double now = gameTime_ + kTimeEpsilon;
-    const bool anyFrame = kind == RoutineWait::EndOfFrame;
+    // Waits begun in this frame are due in a later one; end-of-frame waits are due now.
+    const size_t ready = kind == RoutineWait::EndOfFrame ? batch.size() : queues_.ready[k];
+    queues_.ready[k] = 0;
     for (size_t i = 0, n = batch.size(); i < n; ++i) {
         RoutineWaiter& w = batch[i];
-        if (!w.state) continue;
-        bool due = anyFrame || (w.frame < frameCount_ && (k != 0 || now >= w.wakeTime));
-        if (due) {
-            RoutineState* s = w.state;
-            w.state = nullptr;
-            Resume(s, w.leaf);
+        if (!w.leaf) continue;
+        if (i < ready && (k != 0 || now >= w.wakeTime)) {
+            Routine::Handle leaf = w.leaf;
+            w.leaf = {};
+            Resume(leaf.promise().state, leaf);
         } else {
             keep.push_back(w);
         }

@@ -28,23 +28,6 @@ struct RoutineState {
 // Tells the current engine that a top-level routine ran to its end.
 void NotifyRoutineFinished(RoutineState* state) noexcept;
 
-// One waiting routine: kept by value in the engine's lists so that a frame's resumptions walk
-// one array and never the scattered states.
-struct RoutineWaiter {
-    std::coroutine_handle<> leaf;  // the innermost frame, resumed next
-    double wakeTime;               // game time
-    long frame;                    // frame in which it began to wait
-    RoutineState* state;           // null once resumed or stopped
-};
-
-// The running engine's wait lists (seconds, next frame, end of frame) and its clock.
-struct RoutineQueues {
-    std::vector<RoutineWaiter> lists[3];
-    double now = 0;
-    long frame = 0;
-    static inline RoutineQueues* current = nullptr;
-};
-
 // Shared ownership of a routine's state without atomic counting: routines live on the frame loop.
 class RoutineHandle {
 public:
@@ -143,14 +126,30 @@ private:
     Handle handle_;
 };
 
+// One waiting routine: kept by value in the engine's lists so that a frame's resumptions walk
+// one small array; the routine's state is reached through its frame only when needed.
+struct RoutineWaiter {
+    Routine::Handle leaf;  // the innermost frame, resumed next; null once resumed or stopped
+    double wakeTime;       // game time
+    RoutineState* State() const { return leaf.promise().state; }
+};
+
+// The running engine's wait lists (seconds, next frame, end of frame) and its clock. Entries
+// from `ready[k]` on began to wait in this frame.
+struct RoutineQueues {
+    std::vector<RoutineWaiter> lists[3];
+    size_t ready[3] = {0, 0, 0};
+    double now = 0;
+    static inline RoutineQueues* current = nullptr;
+};
+
 struct Wait {
     float seconds;  // game time; halts while the time scale is 0
     explicit Wait(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
         RoutineQueues& q = *RoutineQueues::current;
-        auto& p = h.promise();
-        q.lists[0].push_back(RoutineWaiter{h, q.now + seconds, q.frame, p.state});
+        q.lists[0].push_back(RoutineWaiter{h, q.now + seconds});
     }
     void await_resume() const noexcept {}
 };
@@ -158,9 +157,7 @@ struct Wait {
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        RoutineQueues& q = *RoutineQueues::current;
-        auto& p = h.promise();
-        q.lists[1].push_back(RoutineWaiter{h, 0, q.frame, p.state});
+        RoutineQueues::current->lists[1].push_back(RoutineWaiter{h, 0});
     }
     void await_resume() const noexcept {}
 };
@@ -168,9 +165,7 @@ struct NextFrame {
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        RoutineQueues& q = *RoutineQueues::current;
-        auto& p = h.promise();
-        q.lists[2].push_back(RoutineWaiter{h, 0, q.frame, p.state});
+        RoutineQueues::current->lists[2].push_back(RoutineWaiter{h, 0});
     }
     void await_resume() const noexcept {}
 };

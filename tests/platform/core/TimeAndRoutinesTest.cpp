@@ -82,6 +82,35 @@ TEST_F(EngineTest, RoutinesEndWhenTheEntityIsDeactivatedAndErrorsAreLogged) {
     EXPECT_EQ(t.RunningRoutineCount(), 0);
 }
 
+// Stops the first routine and starts a second in the same update: the second must still wait
+// for the next frame, though it takes the first one's place in the wait list.
+class Swapper : public Component {
+    SD_COMPONENT(Swapper)
+public:
+    RoutineHandle first;
+    long secondResumedAt = -1;
+    bool swapped = false;
+    Routine WaitFrame(long* at) {
+        co_await NextFrame{};
+        if (at) *at = Engine::Current().FrameCount();
+    }
+    void OnUpdate() override {
+        if (swapped) return;
+        swapped = true;
+        StopRoutine(first);
+        StartRoutine(WaitFrame(&secondResumedAt));
+    }
+};
+
+TEST_F(EngineTest, AWaitBegunThisFrameIsNotResumedInItEvenWhenAnotherWaitIsDropped) {
+    auto& s = MakeScene().CreateEntity("s").AddComponent<Swapper>();
+    s.first = s.StartRoutine(s.WaitFrame(nullptr));
+    engine.StepFrame();
+    EXPECT_EQ(s.secondResumedAt, -1);
+    engine.StepFrame();
+    EXPECT_EQ(s.secondResumedAt, 2);
+}
+
 TEST_F(EngineTest, DelayedCallsDieWithTheirOwner) {
     Entity& e = MakeScene().CreateEntity("t");
     auto& t = e.AddComponent<Timed>();
