@@ -388,14 +388,15 @@ void Engine::StopRoutines(Component& owner, RoutineState* one, std::vector<Routi
             s->DestroyFrame();
         }
     };
+    // Wait records reach their state through the frame: drop them before any frame goes.
     if (one) {
-        stop(one);
         DropWaiters([one](const RoutineWaiter& w) { return w.State() == one; });
+        stop(one);
         return;
     }
-    for (auto& r : *all) stop(r.get());
     Component* c = &owner;
     DropWaiters([c](const RoutineWaiter& w) { return w.State()->owner.Get() == c; });
+    for (auto& r : *all) stop(r.get());
     // States stopped while running stay referenced until their resume returns.
     for (auto& r : *all)
         if (r->stopped && !r->top) std::erase(finished_, r.get());
