@@ -3,7 +3,7 @@
 PACKAGES := cmake ninja-build g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev libbullet-dev libcurl4-openssl-dev libssl-dev libpng-dev \
-  nlohmann-json3-dev libglm-dev libmcrypt-dev \
+  nlohmann-json3-dev libmcrypt-dev \
   clang libclang-rt-14-dev
 
 BUILD ?= build
