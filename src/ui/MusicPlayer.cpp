@@ -49,9 +49,7 @@ void MusicPlayer::SetMusicVolume(float v) {
 }
 
 void ButtonTapSound::OnEnable() {
-    Button* button = GetComponent<Button>();
-    if (!button) button = &GetEntity().AddComponent<Button>();
-    button->onClick.AddListener(this, &ButtonTapSound::PlaySound);
+    GetEntity().GetOrAddComponent<Button>().onClick.AddListener(this, &ButtonTapSound::PlaySound);
     audioClip = LoadPackagedClip("Audio/ButtonTap");
 }
 

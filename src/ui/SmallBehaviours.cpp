@@ -68,9 +68,7 @@ void FillAmountLerp::OnUpdate() {
 }
 
 void RandomColorOnClick::OnEnable() {
-    Button* button = GetComponent<Button>();
-    if (!button) button = &GetEntity().AddComponent<Button>();
-    button->onClick.AddListener(this, &RandomColorOnClick::Change);
+    GetEntity().GetOrAddComponent<Button>().onClick.AddListener(this, &RandomColorOnClick::Change);
 }
 
 void RandomColorOnClick::Change() {

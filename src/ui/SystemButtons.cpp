@@ -6,9 +6,7 @@
 namespace sd {
 
 void SystemButton::OnEnable() {
-    Button* button = GetComponent<Button>();
-    if (!button) button = &GetEntity().AddComponent<Button>();
-    button->onClick.AddListener(this, &SystemButton::Act);
+    GetEntity().GetOrAddComponent<Button>().onClick.AddListener(this, &SystemButton::Act);
 }
 
 void SystemButton::OnDisable() {

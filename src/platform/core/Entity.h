@@ -51,6 +51,12 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // The first component of kind T, added when there is none.
+    template <class T>
+    T& GetOrAddComponent() {
+        if (T* t = GetComponent<T>()) return *t;
+        return AddComponent<T>();
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
