@@ -16,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/PngCodec.h"
+#include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "tracks/LevelGrid.h"
 #include "tracks/LevelsData.h"
@@ -260,7 +261,7 @@ int Track(std::span<const std::string> args, std::ostream& out, std::ostream& er
     ToolLog log(err);
     // The level is read from the preference store: an in-memory one, never the player's file.
     PreferenceStore::SetCurrent(PreferenceStore::OpenInMemory());
-    PrefStore::SetInt("currentLevel", *o.level);
+    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, *o.level);
 
     Engine engine;
     Scene& scene = engine.CreateScene("LevelMap");

@@ -12,14 +12,15 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "ui/MusicPlayer.h"
 
 namespace sd {
 namespace {
 
-constexpr std::string_view kControllerKey = "currentcontroller";
-constexpr std::string_view kCurrentLevelKey = "currentLevel";
+constexpr std::string_view kControllerKey = PrefKeysManager::CURRENT_CONTROLLER_KEY;
+constexpr std::string_view kCurrentLevelKey = PrefKeysManager::CURRENT_LEVEL_KEY;
 
 void ShowEndView(const char* who) {
     ChaseCamera* camera = Engine::Current().FindFirst<ChaseCamera>();

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
+#include "progress/PrefKeysManager.h"
 #include "progress/Levels.h"
 #include "ui/LoadScene.h"
 
@@ -32,7 +33,7 @@ public:
 
     static constexpr int kGameScene = 2;        // scene number of the level scene
     static constexpr float kStartDelay = 0.3f;  // seconds of game time before the load begins
-    static constexpr const char* kCurrentCarKey = "currentCar";
+    static constexpr std::string_view kCurrentCarKey = PrefKeysManager::CURRENT_CAR_KEY;
 
     void NextCar();
     void PreviousCar();

@@ -6,6 +6,7 @@
 #include "gameplay/Extensions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -35,7 +36,7 @@ Image& ButtonImage(Entity& button) {
 bool LevelSelection::IsLockShown() const { return LockObject && LockObject->ActiveSelf(); }
 
 void LevelSelection::OnClicked() const {
-    PrefStore::SetInt("currentLevel", index);
+    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, index);
     FirstLiveManager().OnLevelSelected.Invoke();
     LevelsUiManager::OnLevelClicked.Raise(index, IsLockShown());
 }

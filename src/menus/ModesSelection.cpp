@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -53,9 +54,9 @@ void ModesSelection::OnEnable() {
 
 void ModesSelection::SetMode(int mode) {
     const Levels& data = Data();
-    PrefStore::SetInt("mode", mode);
+    PrefStore::SetInt(PrefKeysManager::MODE_KEY, mode);
     const int startsFrom = data.ScenesDifference + mode * data.LevelsPerMode;
-    PrefStore::SetInt("levelStartsFrom", startsFrom);
+    PrefStore::SetInt(PrefKeysManager::LEVEL_STARTS_FROM_KEY, startsFrom);
     Log::Info("Level Starts From = " + std::to_string(startsFrom));
 }
 

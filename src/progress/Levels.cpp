@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+#include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -17,10 +18,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view kCurrentLevelKey = "currentLevel";
-constexpr std::string_view kAllLevelsKey = "allLevels";
-constexpr std::string_view kModeKey = "mode";
-constexpr std::string_view kLevelStartsFromKey = "levelStartsFrom";
+constexpr std::string_view kCurrentLevelKey = PrefKeysManager::CURRENT_LEVEL_KEY;
+constexpr std::string_view kAllLevelsKey = PrefKeysManager::ALL_LEVELS_KEY;
+constexpr std::string_view kModeKey = PrefKeysManager::MODE_KEY;
+constexpr std::string_view kLevelStartsFromKey = PrefKeysManager::LEVEL_STARTS_FROM_KEY;
 
 Levels::CarUnlockedNotifier& Notifier() {
     static Levels::CarUnlockedNotifier notifier;
@@ -238,12 +239,12 @@ int Levels::CurrentLevel() const { return PrefStore::GetInt(kCurrentLevelKey, 0)
 int Levels::CurrentMode() const { return PrefStore::GetInt(kModeKey, 0); }
 int Levels::AllLevels() const { return PrefStore::GetInt(kAllLevelsKey, 0); }
 int Levels::LevelStartsFrom() const { return PrefStore::GetInt(kLevelStartsFromKey, 0); }
-bool Levels::IsModeNewbieCompleted() const { return PrefStore::GetBool("mode0", false); }
-bool Levels::IsModeTelentedComeplted() const { return PrefStore::GetBool("mode1", false); }
-bool Levels::IsModeSkilledComeplted() const { return PrefStore::GetBool("mode2", false); }
+bool Levels::IsModeNewbieCompleted() const { return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(0), false); }
+bool Levels::IsModeTelentedComeplted() const { return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(1), false); }
+bool Levels::IsModeSkilledComeplted() const { return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(2), false); }
 
 std::string Levels::LevelLockKey(int level, int mode) {
-    return "lvl" + std::to_string(level) + "_" + std::to_string(mode);
+    return PrefKeysManager::LevelLockKey(level, mode);
 }
 
 std::string Levels::NextLevelKey() const { return LevelLockKey(CurrentLevel(), CurrentMode()); }
@@ -266,7 +267,7 @@ void Levels::LevelUp() const {
     PrefStore::SetIntAdd(kCurrentLevelKey, 1);
     if (CurrentLevel() >= LevelsPerMode) {
         const int mode = CurrentMode();
-        if (mode >= 0 && mode <= 2) PrefStore::SetBool("mode" + std::to_string(mode), true);
+        if (mode >= 0 && mode <= 2) PrefStore::SetBool(PrefKeysManager::ModeCompletedKey(mode), true);
     }
     const int all = AllLevels();
     for (int unlockAt : CarsLocksLevels) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace sd {
@@ -29,6 +30,27 @@ public:
     static constexpr std::string_view ST_SOUNDS_KEY = "QZVSTSND";
     static constexpr std::string_view ST_MUSIC_KEY = "QZVSTMCSK";
     static constexpr std::string_view ST_VOLUME_KEY = "QZVSTVLMK";
+
+    // Progress (ints): level index within the mode, completions over all modes (capped), the
+    // current mode (0 NEWBIE, 1 TALENTED, 2 SKILLED) and the mode's first scene number.
+    static constexpr std::string_view CURRENT_LEVEL_KEY = "currentLevel";
+    static constexpr std::string_view ALL_LEVELS_KEY = "allLevels";
+    static constexpr std::string_view MODE_KEY = "mode";
+    static constexpr std::string_view LEVEL_STARTS_FROM_KEY = "levelStartsFrom";
+
+    // Selections (ints): the car template index and the steering control (0 to 2).
+    static constexpr std::string_view CURRENT_CAR_KEY = "currentCar";
+    static constexpr std::string_view CURRENT_CONTROLLER_KEY = "currentcontroller";
+
+    // The stored state of a toggle button whose scene sets no other key (bool).
+    static constexpr std::string_view MUSIC_TOGGLE_KEY = "btnmusictoggle";
+
+    // Completion flag of a mode (bool): "mode0", "mode1", "mode2".
+    static std::string ModeCompletedKey(int mode) { return "mode" + std::to_string(mode); }
+    // Lock flag of one level of one mode (bool; absent means locked): "lvl{level}_{mode}".
+    static std::string LevelLockKey(int level, int mode) {
+        return "lvl" + std::to_string(level) + "_" + std::to_string(mode);
+    }
 };
 
 }  // namespace sd

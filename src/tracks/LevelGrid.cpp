@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/Random.h"
+#include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -28,7 +29,7 @@ void LevelGrid::OnStart() {
         StartRoutine(ReadPixels());
         return;
     }
-    currentLevel = PrefStore::GetInt("currentLevel", 0);
+    currentLevel = PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0);
     currentPreset = ChoosePreset(currentLevel, currentPreset);
     StartRoutine(ReadPixels());
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/core/Random.h"
+#include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -42,7 +43,7 @@ PathSegment& PathManager::LayOutSegment(int index) {
 }
 
 Routine PathManager::Start() {
-    Preset = ChoosePreset(PrefStore::GetInt("currentLevel", 0));
+    Preset = ChoosePreset(PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0));
     if (!Preset) throw std::runtime_error("PathManager: the chosen preset is not set");
     for (int i = 0; i < Preset->TrackLength; ++i) {
         LayOutSegment(i);

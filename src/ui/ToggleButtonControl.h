@@ -7,6 +7,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "progress/PrefKeysManager.h"
 
 namespace sd {
 
@@ -24,7 +25,7 @@ public:
     std::shared_ptr<Sprite> DeactiveSprite;
     bool CurrentStatus = true;
     bool SaveStatus = false;  // read the stored state back at start
-    std::string prefsKey = "btnmusictoggle";
+    std::string prefsKey{PrefKeysManager::MUSIC_TOGGLE_KEY};
     bool isGrouped = false;
     Event<> OnActive;
     Event<> OnDeactive;
