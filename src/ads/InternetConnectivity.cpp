@@ -2,18 +2,14 @@
 
 #include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Log.h"
 
 namespace sd {
 
 void InternetConnectivity::OnCreate() {
-    if (InternetConnectivity* live = singleton.Get(); live && live != this) {
-        Engine::Current().Destroy(GetEntity());
-        return;
-    }
-    singleton = this;
+    if (!ClaimSingleInstance(*this, singleton, /*keepAlive=*/true)) return;
     manager = this;
-    Engine::Current().KeepAlive(GetEntity());
     if (AppServices::Platform() != RunningPlatform::Android && !WorkInEditor) return;
     if (showLog) Log::Info("Internet Connectivity Checking Started");
     CallRepeating("UpdateConnectivity", 0, TimeToRepeat, [this] { UpdateConnectivity(); });

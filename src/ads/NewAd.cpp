@@ -4,6 +4,7 @@
 #include "ads/NewAdTimer.h"
 #include "ads/NewCrypt.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
@@ -15,12 +16,7 @@
 namespace sd {
 
 void NewAd::OnCreate() {
-    if (NewAd* live = singleton.Get(); live && live != this) {
-        Engine::Current().Destroy(GetEntity());
-        return;
-    }
-    singleton = this;
-    Engine::Current().KeepAlive(GetEntity());
+    if (!ClaimSingleInstance(*this, singleton, /*keepAlive=*/true)) return;
     adsManager = this;
     RequestAd();
 }

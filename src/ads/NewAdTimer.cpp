@@ -4,16 +4,14 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/ui/Button.h"
 
 namespace sd {
 
 void NewAdTimer::OnCreate() {
-    if (NewAdTimer* live = Instance.Get(); live && live != this) {
-        Engine::Current().Destroy(GetEntity());
-        return;
-    }
-    Instance = this;
+    // One timer per scene: not kept alive, so each scene's ad canvas brings its own.
+    ClaimSingleInstance(*this, Instance, /*keepAlive=*/false);
 }
 
 void NewAdTimer::OnStart() {

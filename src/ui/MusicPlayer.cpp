@@ -1,5 +1,6 @@
 #include "ui/MusicPlayer.h"
 
+#include "platform/core/SingleInstance.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavFile.h"
@@ -32,13 +33,8 @@ void MusicPlayer::ChangeMUSICSettings(bool musicStatus) { AudioSystem::SetPaused
 void MusicPlayer::ChangeSFXSettings(bool sfxStatus) { sfx = sfxStatus; }
 
 void MusicPlayer::OnCreate() {
-    if (singleton && singleton.Get() != this) {
-        Engine::Current().Destroy(GetEntity());
-        return;
-    }
-    singleton = this;
+    if (!ClaimSingleInstance(*this, singleton, /*keepAlive=*/true)) return;
     Manager = this;
-    Engine::Current().KeepAlive(GetEntity());
     musicPlayer = GetComponent<AudioSource>();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Engine.h"
+#include "platform/core/SingleInstance.h"
 
 namespace sd {
 
@@ -19,12 +20,7 @@ public:
     }
 
     void OnCreate() override {
-        if (instance && instance.Get() != this) {
-            Engine::Current().Destroy(GetEntity());
-            return;
-        }
-        instance = static_cast<T*>(this);
-        Engine::Current().KeepAlive(GetEntity());
+        ClaimSingleInstance(static_cast<T&>(*this), instance, /*keepAlive=*/true);
     }
 
 protected:
