@@ -5,7 +5,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvent.h"
-#include "ui/SmallBehaviours.h"
+#include "ui/FillAmountLerp.h"
+#include "ui/ObjectDragRotate.h"
+#include "ui/OnStartEvent.h"
+#include "ui/AutoEnableDisable.h"
+#include "ui/RandomColorOnClick.h"
+#include "ui/TextureScroll.h"
 
 namespace sd::testing {
 namespace {
@@ -61,6 +66,20 @@ TEST_F(UiKitTest, TextureScrollWrapsWithTheSignOfTheDividend) {
 
     auto& bare = scene->CreateEntity("bare").AddComponent<TextureScroll>();
     EXPECT_FALSE(bare.Enabled());  // neither renderer nor material
+}
+
+TEST_F(UiKitTest, TextureScrollOnARendererWithoutMaterialIsAReportedError) {
+    Entity& e = scene->CreateEntity("sign");
+    auto& renderer = e.AddComponent<MeshRenderer>();  // no material slot
+    LogCapture log;
+    auto& scroll = e.AddComponent<TextureScroll>();
+    scroll.SetEnabled(false);
+    scroll.meshRenderer = &renderer;
+    scroll.Speed = 1;
+    scroll.SetEnabled(true);
+    Step(0.1f);
+    EXPECT_TRUE(log.Contains("its meshRenderer has no material", LogLevel::Error));
+    EXPECT_FALSE(scroll.Enabled());
 }
 
 TEST_F(UiKitTest, DragRotateDecaysAfterAFlingAndKeepsTheLastSlowSpin) {

@@ -1,0 +1,10 @@
+#include "ui/OnStartEvent.h"
+
+namespace sd {
+
+Routine OnStartEvent::Raise() {
+    co_await Wait(DelayAfterStart);
+    onStart.Invoke();
+}
+
+}  // namespace sd
