@@ -53,3 +53,9 @@ macro(sd_add_subfolders)
     endif()
   endforeach()
 endmacro()
+
+# sd_add_usage_test(NAME TOOL ARGS ...): the tool, given bad usage, exits with 2 (not merely
+# with some failure).
+function(sd_add_usage_test name tool)
+  add_test(NAME ${name} COMMAND sh -c "\"$0\" \"$@\" >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:${tool}> ${ARGN})
+endfunction()

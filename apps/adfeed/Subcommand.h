@@ -5,16 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Cli.h"
+
 namespace sd::adfeed {
 
-// Exit codes shared by every subcommand.
-enum ExitCode : int { ExitOk = 0, ExitError = 1, ExitUsage = 2 };
-
+using cli::ExitCode;
+using cli::ExitError;
+using cli::ExitOk;
+using cli::ExitUsage;
 // Bad usage of a subcommand; main prints the message and the usage, and exits with ExitUsage.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using cli::UsageError;
 
 // One subcommand of adfeed: what --help shows of it and what it runs.
 struct Subcommand {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Cli.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -53,10 +54,7 @@ constexpr std::string_view kUsage =
     "Yaw is in degrees about the up axis. Exit status: 0 done, 1 error, 2 bad usage.\n";
 
 // Bad usage: the message is printed with a pointer to --help and the tool exits with 2.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using cli::UsageError;
 
 // The parsed command line of one subcommand.
 struct Options {
@@ -69,8 +67,9 @@ struct Options {
 
 template <class T>
 bool ParseWhole(std::string_view text, T& value) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
+    auto parsed = cli::ParseWhole<T>(text);
+    if (parsed) value = *parsed;
+    return parsed.has_value();
 }
 
 Options Parse(std::span<const std::string> args, std::initializer_list<std::string_view> allowed) {

@@ -3,10 +3,14 @@
 #include <span>
 #include <string>
 
+#include "common/Cli.h"
+
 namespace sd::levelmap {
 
-// Exit codes of the tool.
-enum ExitCode : int { ExitOk = 0, ExitError = 1, ExitUsage = 2 };
+using cli::ExitCode;
+using cli::ExitError;
+using cli::ExitOk;
+using cli::ExitUsage;
 
 // Runs `levelmap` with the arguments after the program name: results go to `out`, errors to
 // `err`. Headless; the preference file of the game is never touched.

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/Cli.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
 #include "platform/core/Engine.h"
@@ -50,10 +51,7 @@ constexpr const char* kUsage =
 constexpr const char* kSpawnNames[] = {"SpawnPoint", "spawn point", "spawnpoint", "SPAWN POINT"};
 constexpr const char* kBarrierAnimations[] = {"anim/barrier_1", "anim/barrier_2"};
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using cli::UsageError;
 
 struct Options {
     std::optional<fs::path> dta;
@@ -66,12 +64,7 @@ struct Options {
 
 template <class T>
 T ParseNumber(const std::string& text, const char* what) {
-    T value{};
-    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
-        throw UsageError(std::string(what) + " must be a whole number, got \"" + text + "\"");
-    }
-    return value;
+    return cli::ParseWholeOrThrow<T>(text, what);
 }
 
 // `allowed` lists the options the command takes.
