@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 FRAMES ?= 600
 
-.PHONY: all deps build test play bench sanitize fuzz levels format clean
+.PHONY: all deps build test play bench sanitize fuzz levels format format-check lint clean
 
 all: build
 
@@ -78,8 +78,18 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 levels: deps build
 	assets/levels/make_levels.sh $(BUILD)/bin/xcry
 
+SOURCES_CMD := find src apps tests bench fuzz \( -name '*.h' -o -name '*.cpp' \) -print
+
 format:
-	find src apps tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	$(SOURCES_CMD) | xargs clang-format -i
+
+# Fails on any formatting slip (CI runs it after the tests).
+format-check:
+	$(SOURCES_CMD) | xargs clang-format --dry-run -Werror
+
+# clang-tidy with the checks of .clang-tidy over every source of src/ and apps/.
+lint: deps build
+	find src apps -name '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

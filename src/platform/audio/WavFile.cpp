@@ -56,7 +56,8 @@ AudioClipRef DecodeWav(std::span<const uint8_t> b, const std::string& clipName) 
         const uint8_t* p = data + i * bytesPerSample;
         clip->samples.push_back(bits == 8 ? (p[0] - 128) / 128.0f : static_cast<int16_t>(U16(p)) / 32768.0f);
     }
-    clip->duration = static_cast<float>(count / channels) / static_cast<float>(rate);
+    const size_t frames = count / channels;  // whole frames: count is a multiple of channels
+    clip->duration = static_cast<float>(frames) / static_cast<float>(rate);
     return clip;
 }
 
