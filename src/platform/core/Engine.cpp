@@ -51,6 +51,8 @@ Engine::~Engine() {
     for (auto& s : scenes_) s->roots_.clear();
     for (auto& list : queues_.lists) list.clear();
     scenes_.clear();
+    templates_.reset();
+    DestroyServices();
     current_ = previous_;
     RoutineQueues::current = previousQueues_;
 }
@@ -74,7 +76,8 @@ void Engine::Step(float realSeconds) {
     queues_.now = gameTime_;
     for (int k = 0; k < 3; ++k) queues_.ready[k] = queues_.lists[k].size();
 
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) Guard("input", [&] { s->OnInput(); });
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        Guard("input", [&] { s->OnInput(); });
     RunFixedSteps();
     RunStarts();
     RunList(kUpdateList);
@@ -82,10 +85,12 @@ void Engine::Step(float realSeconds) {
     RunRoutines(RoutineWait::NextFrame);
     RunDelayedCalls();
     RunList(kLateList);
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) Guard("draw", [&] { s->OnDraw(); });
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        Guard("draw", [&] { s->OnDraw(); });
     RunRoutines(RoutineWait::EndOfFrame);
     RunDestruction();
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) Guard("frame end", [&] { s->OnFrameEnd(); });
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+        Guard("frame end", [&] { s->OnFrameEnd(); });
     RunSceneLoads();
     for (int i = 0; i < 3; ++i)
         if (listDirty_[i]) Compact(i);
@@ -108,7 +113,8 @@ void Engine::RunFixedSteps() {
         fixedAccumulator_ -= fixedDeltaTime_;
         ++steps;
     }
-    if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;  // a long frame drops time, not the game
+    if (steps == kMaxFixedStepsPerFrame)
+        fixedAccumulator_ = 0;  // a long frame drops time, not the game
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
@@ -136,12 +142,19 @@ void Engine::RunList(int list) {
         if (!c) continue;
         try {
             switch (list) {
-                case kUpdateList: c->OnUpdate(); break;
-                case kLateList: c->OnLateUpdate(); break;
-                default: c->OnFixedUpdate(); break;
+                case kUpdateList:
+                    c->OnUpdate();
+                    break;
+                case kLateList:
+                    c->OnLateUpdate();
+                    break;
+                default:
+                    c->OnFixedUpdate();
+                    break;
             }
         } catch (const std::exception& ex) {
-            Log::Error(std::string(items[i] ? items[i]->TypeName() : "component") + ": " + ex.what());
+            Log::Error(std::string(items[i] ? items[i]->TypeName() : "component") + ": " +
+                       ex.what());
         }
     }
 }
@@ -278,13 +291,15 @@ void Engine::RunDelayedCalls() {
         if (!calls_[i].cancelled && calls_[i].due <= gameTime_ + kTimeEpsilon) due.push_back(i);
     }
     std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
-        return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due : calls_[a].id < calls_[b].id;
+        return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due
+                                              : calls_[a].id < calls_[b].id;
     });
     std::vector<uint64_t> ids;
     for (size_t i : due) ids.push_back(calls_[i].id);
     for (uint64_t id : ids) {
         // Look the call up again: a call may schedule or cancel others.
-        auto it = std::find_if(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return c.id == id; });
+        auto it = std::find_if(calls_.begin(), calls_.end(),
+                               [&](const DelayedCall& c) { return c.id == id; });
         if (it == calls_.end() || it->cancelled) continue;
         if (!it->owner) {
             it->cancelled = true;
@@ -299,7 +314,8 @@ void Engine::RunDelayedCalls() {
         }
         Guard(what, fn);
     }
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return c.cancelled; }),
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
+                                [](const DelayedCall& c) { return c.cancelled; }),
                  calls_.end());
 }
 
@@ -372,7 +388,8 @@ void Engine::DropWaiters(const std::function<bool(const RoutineWaiter&)>& match)
     }
     for (auto& list : spare_) std::erase_if(list, match);  // those kept back by a running pass
     if (batch_) {
-        // Entries of the list being resumed are blanked, not erased: the resume loop holds its place.
+        // Entries of the list being resumed are blanked, not erased: the resume loop holds its
+        // place.
         for (RoutineWaiter& w : *batch_)
             if (w.leaf && match(w)) w.leaf = {};
     }
@@ -547,8 +564,9 @@ int Engine::SceneIndexOf(const std::string& name) const {
 
 void Engine::CheckIndex(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        throw std::out_of_range("no scene number " + std::to_string(buildIndex) + " in the build list (it has " +
-                                std::to_string(buildList_.size()) + ")");
+        throw std::out_of_range("no scene number " + std::to_string(buildIndex) +
+                                " in the build list (it has " + std::to_string(buildList_.size()) +
+                                ")");
     }
 }
 
@@ -565,7 +583,9 @@ void Engine::LoadScene(int buildIndex, LoadMode mode) {
     pendingLoads_.push_back(PendingLoad{buildIndex, mode, nullptr});
 }
 
-void Engine::LoadScene(const std::string& name, LoadMode mode) { LoadScene(RequireName(*this, name), mode); }
+void Engine::LoadScene(const std::string& name, LoadMode mode) {
+    LoadScene(RequireName(*this, name), mode);
+}
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(int buildIndex, LoadMode mode) {
     CheckIndex(buildIndex);
@@ -649,7 +669,9 @@ Scene& Engine::CreateScene(const std::string& name) {
 
 int Engine::ActiveSceneIndex() const { return activeScene_ ? activeScene_->BuildIndex() : -1; }
 
-std::string Engine::ActiveSceneName() const { return activeScene_ ? activeScene_->Name() : std::string(); }
+std::string Engine::ActiveSceneName() const {
+    return activeScene_ ? activeScene_->Name() : std::string();
+}
 
 void Engine::KeepAlive(Entity& entity) {
     Entity& root = entity.GetTransform().Root().GetEntity();
@@ -680,11 +702,13 @@ Entity* Engine::CopyTree(const Entity& src, Scene& dest, Entity* parent, CloneCo
     }
     ctx.Map(src, e);
     pairs.emplace_back(&src, &e);
-    for (const Transform* c : src.GetTransform().Children()) CopyTree(c->GetEntity(), dest, &e, ctx, pairs);
+    for (const Transform* c : src.GetTransform().Children())
+        CopyTree(c->GetEntity(), dest, &e, ctx, pairs);
     return &e;
 }
 
-Entity& Engine::Spawn(const Entity& original, Vector3 position, Quaternion rotation, Transform* parent) {
+Entity& Engine::Spawn(const Entity& original, Vector3 position, Quaternion rotation,
+                      Transform* parent) {
     Scene* dest = parent ? parent->GetEntity().GetScene() : activeScene_;
     if (!dest) dest = &CreateScene("Untitled");
     bool wasBuilding = dest->building_;
@@ -720,10 +744,12 @@ Entity& Engine::Spawn(const Entity& original, Transform* parent) {
     const Transform& t = original.GetTransform();
     if (!parent) return Spawn(original, t.Position(), t.Rotation(), nullptr);
     Matrix4x4 m = parent->LocalToWorldMatrix();
-    return Spawn(original, m.MultiplyPoint(t.LocalPosition()), parent->Rotation() * t.LocalRotation(), parent);
+    return Spawn(original, m.MultiplyPoint(t.LocalPosition()),
+                 parent->Rotation() * t.LocalRotation(), parent);
 }
 
-Entity& Engine::Spawn(const Template& original, Vector3 position, Quaternion rotation, Transform* parent) {
+Entity& Engine::Spawn(const Template& original, Vector3 position, Quaternion rotation,
+                      Transform* parent) {
     return Spawn(original.Root(), position, rotation, parent);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Entity.h"
@@ -79,6 +82,29 @@ public:
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
+    // ---- services: per-engine parts of the platform, made on first use ----
+    // Owned by the engine and torn down in reverse order of creation, after every scene. A T
+    // that is an EngineSystem takes part in the frame from the moment it is made. A T that can
+    // be made from an Engine& is given this engine.
+    template <class T>
+    T& Service() {
+        if (T* found = FindService<T>()) return *found;
+        if constexpr (std::is_constructible_v<T, Engine&>) {
+            return AddService(std::make_unique<T>(*this));
+        } else {
+            return AddService(std::make_unique<T>());
+        }
+    }
+    // Null when this engine has not made a T.
+    template <class T>
+    T* FindService() const {
+        std::size_t id = ServiceId<T>();
+        return id < serviceById_.size() ? static_cast<T*>(serviceById_[id]) : nullptr;
+    }
+    // Hands a ready-made T to the engine (for a T made from other values than the defaults).
+    template <class T>
+    T& AddService(std::unique_ptr<T> service);
+
     // ---- game time ----
     float DeltaTime() const { return deltaTime_; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -100,7 +126,8 @@ public:
     // Loads at the end of this frame (what a callback asks for).
     void LoadScene(int buildIndex, LoadMode mode = LoadMode::Single);
     void LoadScene(const std::string& name, LoadMode mode = LoadMode::Single);
-    std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex, LoadMode mode = LoadMode::Single);
+    std::shared_ptr<SceneLoad> LoadSceneInBackground(int buildIndex,
+                                                     LoadMode mode = LoadMode::Single);
     std::shared_ptr<SceneLoad> LoadSceneInBackground(const std::string& name,
                                                      LoadMode mode = LoadMode::Single);
     // An empty scene that is not in the build list (tests and tools build into it).
@@ -118,9 +145,11 @@ public:
     // Creates a root entity in the active scene (or a fresh scene when none is loaded).
     Entity& CreateEntity(const std::string& name = "Entity");
     // Copies an entity tree, settings included, at a world position and rotation under a parent.
-    Entity& Spawn(const Entity& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+    Entity& Spawn(const Entity& original, Vector3 position, Quaternion rotation,
+                  Transform* parent = nullptr);
     Entity& Spawn(const Entity& original, Transform* parent = nullptr);
-    Entity& Spawn(const Template& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+    Entity& Spawn(const Template& original, Vector3 position, Quaternion rotation,
+                  Transform* parent = nullptr);
     void Destroy(Entity& e);  // at the end of the frame
     void Destroy(Entity& e, float delaySeconds);
     void DestroyNow(Entity& e);
@@ -167,7 +196,8 @@ public:
     // Routines: the wait records are the engine's own, so a frame's resumptions stay in one array.
     void StartRoutineNow(RoutineState* s, std::coroutine_handle<> top);
     // Stops one routine of `owner`, or all listed in `all`.
-    void StopRoutines(Component& owner, RoutineState* one, std::vector<RoutineHandle>* all = nullptr);
+    void StopRoutines(Component& owner, RoutineState* one,
+                      std::vector<RoutineHandle>* all = nullptr);
     void OnRoutineFinished(RoutineState* s) { finished_.push_back(s); }
 
 private:
@@ -233,10 +263,44 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<PendingLoad> pendingLoads_;
     std::vector<EngineSystem*> systems_;
+
+    struct ServiceRecord {
+        std::size_t id;
+        void* object;
+        void (*destroy)(void*);
+        EngineSystem* system;  // null when the service is not part of the frame
+        const char* typeName;
+    };
+    static std::size_t NextServiceId();
+    template <class T>
+    static std::size_t ServiceId() {
+        static const std::size_t id = NextServiceId();
+        return id;
+    }
+    void RegisterService(ServiceRecord record);
+    void DestroyServices();
+    std::vector<ServiceRecord> services_;  // in order of creation
+    std::vector<void*> serviceById_;
+    bool servicesClosed_ = false;
+
     Engine* previous_;
     static inline Engine* current_ = nullptr;
     [[noreturn]] static void NoEngine();
 };
+
+template <class T>
+T& Engine::AddService(std::unique_ptr<T> service) {
+    static_assert(!std::is_abstract_v<T>, "a service is a concrete type");
+    if (!service)
+        throw std::invalid_argument(std::string("Engine::AddService: null ") + typeid(T).name());
+    T* raw = service.get();
+    EngineSystem* system = nullptr;
+    if constexpr (std::is_base_of_v<EngineSystem, T>) system = raw;
+    service.release();  // the record owns it from here, and frees it if it is refused
+    RegisterService({ServiceId<T>(), raw, [](void* p) { delete static_cast<T*>(p); }, system,
+                     typeid(T).name()});
+    return *raw;
+}
 
 template <class F>
 void Engine::Guard(const char* what, F&& f) {
