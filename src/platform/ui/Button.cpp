@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/Entity.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/UiReach.h"
 
@@ -17,7 +18,36 @@ bool Button::Click() {
 }
 
 void Button::OnPointerEvent(const PointerEvent& event) {
-    if (event.kind == PointerEvent::Kind::Click) Click();
+    switch (event.kind) {
+        case PointerEvent::Kind::Down:
+            pressed_ = IsUsable();
+            break;
+        case PointerEvent::Kind::Up:
+            pressed_ = false;
+            break;
+        case PointerEvent::Kind::Click:
+            Click();
+            break;
+        default:
+            break;
+    }
+}
+
+Color Button::CurrentTint() const {
+    if (!IsUsable()) return colors.disabled;
+    if (pressed_) return colors.pressed;
+    if (hovered_) return colors.highlighted;
+    return colors.normal;
+}
+
+Image* Button::TintedImage() const {
+    if (Image* target = targetGraphic.Get()) return target;
+    return GetComponent<Image>();
+}
+
+void Button::OnDisable() {
+    hovered_ = false;
+    pressed_ = false;
 }
 
 }  // namespace sd

@@ -1,14 +1,17 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace sd {
 
 // The root of a piece of user interface. While the component is disabled nothing under it is
-// drawn or reached by the pointer.
+// drawn or reached by the pointer. A root canvas covers the whole screen; its content is laid
+// out in reference pixels and scaled to the screen (see UiLayout.h).
 class Canvas : public Component {
     SD_COMPONENT(Canvas)
 public:
-    int drawOrder = 0;  // higher draws on top
+    int drawOrder = 0;                       // higher draws on top
+    Vector2 referenceResolution{1280, 720};  // pixels the screens are designed for
 };
 
 }  // namespace sd

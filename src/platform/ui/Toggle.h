@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/ui/Button.h"
 
 namespace sd {
 
@@ -12,6 +13,9 @@ public:
     // ---- settings ----
     bool interactable = true;
     Event<bool> onValueChanged;
+    ControlColors colors;
+    Ref<Image> targetGraphic;  // the box, tinted by state; unset: the image on this entity
+    Ref<Image> graphic;        // the check mark, drawn only while the toggle is on
 
     bool IsOn() const { return isOn_; }
     // Changes the state and raises onValueChanged when it differs.
