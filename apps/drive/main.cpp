@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "drive/AutopilotCommand.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "scenes/BuildList.h"
 
@@ -27,7 +28,10 @@ constexpr const char* kUsage =
     "                  $XDG_DATA_HOME/steady-drive/prefs.sqlite)\n"
     "  --seed N        seed of the shared random generator (repeatable runs)\n"
     "  --headless      run without a window (the only mode so far)\n"
-    "  --frames N      step N frames at a fixed frame time of 1/60 s, then exit\n";
+    "  --frames N      step N frames at a fixed frame time of 1/60 s, then exit\n"
+    "\n"
+    "  --autopilot ... play one level with the autopilot (drive --autopilot --help)\n"
+    "  validate ...    play every level with the autopilot (drive validate --help)\n";
 
 bool ParseNumber(std::string_view text, long long& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -42,6 +46,9 @@ int BadUsage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "validate") return sd::drive::RunValidate(argc - 1, argv + 1);
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--autopilot") return sd::drive::RunAutopilotCommand(argc, argv);
     std::string prefsPath;
     long long seed = -1;
     long long frames = -1;

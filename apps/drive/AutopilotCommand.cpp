@@ -1,0 +1,153 @@
+#include "drive/AutopilotCommand.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/Cli.h"
+#include "drive/AutopilotMenuRoad.h"
+#include "drive/AutopilotPlay.h"
+#include "drive/ProgressLocks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelScene.h"
+
+namespace sd::drive {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: drive --autopilot --mode M --level N [--car C] [--unlock-all] [options]\n"
+    "\n"
+    "Plays one level with the autopilot: goes through the menu (mode, level, car, start) as a\n"
+    "player would, drives the level, shows the completion or failure screen and prints\n"
+    "  completed collisions=N seconds=T    or    failed collisions=N seconds=T\n"
+    "(N counted collisions, T game seconds from the level's start to its end).\n"
+    "Exit 0 completed, 1 failed or an error, 2 bad usage.\n"
+    "\n"
+    "options:\n"
+    "  --mode M        0 NEWBIE, 1 TALENTED, 2 SKILLED\n"
+    "  --level N       level of the mode, from 0\n"
+    "  --car C         car index of the car selection (default: the stored car)\n"
+    "  --unlock-all    open the mode, level and car in the preference file first; without it\n"
+    "                  a level or car that progress has not unlocked is an error\n"
+    "  --headless      no window: run as fast as the machine allows\n"
+    "  --prefs PATH    preference file (default: $SD_PREFS, else\n"
+    "                  $XDG_DATA_HOME/steady-drive/prefs.sqlite)\n"
+    "  --seed N        seed of the shared random generator (repeatable runs)\n"
+    "  --help          show this help and exit\n";
+
+struct Options {
+    std::optional<int> mode, level;
+    int car = -1;
+    bool unlockAll = false;
+    bool headless = false;
+    std::string prefsPath;
+    std::optional<uint32_t> seed;
+};
+
+Options Parse(int argc, char** argv, bool& help) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) throw cli::UsageError(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--autopilot") {
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--unlock-all") {
+            o.unlockAll = true;
+        } else if (arg == "--mode") {
+            o.mode = cli::ParseWholeOrThrow<int>(value(), "--mode");
+            if (*o.mode < 0 || *o.mode > 2) throw cli::UsageError("--mode must be 0, 1 or 2");
+        } else if (arg == "--level") {
+            o.level = cli::ParseWholeOrThrow<int>(value(), "--level");
+            if (*o.level < 0) throw cli::UsageError("--level must be 0 or more");
+        } else if (arg == "--car") {
+            o.car = cli::ParseWholeOrThrow<int>(value(), "--car");
+            if (o.car < 0) throw cli::UsageError("--car must be 0 or more");
+        } else if (arg == "--prefs") {
+            o.prefsPath = std::string(value());
+            if (o.prefsPath.empty()) throw cli::UsageError("--prefs needs a path");
+        } else if (arg == "--seed") {
+            o.seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
+        } else {
+            throw cli::UsageError("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    if (!help && (!o.mode || !o.level)) throw cli::UsageError("--autopilot needs --mode M and --level N");
+    return o;
+}
+
+}  // namespace
+
+int RunAutopilotCommand(int argc, char** argv) {
+    Options o;
+    try {
+        bool help = false;
+        o = Parse(argc, argv, help);
+        if (help) {
+            std::fputs(kUsage, stdout);
+            return cli::ExitOk;
+        }
+    } catch (const cli::UsageError& ex) {
+        std::fprintf(stderr, "drive: %s\n(see drive --autopilot --help)\n", ex.what());
+        return cli::ExitUsage;
+    }
+
+    try {
+        PreferenceStore::SetCurrent(PreferenceStore::Open(DefaultPrefsPath(o.prefsPath)));
+        if (o.seed) Random::Seed(*o.seed);
+        const Levels& levels = *LevelSceneAssets::Get().levels;
+        if (*o.level >= levels.LevelsPerMode) {
+            std::fprintf(stderr, "drive: level %d does not exist: a mode has levels 0 to %d\n", *o.level,
+                         levels.LevelsPerMode - 1);
+            return cli::ExitError;
+        }
+        if (o.car >= static_cast<int>(levels.CarsTemplates.size())) {
+            std::fprintf(stderr, "drive: car %d does not exist: the cars are 0 to %d\n", o.car,
+                         static_cast<int>(levels.CarsTemplates.size()) - 1);
+            return cli::ExitError;
+        }
+        if (o.unlockAll) {
+            UnlockForPlay(levels, *o.mode, *o.level, o.car);
+        } else if (std::string why = LockedReason(levels, *o.mode, *o.level, o.car); !why.empty()) {
+            std::fprintf(stderr, "drive: %s\n", why.c_str());
+            return cli::ExitError;
+        }
+        if (!o.headless) Log::Info("no window in this build of the autopilot run: running headless");
+
+        QuietLog quiet;
+        Engine engine;
+        engine.SetBuildList(GameBuildList());
+        auto step = [&] {
+            engine.StepFrame();
+            return true;
+        };
+        EnterLevelThroughMenu(engine, step, *o.mode, *o.level, o.car);
+        const LevelOutcome outcome = PlayLevelWithAutopilot(engine, step);
+        if (outcome.kind == LevelOutcome::Kind::NotBuilt) {
+            std::fprintf(stderr, "drive: level %d of mode %d cannot be played: %s\n", *o.level, *o.mode,
+                         outcome.error.c_str());
+            return cli::ExitError;
+        }
+        if (!outcome.error.empty()) Log::Warning("autopilot: " + outcome.error);
+        std::printf("%s\n", OutcomeLine(outcome).c_str());
+        std::fflush(stdout);
+        return outcome.kind == LevelOutcome::Kind::Completed ? cli::ExitOk : cli::ExitError;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "drive: %s\n", ex.what());
+        return cli::ExitError;
+    }
+}
+
+}  // namespace sd::drive

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace sd::drive {
+
+// `drive --autopilot --mode M --level N [--car C] [--unlock-all] [--headless] [--prefs PATH]
+// [--seed N]`: through the menu to the level, played by the autopilot. Exit 0 completed,
+// 1 failed or an error, 2 bad usage.
+int RunAutopilotCommand(int argc, char** argv);
+
+// `drive validate [--mode M] [--prefs-dir DIR]`: every level of every mode (or one) played
+// headless by the autopilot in a throwaway preference store. Exit 0 when all are completed.
+int RunValidate(int argc, char** argv);
+
+}  // namespace sd::drive

@@ -1,0 +1,142 @@
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "common/Cli.h"
+#include "drive/AutopilotCommand.h"
+#include "drive/AutopilotPlay.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelScene.h"
+
+namespace sd::drive {
+
+namespace {
+
+constexpr const char* kValidateUsage =
+    "usage: drive validate [--mode M] [--seed N]\n"
+    "\n"
+    "Plays every level of every mode (or of mode M) headless with the autopilot, in a\n"
+    "throwaway preference store, and prints one line per level:\n"
+    "  mode M level N: completed|failed collisions=C/LIMIT seconds=T\n"
+    "then 'L levels, F failed'. A level that cannot be built is failed and says why.\n"
+    "Exit 0 when every level is completed, 1 when any fails, 2 bad usage.\n"
+    "\n"
+    "options:\n"
+    "  --mode M     only mode M (0 NEWBIE, 1 TALENTED, 2 SKILLED)\n"
+    "  --seed N     seed of the shared random generator (default 1: repeatable runs)\n"
+    "  --help       show this help and exit\n";
+
+// A preference file of its own in the temp folder, removed when done.
+class ThrowawayStore {
+public:
+    ThrowawayStore() {
+        std::error_code ec;
+        const auto base = std::filesystem::temp_directory_path(ec);
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir_ = (ec ? std::filesystem::path(".") : base) / ("steady-drive-validate-" + std::to_string(stamp));
+        std::filesystem::create_directories(dir_);
+        PreferenceStore::SetCurrent(PreferenceStore::Open(dir_ / "prefs.sqlite"));
+    }
+    ~ThrowawayStore() {
+        PreferenceStore::SetCurrent(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ThrowawayStore(const ThrowawayStore&) = delete;
+    ThrowawayStore& operator=(const ThrowawayStore&) = delete;
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+int RunValidate(int argc, char** argv) {
+    std::optional<int> onlyMode;
+    uint32_t seed = 1;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            auto value = [&]() -> std::string_view {
+                if (i + 1 >= argc) throw cli::UsageError(std::string(arg) + " needs a value");
+                return argv[++i];
+            };
+            if (arg == "--help" || arg == "-h") {
+                std::fputs(kValidateUsage, stdout);
+                return cli::ExitOk;
+            } else if (arg == "--mode") {
+                onlyMode = cli::ParseWholeOrThrow<int>(value(), "--mode");
+                if (*onlyMode < 0 || *onlyMode > 2) throw cli::UsageError("--mode must be 0, 1 or 2");
+            } else if (arg == "--seed") {
+                seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
+            } else if (arg == "--headless") {
+                // validate is always headless
+            } else {
+                throw cli::UsageError("unknown option '" + std::string(arg) + "'");
+            }
+        }
+    } catch (const cli::UsageError& ex) {
+        std::fprintf(stderr, "drive validate: %s\n(see drive validate --help)\n", ex.what());
+        return cli::ExitUsage;
+    }
+
+    try {
+        QuietLog quiet;
+        ThrowawayStore store;
+        Random::Seed(seed);
+        const LevelSceneAssets& assets = LevelSceneAssets::Get();
+        const int perMode = assets.levels->LevelsPerMode;
+        const int firstMode = onlyMode.value_or(0);
+        const int lastMode = onlyMode.value_or(2);
+
+        int played = 0, failed = 0;
+        Engine engine;
+        engine.SetBuildList(GameBuildList());
+        auto step = [&] {
+            engine.StepFrame();
+            return true;
+        };
+        for (int mode = firstMode; mode <= lastMode; ++mode) {
+            for (int level = 0; level < perMode; ++level) {
+                PrefStore::SetInt(PrefKeysManager::MODE_KEY, mode);
+                PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
+                PrefStore::SetInt(PrefKeysManager::CURRENT_CAR_KEY, 0);
+                engine.LoadSceneNow(kLevelScene);
+                const LevelOutcome o = PlayLevelWithAutopilot(engine, step);
+                ++played;
+                const bool ok = o.kind == LevelOutcome::Kind::Completed;
+                if (!ok) ++failed;
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%.2f", o.seconds);
+                std::string line = "mode " + std::to_string(mode) + " level " + std::to_string(level) + ": ";
+                if (o.kind == LevelOutcome::Kind::NotBuilt) {
+                    line += "failed (cannot be built: " + o.error + ")";
+                } else {
+                    line += std::string(ok ? "completed" : "failed") + " collisions=" + std::to_string(o.collisions) +
+                            "/" + std::to_string(o.limit) + " seconds=" + seconds;
+                    if (!o.error.empty()) line += " (" + o.error + ")";
+                }
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            }
+        }
+        std::printf("%d levels, %d failed\n", played, failed);
+        return failed == 0 ? cli::ExitOk : cli::ExitError;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "drive validate: %s\n", ex.what());
+        return cli::ExitError;
+    }
+}
+
+}  // namespace sd::drive

@@ -1,0 +1,130 @@
+#include "scenes/LevelScene.h"
+
+#include <string>
+
+#include "content/ContentNames.h"
+#include "content/TrafficTemplates.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelTraffic.h"
+#include "gameplay/PlayerSpawn.h"
+#include "gameplay/TrafficGenerator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/VehicleController.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+
+namespace sd {
+
+namespace {
+
+// Barrier kinds 1 and 2: an arm that lifts and drops, and a gate that swings open and shut.
+std::vector<AnimationControllerRef> MakeBarrierAnims() {
+    auto lift = AnimationController::Create("BarrierLift");
+    lift->clip.rotationKeys = {{0, {0, 0, 0}}, {1.5f, {0, 0, 75}}, {3, {0, 0, 75}}, {4.5f, {0, 0, 0}}, {6, {0, 0, 0}}};
+    auto swing = AnimationController::Create("BarrierSwing");
+    swing->clip.rotationKeys = {{0, {0, 0, 0}}, {2, {0, 90, 0}}, {3, {0, 90, 0}}, {5, {0, 0, 0}}, {6, {0, 0, 0}}};
+    return {lift, swing};
+}
+
+// Bare screens under the names the game manager's settings and the road's taps use, until the
+// level screens of the interface are composed here.
+void BuildPlainScreens(Scene& scene, GameManager& manager) {
+    auto screen = [&](const char* name) -> Entity& {
+        Entity& e = scene.CreateEntity(name);
+        e.SetActive(false);
+        return e;
+    };
+    auto button = [&](const char* name, Entity& parent) -> Button& {
+        return scene.CreateEntity(name, &parent).AddComponent<Button>();
+    };
+    Entity& gameOver = screen("GameOverUi");
+    button("NextButton", gameOver).onClick.AddSceneListener(&manager, &GameManager::NextLevel);
+    button("MenuButton", gameOver).onClick.AddSceneListener(&manager, &GameManager::GotoMenu);
+    Entity& failed = screen("LevelFailedUi");
+    Entity& panel = scene.CreateEntity("Panel", &failed);
+    button("AdButton", panel);     // the skip; the game manager wires it at the failure
+    button("ResetButton", panel);  // the retry; likewise
+    button("MenuButton", failed).onClick.AddSceneListener(&manager, &GameManager::GotoMenu);
+    Entity& completed = screen("GameCompletedUI");
+    button("MenuButton", completed).onClick.AddSceneListener(&manager, &GameManager::GotoMenu);
+    manager.GameOverUi = gameOver;
+    manager.LevelFailedUi = failed;
+    manager.GameCompletedUI = completed;
+    manager.LevelUnplayable = screen("LevelUnplayable");
+    manager.CarUnlockedNotification = screen("CarUnlockedNotification");
+    manager.LevelText = scene.CreateEntity("LevelText").AddComponent<Text>();
+}
+
+TemplateRef MakeCameraRig() {
+    TemplateRef rig = Template::Create("CameraRig");
+    rig->Root().AddComponent<ChaseCamera>();
+    return rig;
+}
+
+LevelSceneAssets MakeAssets() {
+    LevelSceneAssets a;
+    LevelsAssetNames names;
+    AddContentTemplates(names);
+    // Nothing in the level scene shows level buttons; the name only has to resolve.
+    if (!names.templates.count("UI/LevelButton"))
+        names.templates["UI/LevelButton"] = Template::Create("UI/LevelButton");
+    a.levels = std::make_shared<Levels>(Levels::LoadPackaged(names));
+    a.modes = ModesData::LoadPackaged();
+    a.trafficCars = MakeTrafficTemplates();
+    a.cameraRig = MakeCameraRig();
+    a.barrierAnims = MakeBarrierAnims();
+    return a;
+}
+
+}  // namespace
+
+const LevelSceneAssets& LevelSceneAssets::Get() {
+    static const LevelSceneAssets assets = MakeAssets();
+    return assets;
+}
+
+void BuildLevelScene(Scene& scene) {
+    const LevelSceneAssets& assets = LevelSceneAssets::Get();
+    const int mode = PrefStore::GetInt(PrefKeysManager::MODE_KEY, 0);
+    const ModeSettings& settings = assets.modes.ForMode(mode);
+
+    // The game manager goes live once its settings and screens are in place, as scene data
+    // would have it.
+    Entity& managerEntity = scene.CreateEntity("GameManager");
+    managerEntity.SetActive(false);
+    GameManager& manager = managerEntity.AddComponent<GameManager>();
+    manager.LevelsData = assets.levels;
+    manager.anims = assets.barrierAnims;
+    manager.MaxCollisionCount = settings.MaxCollisionCount;
+    manager.OnLevelSkipButtonPressed.AddSceneListener(&manager, &GameManager::OnLevelSkipped);
+    BuildPlainScreens(scene, manager);
+
+    Entity& spawnEntity = scene.CreateEntity("PlayerSpawn");
+    PlayerSpawn& spawn = spawnEntity.AddComponent<PlayerSpawn>();
+    spawn.CameraObject = assets.cameraRig;
+    spawn.CarsTemplates = assets.levels->CarsTemplates;
+
+    Entity& trafficEntity = scene.CreateEntity("Traffic");
+    LevelTraffic& traffic = trafficEntity.AddComponent<LevelTraffic>();
+    traffic.spawn = &spawn;
+    if (settings.HasTraffic) {
+        Entity& generatorEntity = scene.CreateEntity("TrafficGenerator", &trafficEntity);
+        generatorEntity.SetActive(false);  // switched on with the level's spawn points
+        TrafficGenerator& generator = generatorEntity.AddComponent<TrafficGenerator>();
+        generator.TrafficCars = assets.trafficCars;
+        generator.MinTime = settings.MinTime;
+        generator.MaxTime = settings.MaxTime;
+        traffic.generator = &generator;
+    }
+
+    Entity& sun = scene.CreateEntity("Sun");
+    sun.GetTransform().SetEulerAngles({50, -30, 0});
+
+    managerEntity.SetActive(true);
+}
+
+}  // namespace sd
