@@ -84,7 +84,8 @@ Options Parse(int argc, char** argv, bool& help) {
             throw cli::UsageError("unknown option '" + std::string(arg) + "'");
         }
     }
-    if (!help && (!o.mode || !o.level)) throw cli::UsageError("--autopilot needs --mode M and --level N");
+    if (!help && (!o.mode || !o.level))
+        throw cli::UsageError("--autopilot needs --mode M and --level N");
     return o;
 }
 
@@ -109,8 +110,8 @@ int RunAutopilotCommand(int argc, char** argv) {
         if (o.seed) Random::Seed(*o.seed);
         const Levels& levels = *LevelSceneAssets::Get().levels;
         if (*o.level >= levels.LevelsPerMode) {
-            std::fprintf(stderr, "drive: level %d does not exist: a mode has levels 0 to %d\n", *o.level,
-                         levels.LevelsPerMode - 1);
+            std::fprintf(stderr, "drive: level %d does not exist: a mode has levels 0 to %d\n",
+                         *o.level, levels.LevelsPerMode - 1);
             return cli::ExitError;
         }
         if (o.car >= static_cast<int>(levels.CarsTemplates.size())) {
@@ -124,7 +125,8 @@ int RunAutopilotCommand(int argc, char** argv) {
             std::fprintf(stderr, "drive: %s\n", why.c_str());
             return cli::ExitError;
         }
-        if (!o.headless) Log::Info("no window in this build of the autopilot run: running headless");
+        if (!o.headless)
+            Log::Info("no window in this build of the autopilot run: running headless");
 
         QuietLog quiet;
         Engine engine;
@@ -136,8 +138,8 @@ int RunAutopilotCommand(int argc, char** argv) {
         EnterLevelThroughMenu(engine, step, *o.mode, *o.level, o.car);
         const LevelOutcome outcome = PlayLevelWithAutopilot(engine, step);
         if (outcome.kind == LevelOutcome::Kind::NotBuilt) {
-            std::fprintf(stderr, "drive: level %d of mode %d cannot be played: %s\n", *o.level, *o.mode,
-                         outcome.error.c_str());
+            std::fprintf(stderr, "drive: level %d of mode %d cannot be played: %s\n", *o.level,
+                         *o.mode, outcome.error.c_str());
             return cli::ExitError;
         }
         if (!outcome.error.empty()) Log::Warning("autopilot: " + outcome.error);

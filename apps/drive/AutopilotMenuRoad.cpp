@@ -6,8 +6,8 @@
 
 namespace sd::drive {
 
-void EnterLevelThroughMenu(Engine& engine, const std::function<bool()>& stepFrame, int mode, int level,
-                           int car) {
+void EnterLevelThroughMenu(Engine& engine, const std::function<bool()>& stepFrame, int mode,
+                           int level, int car) {
     // The menu's screens store these choices; until its buttons exist the road stores them.
     engine.LoadSceneNow(kMenuScene);
     stepFrame();

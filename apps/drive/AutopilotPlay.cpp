@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "gameplay/Autopilot.h"
-#include "platform/core/Log.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerSpawn.h"
+#include "platform/core/Log.h"
 #include "scenes/BuildList.h"
 
 namespace sd::drive {
@@ -88,7 +88,8 @@ LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>&
         if (engine.GameTime() - start > timeLimit) {
             out.kind = LevelOutcome::Kind::TimedOut;
             out.seconds = engine.GameTime() - start;
-            out.error = "the autopilot did not reach the finish in " + std::to_string(int(timeLimit)) + " s";
+            out.error = "the autopilot did not reach the finish in " +
+                        std::to_string(int(timeLimit)) + " s";
             break;
         }
     }

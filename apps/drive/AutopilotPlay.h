@@ -10,10 +10,10 @@ namespace sd::drive {
 struct LevelOutcome {
     enum class Kind { Completed, Failed, NotBuilt, TimedOut };
     Kind kind = Kind::Failed;
-    int collisions = 0;   // counted collisions, the one at the limit included
-    int limit = 0;        // the game manager's collision limit
-    double seconds = 0;   // game seconds from the level scene's start to completion or failure
-    std::string error;    // why the level could not be built
+    int collisions = 0;  // counted collisions, the one at the limit included
+    int limit = 0;       // the game manager's collision limit
+    double seconds = 0;  // game seconds from the level scene's start to completion or failure
+    std::string error;   // why the level could not be built
 };
 
 // Game seconds a level may take before the run counts as failed: a car stuck for good would

@@ -51,7 +51,8 @@ std::string LockedReason(const Levels& levels, int mode, int level, int car) {
 void UnlockForPlay(const Levels& levels, int mode, int level, int car) {
     for (int m = 0; m < mode; ++m) PrefStore::SetBool(PrefKeysManager::ModeCompletedKey(m), true);
     if (levels.UnlockModesCondition() == UnlockModesConditions::LEVEL_REACHED_TO)
-        for (int m = 0; m < mode; ++m) PrefStore::SetBool(Levels::LevelLockKey(levels.LevelReachedTo, m), false);
+        for (int m = 0; m < mode; ++m)
+            PrefStore::SetBool(Levels::LevelLockKey(levels.LevelReachedTo, m), false);
     PrefStore::SetBool(Levels::LevelLockKey(level, mode), false);
     const size_t c = static_cast<size_t>(std::max(car, 0));
     if (c < levels.CarsLocksLevels.size() && levels.CarsLocksLevels[c] > levels.AllLevels())

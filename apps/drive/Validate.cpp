@@ -44,7 +44,8 @@ public:
         std::error_code ec;
         const auto base = std::filesystem::temp_directory_path(ec);
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = (ec ? std::filesystem::path(".") : base) / ("steady-drive-validate-" + std::to_string(stamp));
+        dir_ = (ec ? std::filesystem::path(".") : base) /
+               ("steady-drive-validate-" + std::to_string(stamp));
         std::filesystem::create_directories(dir_);
         PreferenceStore::SetCurrent(PreferenceStore::Open(dir_ / "prefs.sqlite"));
     }
@@ -77,7 +78,8 @@ int RunValidate(int argc, char** argv) {
                 return cli::ExitOk;
             } else if (arg == "--mode") {
                 onlyMode = cli::ParseWholeOrThrow<int>(value(), "--mode");
-                if (*onlyMode < 0 || *onlyMode > 2) throw cli::UsageError("--mode must be 0, 1 or 2");
+                if (*onlyMode < 0 || *onlyMode > 2)
+                    throw cli::UsageError("--mode must be 0, 1 or 2");
             } else if (arg == "--seed") {
                 seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
             } else if (arg == "--headless") {
@@ -119,12 +121,14 @@ int RunValidate(int argc, char** argv) {
                 if (!ok) ++failed;
                 char seconds[32];
                 std::snprintf(seconds, sizeof seconds, "%.2f", o.seconds);
-                std::string line = "mode " + std::to_string(mode) + " level " + std::to_string(level) + ": ";
+                std::string line =
+                    "mode " + std::to_string(mode) + " level " + std::to_string(level) + ": ";
                 if (o.kind == LevelOutcome::Kind::NotBuilt) {
                     line += "failed (cannot be built: " + o.error + ")";
                 } else {
-                    line += std::string(ok ? "completed" : "failed") + " collisions=" + std::to_string(o.collisions) +
-                            "/" + std::to_string(o.limit) + " seconds=" + seconds;
+                    line += std::string(ok ? "completed" : "failed") +
+                            " collisions=" + std::to_string(o.collisions) + "/" +
+                            std::to_string(o.limit) + " seconds=" + seconds;
                     if (!o.error.empty()) line += " (" + o.error + ")";
                 }
                 std::printf("%s\n", line.c_str());

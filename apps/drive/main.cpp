@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "drive/AutopilotCommand.h"
 #include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "drive/AutopilotCommand.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "scenes/BuildList.h"
 
@@ -46,9 +46,11 @@ int BadUsage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string_view(argv[1]) == "validate") return sd::drive::RunValidate(argc - 1, argv + 1);
+    if (argc > 1 && std::string_view(argv[1]) == "validate")
+        return sd::drive::RunValidate(argc - 1, argv + 1);
     for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--autopilot") return sd::drive::RunAutopilotCommand(argc, argv);
+        if (std::string_view(argv[i]) == "--autopilot")
+            return sd::drive::RunAutopilotCommand(argc, argv);
     std::string prefsPath;
     long long seed = -1;
     long long frames = -1;
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
                 return BadUsage("--seed needs a whole number from 0 to 4294967295");
         } else if (arg == "--frames") {
             const char* v = value("--frames");
-            if (!v || !ParseNumber(v, frames) || frames < 0) return BadUsage("--frames needs a whole number of 0 or more");
+            if (!v || !ParseNumber(v, frames) || frames < 0)
+                return BadUsage("--frames needs a whole number of 0 or more");
         } else {
             return BadUsage("unknown option '" + std::string(arg) + "'");
         }
@@ -94,8 +97,10 @@ int main(int argc, char** argv) {
             sd::Log::Info("no window yet: running 600 frames headless (use --frames N)");
             frames = 600;
         }
-        for (long long f = 0; f < frames && !sd::AppServices::QuitRequested(); ++f) engine.StepFrame();
-        sd::Log::Info("ran " + std::to_string(frames) + " frames in scene '" + engine.ActiveSceneName() + "'");
+        for (long long f = 0; f < frames && !sd::AppServices::QuitRequested(); ++f)
+            engine.StepFrame();
+        sd::Log::Info("ran " + std::to_string(frames) + " frames in scene '" +
+                      engine.ActiveSceneName() + "'");
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "drive: %s\n", ex.what());
         return 1;

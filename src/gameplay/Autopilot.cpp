@@ -93,7 +93,8 @@ void Autopilot::Drive(VehicleController& car) {
         const float turn = TurnAngle(target - pos, route[nextPoint + 1] - target);
         const float corner = cruiseSpeed - (cruiseSpeed - cornerSpeed) * std::min(turn / 90, 1.0f);
         const float cornerMs = corner / kKmhPerMs;
-        const float allowed = std::sqrt(cornerMs * cornerMs + 2 * braking * std::max(distance - reachRadius, 0.0f));
+        const float allowed =
+            std::sqrt(cornerMs * cornerMs + 2 * braking * std::max(distance - reachRadius, 0.0f));
         desired = std::min(desired, allowed * kKmhPerMs);
     }
     if (std::fabs(error) > 45) desired = std::min(desired, cornerSpeed);

@@ -18,14 +18,14 @@ class Autopilot : public Component {
     SD_COMPONENT(Autopilot)
 public:
     // ---- settings ----
-    float cruiseSpeed = 55;        // km/h on a straight
-    float cornerSpeed = 20;        // km/h through a right-angle turn of the route
-    float braking = 5;             // m/s^2: the slowing assumed when planning for a corner
-    float reachRadius = 4;         // metres: a point this near counts as reached
-    float fullLockAngle = 30;      // degrees of heading error that ask for full steering
-    float stuckSpeed = 2;          // km/h: slower than this while pushing counts as stuck
-    float stuckTime = 1.2f;        // seconds stuck before backing out
-    float reverseTime = 1.2f;      // seconds of backing out
+    float cruiseSpeed = 55;    // km/h on a straight
+    float cornerSpeed = 20;    // km/h through a right-angle turn of the route
+    float braking = 5;         // m/s^2: the slowing assumed when planning for a corner
+    float reachRadius = 4;     // metres: a point this near counts as reached
+    float fullLockAngle = 30;  // degrees of heading error that ask for full steering
+    float stuckSpeed = 2;      // km/h: slower than this while pushing counts as stuck
+    float stuckTime = 1.2f;    // seconds stuck before backing out
+    float reverseTime = 1.2f;  // seconds of backing out
     std::string waypointPrefix = "Waypoint_";
 
     // ---- state ----
@@ -43,8 +43,8 @@ private:
     void Drive(VehicleController& car);
 
     Ref<VehicleController> car_;
-    float stuckFor_ = 0;    // seconds
-    float reversing_ = 0;   // seconds of backing out left
+    float stuckFor_ = 0;   // seconds
+    float reversing_ = 0;  // seconds of backing out left
     float reverseSteer_ = 0;
 };
 

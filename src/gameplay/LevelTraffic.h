@@ -14,8 +14,8 @@ class LevelTraffic : public Component {
     SD_COMPONENT(LevelTraffic)
 public:
     // ---- settings ----
-    Ref<PlayerSpawn> spawn;            // whose build is waited for
-    Ref<TrafficGenerator> generator;   // on an inactive entity; activated with the spawn points
+    Ref<PlayerSpawn> spawn;           // whose build is waited for
+    Ref<TrafficGenerator> generator;  // on an inactive entity; activated with the spawn points
 
     static constexpr const char* kSlowSpawnName = "TrafficSpawnSlow";
     static constexpr const char* kFastSpawnName = "TrafficSpawnFast";

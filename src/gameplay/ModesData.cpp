@@ -1,7 +1,6 @@
 #include "gameplay/ModesData.h"
 
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
@@ -17,8 +16,8 @@ using nlohmann::json;
     throw ModesDataError(file + ": " + field + ": " + what);
 }
 
-void OnlyFields(const json& object, std::initializer_list<const char*> known, const std::string& file,
-                const std::string& where) {
+void OnlyFields(const json& object, std::initializer_list<const char*> known,
+                const std::string& file, const std::string& where) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool found = false;
         for (const char* k : known) found = found || it.key() == k;
@@ -26,8 +25,10 @@ void OnlyFields(const json& object, std::initializer_list<const char*> known, co
     }
 }
 
-float Seconds(const json& object, const char* key, const std::string& file, const std::string& where) {
-    if (!object.contains(key) || !object[key].is_number()) Fail(file, where + key, "needs a number of seconds");
+float Seconds(const json& object, const char* key, const std::string& file,
+              const std::string& where) {
+    if (!object.contains(key) || !object[key].is_number())
+        Fail(file, where + key, "needs a number of seconds");
     const float v = object[key].get<float>();
     if (!(v >= 0)) Fail(file, where + key, "must be 0 or more, not " + object[key].dump());
     return v;
@@ -57,7 +58,8 @@ ModesData ModesData::Parse(std::string_view text, const std::string& file) {
             const std::string where = "TrafficDensities." + it.key() + ".";
             Density density;
             if (!it->is_null()) {
-                if (!it->is_object()) Fail(file, where, "must be null (no traffic) or {MinTime, MaxTime}");
+                if (!it->is_object())
+                    Fail(file, where, "must be null (no traffic) or {MinTime, MaxTime}");
                 OnlyFields(*it, {"MinTime", "MaxTime"}, file, where);
                 density.on = true;
                 density.minTime = Seconds(*it, "MinTime", file, where);
@@ -78,7 +80,8 @@ ModesData ModesData::Parse(std::string_view text, const std::string& file) {
         if (!m.is_object()) Fail(file, where, "must be an object");
         OnlyFields(m, {"Name", "MaxCollisionCount", "Traffic"}, file, where);
         ModeSettings s;
-        if (!m.contains("Name") || !m["Name"].is_string()) Fail(file, where + "Name", "needs a text");
+        if (!m.contains("Name") || !m["Name"].is_string())
+            Fail(file, where + "Name", "needs a text");
         s.Name = m["Name"].get<std::string>();
         if (!m.contains("MaxCollisionCount") || !m["MaxCollisionCount"].is_number_integer())
             Fail(file, where + "MaxCollisionCount", "needs a whole number");
@@ -88,7 +91,8 @@ ModesData ModesData::Parse(std::string_view text, const std::string& file) {
             Fail(file, where + "Traffic", "needs the name of a density of TrafficDensities");
         s.Traffic = m["Traffic"].get<std::string>();
         auto d = densities.find(s.Traffic);
-        if (d == densities.end()) Fail(file, where + "Traffic", "unknown density '" + s.Traffic + "'");
+        if (d == densities.end())
+            Fail(file, where + "Traffic", "unknown density '" + s.Traffic + "'");
         s.HasTraffic = d->second.on;
         s.MinTime = d->second.minTime;
         s.MaxTime = d->second.maxTime;

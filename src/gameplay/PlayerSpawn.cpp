@@ -22,7 +22,8 @@ Routine PlayerSpawn::Spawn() {
     } catch (const std::exception& ex) {
         // The level is unplayable; say which and stop, as the builder leaves what it made.
         buildError = ex.what();
-        Log::Error("PlayerSpawn: level " + std::to_string(level) + " cannot be built: " + buildError);
+        Log::Error("PlayerSpawn: level " + std::to_string(level) +
+                   " cannot be built: " + buildError);
         co_return;
     }
     co_await EndOfFrame{};
@@ -48,11 +49,13 @@ void PlayerSpawn::TrackGenerated(Vector3 position, Quaternion rotation) {
     int index = stored;
     if (index < 0 || index >= static_cast<int>(CarsTemplates.size()) || !CarsTemplates[index]) {
         // The stored choice is kept: a later build with more cars may offer it again.
-        Log::Warning("PlayerSpawn: \"currentCar\" " + std::to_string(stored) + " is not one of the " +
-                     std::to_string(CarsTemplates.size()) + " CarsTemplates; spawning car 0");
+        Log::Warning("PlayerSpawn: \"currentCar\" " + std::to_string(stored) +
+                     " is not one of the " + std::to_string(CarsTemplates.size()) +
+                     " CarsTemplates; spawning car 0");
         index = 0;
     }
-    if (!CarsTemplates[index]) throw std::runtime_error("PlayerSpawn: CarsTemplates entry 0 is empty");
+    if (!CarsTemplates[index])
+        throw std::runtime_error("PlayerSpawn: CarsTemplates entry 0 is empty");
 
     Engine& engine = Engine::Current();
     playerCar = &engine.Spawn(*CarsTemplates[index], position, rotation);
@@ -60,8 +63,9 @@ void PlayerSpawn::TrackGenerated(Vector3 position, Quaternion rotation) {
     if (!CameraObject) throw std::runtime_error("PlayerSpawn: CameraObject is not set");
     Entity& rig = engine.Spawn(*CameraObject, position - Vector3(0, 0, kCameraBack), rotation);
     ChaseCamera* camera = rig.GetComponentInChildren<ChaseCamera>(true);
-    if (!camera) throw std::runtime_error("PlayerSpawn: CameraObject '" + CameraObject->Name() +
-                                          "' has no vehicle camera");
+    if (!camera)
+        throw std::runtime_error("PlayerSpawn: CameraObject '" + CameraObject->Name() +
+                                 "' has no vehicle camera");
     StartRoutine(ChangeCamera(camera));
 }
 

@@ -20,9 +20,9 @@ class PlayerSpawn : public Component {
     SD_COMPONENT(PlayerSpawn)
 public:
     // ---- settings ----
-    Ref<Entity> playerCar;                    // filled at run time with the spawned car
-    TemplateRef CameraObject;                 // the camera rig; carries the vehicle camera
-    std::vector<TemplateRef> CarsTemplates;   // player cars, indexed by "currentCar"
+    Ref<Entity> playerCar;                   // filled at run time with the spawned car
+    TemplateRef CameraObject;                // the camera rig; carries the vehicle camera
+    std::vector<TemplateRef> CarsTemplates;  // player cars, indexed by "currentCar"
 
     // ---- state ----
     bool levelBuilt = false;  // the level builder returned without an error
@@ -31,7 +31,7 @@ public:
     // The spawn point names, looked up in this order; the last one found wins.
     static constexpr std::array<const char*, 4> kSpawnPointNames = {"SpawnPoint", "spawn point",
                                                                     "spawnpoint", "SPAWN POINT"};
-    static constexpr float kCameraBack = 5;          // metres towards -z from the spawn point
+    static constexpr float kCameraBack = 5;           // metres towards -z from the spawn point
     static constexpr float kCameraStepWait = 0.005f;  // seconds per camera step (about a frame)
 
     // Spawns the selected car and the camera rig at a position and rotation; also the target of

@@ -19,8 +19,7 @@ bool NamesAWheel(const std::string& name) {
 
 void TrafficCar::OnStart() {
     // Cars on the far side of the road come the other way.
-    if (GetTransform().Position().z > 0)
-        GetTransform().SetRotation(Quaternion::Euler({0, 180, 0}));
+    if (GetTransform().Position().z > 0) GetTransform().SetRotation(Quaternion::Euler({0, 180, 0}));
     wheels.clear();
     GetEntity().Walk(false, [&](Entity& e) {
         if (NamesAWheel(e.name)) wheels.emplace_back(e);

@@ -32,11 +32,13 @@ Routine TrafficGenerator::Generate() {
         const bool fast = traffic->Type == DriveType::Fast;
         const size_t point = fast ? 1 : 0;
         if (point >= SpawnPoints.size() || !SpawnPoints[point]) {
-            Stop(std::string("SpawnPoints has no entry ") + (fast ? "1 for a Fast" : "0 for a Slow") +
-                 " car (it has " + std::to_string(SpawnPoints.size()) + ")");
+            Stop(std::string("SpawnPoints has no entry ") +
+                 (fast ? "1 for a Fast" : "0 for a Slow") + " car (it has " +
+                 std::to_string(SpawnPoints.size()) + ")");
             co_return;
         }
-        Engine::Current().Spawn(*car, SpawnPoints[point]->GetTransform().Position(), Quaternion::Identity());
+        Engine::Current().Spawn(*car, SpawnPoints[point]->GetTransform().Position(),
+                                Quaternion::Identity());
         ++spawned;
         const float t = Random::Range(MinTime, MaxTime);
         co_await Wait(fast ? t : t + kSlowExtraWait);

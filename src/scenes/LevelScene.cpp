@@ -24,9 +24,11 @@ namespace {
 // Barrier kinds 1 and 2: an arm that lifts and drops, and a gate that swings open and shut.
 std::vector<AnimationControllerRef> MakeBarrierAnims() {
     auto lift = AnimationController::Create("BarrierLift");
-    lift->clip.rotationKeys = {{0, {0, 0, 0}}, {1.5f, {0, 0, 75}}, {3, {0, 0, 75}}, {4.5f, {0, 0, 0}}, {6, {0, 0, 0}}};
+    lift->clip.rotationKeys = {
+        {0, {0, 0, 0}}, {1.5f, {0, 0, 75}}, {3, {0, 0, 75}}, {4.5f, {0, 0, 0}}, {6, {0, 0, 0}}};
     auto swing = AnimationController::Create("BarrierSwing");
-    swing->clip.rotationKeys = {{0, {0, 0, 0}}, {2, {0, 90, 0}}, {3, {0, 90, 0}}, {5, {0, 0, 0}}, {6, {0, 0, 0}}};
+    swing->clip.rotationKeys = {
+        {0, {0, 0, 0}}, {2, {0, 90, 0}}, {3, {0, 90, 0}}, {5, {0, 0, 0}}, {6, {0, 0, 0}}};
     return {lift, swing};
 }
 

@@ -13,10 +13,10 @@ namespace sd {
 // What the level scene takes from the packaged data and the content, made once per run and
 // shared by every load of the scene (templates are copied when spawned, never changed).
 struct LevelSceneAssets {
-    LevelsRef levels;                        // the Levels asset, its car templates resolved
-    ModesData modes;                         // collision limit and traffic per mode
-    std::vector<TemplateRef> trafficCars;    // traffic templates
-    TemplateRef cameraRig;                   // the vehicle camera
+    LevelsRef levels;                      // the Levels asset, its car templates resolved
+    ModesData modes;                       // collision limit and traffic per mode
+    std::vector<TemplateRef> trafficCars;  // traffic templates
+    TemplateRef cameraRig;                 // the vehicle camera
     std::vector<AnimationControllerRef> barrierAnims;  // the game manager's anims
 
     // The shared assets; throws when a packaged asset is missing or malformed.
