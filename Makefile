@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 FRAMES ?= 600
 
-.PHONY: all deps build test play bench sanitize fuzz levels format format-check lint clean
+.PHONY: all deps build test play bench sanitize fuzz levels content format format-check lint clean
 
 all: build
 
@@ -73,6 +73,11 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	  $(FUZZ_BUILD)/bin/$$name -max_total_time=$(FUZZ_TIME) -max_len=65536 \
 	    -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$name $$seeds; \
 	done
+
+# Regenerates the textures, sounds, music and interface art in assets/ from the generator
+# programs; the same build writes the same bytes.
+content: deps build
+	$(BUILD)/bin/mediagen --out assets
 
 # Rebuilds the packaged level text and level data from the authored scenes in assets/levels/.
 levels: deps build

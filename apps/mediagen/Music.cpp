@@ -1,0 +1,4 @@
+#include "mediagen/Sink.h"
+namespace mediagen {
+void MakeMusic(Sink&) {}
+}  // namespace mediagen

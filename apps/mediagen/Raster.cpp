@@ -1,0 +1,173 @@
+#include "mediagen/Raster.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace mediagen {
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+
+}  // namespace
+
+Rgba Hex(const char* hex, float alpha) {
+    unsigned v = 0;
+    if (!hex || hex[0] != '#' || std::sscanf(hex + 1, "%6x", &v) != 1) {
+        throw std::invalid_argument(std::string("colour must be #RRGGBB: ") + (hex ? hex : "null"));
+    }
+    return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, alpha};
+}
+
+Rgba Mix(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+Rgba Scaled(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+Sdf Circle(float cx, float cy, float radius) {
+    return [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; };
+}
+
+Sdf RoundedRect(float x0, float y0, float x1, float y1, float radius) {
+    float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    float hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
+    return [=](float x, float y) {
+        float qx = std::abs(x - cx) - hx, qy = std::abs(y - cy) - hy;
+        float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+    };
+}
+
+Sdf Segment(Point a, Point b, float halfWidth) {
+    return [=](float x, float y) {
+        float px = x - a.x, py = y - a.y, bx = b.x - a.x, by = b.y - a.y;
+        float len2 = bx * bx + by * by;
+        float h = len2 > 0 ? Clamp01((px * bx + py * by) / len2) : 0;
+        return std::hypot(px - bx * h, py - by * h) - halfWidth;
+    };
+}
+
+Sdf Polygon(std::vector<Point> v) {
+    return [v = std::move(v)](float x, float y) {
+        float d = (x - v[0].x) * (x - v[0].x) + (y - v[0].y) * (y - v[0].y);
+        bool inside = false;
+        for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+            float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y;
+            float wx = x - v[i].x, wy = y - v[i].y;
+            float h = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+            float dx = wx - ex * h, dy = wy - ey * h;
+            d = std::min(d, dx * dx + dy * dy);
+            // Even-odd crossing test along +x.
+            if ((v[i].y > y) != (v[j].y > y) &&
+                x < (v[j].x - v[i].x) * (y - v[i].y) / (v[j].y - v[i].y) + v[i].x) {
+                inside = !inside;
+            }
+        }
+        return inside ? -std::sqrt(d) : std::sqrt(d);
+    };
+}
+
+Sdf Ring(float cx, float cy, float radius, float halfWidth) {
+    return
+        [=](float x, float y) { return std::abs(std::hypot(x - cx, y - cy) - radius) - halfWidth; };
+}
+
+Sdf Union(Sdf a, Sdf b) {
+    return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
+}
+Sdf Subtract(Sdf from, Sdf cut) {
+    return [=](float x, float y) { return std::max(from(x, y), -cut(x, y)); };
+}
+Sdf Intersect(Sdf a, Sdf b) {
+    return [=](float x, float y) { return std::max(a(x, y), b(x, y)); };
+}
+Sdf Offset(Sdf s, float by) {
+    return [=](float x, float y) { return s(x, y) - by; };
+}
+
+Raster::Raster(int width, int height, Rgba fill)
+    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {
+    if (width < 1 || height < 1) throw std::invalid_argument("raster size must be positive");
+}
+
+void Raster::Blend(int x, int y, Rgba c, float coverage) {
+    float a = Clamp01(c.a * coverage);
+    if (a <= 0) return;
+    Rgba& d = At(x, y);
+    float outA = a + d.a * (1 - a);
+    if (outA <= 0) return;
+    d.r = (c.r * a + d.r * d.a * (1 - a)) / outA;
+    d.g = (c.g * a + d.g * d.a * (1 - a)) / outA;
+    d.b = (c.b * a + d.b * d.a * (1 - a)) / outA;
+    d.a = outA;
+}
+
+void Raster::Fill(const Sdf& shape, Rgba colour) {
+    Fill(shape, [&](float, float) { return colour; });
+}
+
+void Raster::Fill(const Sdf& shape, const std::function<Rgba(float, float)>& paint) {
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            float px = x + 0.5f, py = y + 0.5f;
+            float coverage = Clamp01(0.5f - shape(px, py));
+            if (coverage > 0) Blend(x, y, paint(px, py), coverage);
+        }
+    }
+}
+
+void Raster::Shadow(const Sdf& shape, float dx, float dy, float softness, float opacity) {
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            float d = shape(x + 0.5f - dx, y + 0.5f - dy);
+            float t = Clamp01(0.5f - d / softness);
+            Blend(x, y, {0, 0, 0, opacity}, t * t * (3 - 2 * t));
+        }
+    }
+}
+
+void Raster::Save(const std::string& path, bool opaque) const {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) throw std::runtime_error("cannot write " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw std::runtime_error("cannot start a PNG for " + path);
+    }
+    const int channels = opaque ? 3 : 4;
+    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * channels);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        const Rgba& p = pixels_[i];
+        uint8_t* o = &rows[i * channels];
+        o[0] = Byte(p.r);
+        o[1] = Byte(p.g);
+        o[2] = Byte(p.b);
+        if (!opaque) o[3] = Byte(p.a);
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot encode " + path);
+    }
+    png_init_io(png, file.get());
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, width_, height_, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height_; ++y) {
+        png_write_row(png, &rows[static_cast<size_t>(y) * width_ * channels]);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace mediagen

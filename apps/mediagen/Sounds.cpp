@@ -1,0 +1,4 @@
+#include "mediagen/Sink.h"
+namespace mediagen {
+void MakeSounds(Sink&) {}
+}  // namespace mediagen
