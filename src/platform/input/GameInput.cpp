@@ -1,0 +1,269 @@
+#include "platform/input/GameInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/Input.h"
+#include "platform/core/Log.h"
+#include "platform/input/PlayerVehicleInput.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace sd {
+namespace {
+
+float AxisValue(Sint16 raw) { return std::max(-1.0f, static_cast<float>(raw) / 32767.0f); }
+
+// Travel inside the dead zone reads 0; the rest is stretched back to the full range.
+float DeadZone(float v, float zone) {
+    const float a = std::fabs(v);
+    if (a <= zone) return 0;
+    return std::copysign(std::min(1.0f, (a - zone) / (1 - zone)), v);
+}
+
+float Larger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
+}  // namespace
+
+GameInput::GameInput(Engine& engine) : engine_(engine) {}
+
+GameInput::~GameInput() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        for (auto& [id, pad] : pads_)
+            if (pad.controller) SDL_GameControllerClose(pad.controller);
+}
+
+GameInput& GameInput::Get() { return Engine::Current().Service<GameInput>(); }
+
+void GameInput::Press(InputAction action) {
+    pending_.set(static_cast<size_t>(action));
+    if (action == InputAction::Back) Input::PressBackKey();
+    if (action == InputAction::Pause) Input::PressPauseKey();
+    if (action == InputAction::CameraMode) Input::PressCameraModeKey();
+}
+
+bool GameInput::Held(InputAction action) const {
+    for (const KeyBinding& b : KeyBindings())
+        if (b.action == action && keys_[b.key]) return true;
+    for (const auto& [id, pad] : pads_)
+        for (const PadButtonBinding& b : PadButtonBindings())
+            if (b.action == action && pad.buttons.test(b.button)) return true;
+    return false;
+}
+
+bool GameInput::Pressed(InputAction action) const {
+    return pressed_.test(static_cast<size_t>(action));
+}
+
+GameInput::Pad& GameInput::PadOf(SDL_JoystickID id) { return pads_[id]; }
+
+void GameInput::OpenPad(int deviceIndex) {
+    // Events can name a pad that cannot be opened (tests, a pad gone again): it still counts,
+    // its axes and buttons come in by its events.
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = deviceIndex;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        controller = SDL_GameControllerOpen(deviceIndex);
+        if (!controller) {
+            Log::Warning(std::string("game controller ") + std::to_string(deviceIndex) +
+                         " could not be opened: " + SDL_GetError());
+            return;
+        }
+        id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    }
+    Pad& pad = PadOf(id);
+    if (pad.controller && pad.controller != controller) SDL_GameControllerClose(pad.controller);
+    pad.controller = controller;
+    if (controller && SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL)) {
+        pad.hasTilt =
+            SDL_GameControllerSetSensorEnabled(controller, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
+    }
+    Log::Info(std::string("game controller connected: ") +
+              (controller ? SDL_GameControllerName(controller) : "unnamed") +
+              (pad.hasTilt ? " (with motion sensor)" : ""));
+}
+
+void GameInput::ClosePad(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    if (it->second.controller) SDL_GameControllerClose(it->second.controller);
+    pads_.erase(it);
+    Log::Info("game controller disconnected");
+}
+
+void GameInput::StickNavigation(Pad& pad) {
+    const float x = pad.axes[SDL_CONTROLLER_AXIS_LEFTX], y = pad.axes[SDL_CONTROLLER_AXIS_LEFTY];
+    const float t = settings.navigateThreshold;
+    int nav = -1;
+    if (std::fabs(x) >= std::fabs(y)) {
+        if (x >= t) nav = static_cast<int>(InputAction::NavigateRight);
+        if (x <= -t) nav = static_cast<int>(InputAction::NavigateLeft);
+    } else {
+        if (y >= t) nav = static_cast<int>(InputAction::NavigateDown);  // SDL's y grows downwards
+        if (y <= -t) nav = static_cast<int>(InputAction::NavigateUp);
+    }
+    if (nav != pad.navHeld && nav >= 0) Press(static_cast<InputAction>(nav));
+    pad.navHeld = nav;
+}
+
+bool GameInput::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Scancode key = e.key.keysym.scancode;
+            if (key < 0 || key >= SDL_NUM_SCANCODES) return false;
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && !e.key.repeat && !keys_[key])
+                for (const KeyBinding& b : KeyBindings())
+                    if (b.key == key) Press(b.action);
+            keys_[key] = down;
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenPad(e.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ClosePad(e.cdevice.which);
+            return true;
+        case SDL_CONTROLLERAXISMOTION: {
+            if (e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return false;
+            Pad& pad = PadOf(e.caxis.which);
+            pad.axes[e.caxis.axis] = AxisValue(e.caxis.value);
+            StickNavigation(pad);
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (e.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) return false;
+            Pad& pad = PadOf(e.cbutton.which);
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down && !pad.buttons.test(e.cbutton.button))
+                for (const PadButtonBinding& b : PadButtonBindings())
+                    if (b.button == e.cbutton.button) Press(b.action);
+            pad.buttons.set(e.cbutton.button, down);
+            return true;
+        }
+        case SDL_CONTROLLERSENSORUPDATE: {
+            if (e.csensor.sensor != SDL_SENSOR_ACCEL) return false;
+            Pad& pad = PadOf(e.csensor.which);
+            pad.hasTilt = true;
+            // m/s^2 in the pad's frame (x right, y up): rolling it right tips gravity's
+            // reaction towards -x.
+            const float ax = e.csensor.data[0], ay = e.csensor.data[1];
+            const float degrees = std::atan2(-ax, std::max(ay, 0.1f)) * kRad2Deg;
+            pad.tiltSteer = Clamp(degrees / settings.tiltFullLock, -1.0f, 1.0f);
+            return true;
+        }
+        case SDL_WINDOWEVENT:
+            // Keys held while the window loses focus never send their release.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.fill(false);
+            return false;
+        default:
+            return false;
+    }
+}
+
+TiltSource GameInput::TiltSourceInUse() const {
+    for (const auto& [id, pad] : pads_)
+        if (pad.hasTilt) return TiltSource::ControllerSensor;
+    return TiltSource::SteerKeys;
+}
+
+std::string GameInput::TiltSourceDescription() const {
+    return TiltSourceInUse() == TiltSource::ControllerSensor
+               ? "Tilt steers with your controller's motion sensor."
+               : "No motion sensor found: tilt steers with the arrow keys or A and D.";
+}
+
+void GameInput::SetTouchHeld(TouchControl control, bool held, const void* by) {
+    auto& holders = touchHolders_[static_cast<size_t>(control)];
+    std::erase(holders, by);
+    if (held) holders.push_back(by);
+}
+
+void GameInput::SetWheelSteer(float steer, const void* by) {
+    if (steer == 0 || steer != steer) {
+        wheels_.erase(by);
+    } else {
+        wheels_[by] = Clamp(steer, -1.0f, 1.0f);
+    }
+}
+
+void GameInput::AddDriver(PlayerVehicleInput* driver) {
+    if (std::find(drivers_.begin(), drivers_.end(), driver) == drivers_.end())
+        drivers_.push_back(driver);
+}
+
+void GameInput::RemoveDriver(PlayerVehicleInput* driver) { std::erase(drivers_, driver); }
+
+bool GameInput::IsDriving() const {
+    if (drivers_.empty() || engine_.TimeScale() <= 0) return false;
+    const VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    return car && car->canControl && car->IsActiveAndEnabled();
+}
+
+float GameInput::RampSteer(float current, float target, float dt) const {
+    // Towards the centre (released, or the other way) at the return rate, outwards at the ramp.
+    const bool outwards = target != 0 && (current == 0 || (target > 0) == (current > 0)) &&
+                          std::fabs(target) > std::fabs(current);
+    return MoveTowards(current, target,
+                       (outwards ? settings.steerRampUp : settings.steerReturn) * dt);
+}
+
+void GameInput::OnInput() {
+    pressed_ = pending_;
+    pending_.reset();
+    const float dt = engine_.UnscaledDeltaTime();
+    auto held = [&](InputAction a) { return Held(a) ? 1.0f : 0.0f; };
+
+    // Keyboard: up or W accelerates, down or S brakes then reverses.
+    keyboard_ = {};
+    keyboard_.throttle = held(InputAction::Throttle) - held(InputAction::BrakeReverse);
+    keySteer_ =
+        RampSteer(keySteer_, held(InputAction::SteerRight) - held(InputAction::SteerLeft), dt);
+    keyboard_.steer = keySteer_;
+    keyboard_.handbrake = false;
+    for (const KeyBinding& b : KeyBindings())
+        if (b.action == InputAction::Handbrake && keys_[b.key]) keyboard_.handbrake = true;
+
+    // Game controllers: the left stick steers, right trigger accelerates, left trigger brakes.
+    gamepad_ = {};
+    const bool tilt = VehicleSettings::Instance().mobileControlType == MobileControlType::Gyro;
+    for (auto& [id, pad] : pads_) {
+        const float steer = DeadZone(pad.axes[SDL_CONTROLLER_AXIS_LEFTX], settings.stickDeadZone);
+        gamepad_.steer = Larger(gamepad_.steer, steer);
+        if (tilt && pad.hasTilt) gamepad_.steer = Larger(gamepad_.steer, pad.tiltSteer);
+        const float gas =
+            DeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT], settings.triggerDeadZone);
+        const float brake =
+            DeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT], settings.triggerDeadZone);
+        gamepad_.throttle = Clamp(gamepad_.throttle + gas - brake, -1.0f, 1.0f);
+        for (const PadButtonBinding& b : PadButtonBindings())
+            if (b.action == InputAction::Handbrake && pad.buttons.test(b.button))
+                gamepad_.handbrake = true;
+    }
+
+    // On-screen controls: buttons ramp like keys, a wheel is direct.
+    auto touchHeld = [&](TouchControl c) {
+        return touchHolders_[static_cast<size_t>(c)].empty() ? 0.0f : 1.0f;
+    };
+    touch_ = {};
+    touch_.throttle = touchHeld(TouchControl::Gas) - touchHeld(TouchControl::Brake);
+    touchSteer_ =
+        RampSteer(touchSteer_, touchHeld(TouchControl::Right) - touchHeld(TouchControl::Left), dt);
+    touch_.steer = touchSteer_;
+    for (const auto& [by, steer] : wheels_) touch_.steer = Larger(touch_.steer, steer);
+
+    vehicle_ = {};
+    vehicle_.throttle =
+        Clamp(keyboard_.throttle + gamepad_.throttle + touch_.throttle, -1.0f, 1.0f);
+    vehicle_.steer = Larger(Larger(keyboard_.steer, gamepad_.steer), touch_.steer);
+    vehicle_.brake = std::max({keyboard_.brake, gamepad_.brake, touch_.brake});
+    vehicle_.handbrake = keyboard_.handbrake || gamepad_.handbrake || touch_.handbrake;
+
+    if (!drivers_.empty())
+        if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle()) car->input = vehicle_;
+}
+
+}  // namespace sd

@@ -1,0 +1,112 @@
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <bitset>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputBindings.h"
+#include "platform/vehicle/VehicleInput.h"
+
+namespace sd {
+
+class PlayerVehicleInput;
+
+// The on-screen driving controls (touch buttons, steering wheel) a mobile player holds.
+enum class TouchControl { Left, Right, Gas, Brake };
+constexpr int kTouchControlCount = 4;
+
+// Where the tilt control type reads its steering from.
+enum class TiltSource {
+    ControllerSensor,  // a game controller's accelerometer
+    SteerKeys,         // no sensor: the keyboard's steer keys stand in
+};
+
+struct GameInputSettings {
+    float steerRampUp = 3.5f;     // per second: keys reach full lock in about 0.3 s
+    float steerReturn = 6;        // per second back to the centre once released
+    float stickDeadZone = 0.15f;  // share of the stick's travel that does nothing
+    float triggerDeadZone = 0.05f;
+    float tiltFullLock = 30;         // degrees of tilt for full lock
+    float navigateThreshold = 0.5f;  // stick travel that moves the focus
+};
+
+// The player's input, per engine: keyboard, game controllers (plugged in or out while
+// running) and the on-screen controls each write their own vehicle input; Vehicle() is
+// their sum, with digital steering ramped up and back to the centre. Presses made between
+// frames are seen for the whole of the next frame. The window hands it SDL events; tests
+// feed it synthetic ones.
+class GameInput : public EngineSystem {
+public:
+    GameInputSettings settings;
+
+    explicit GameInput(Engine& engine);
+    ~GameInput() override;
+
+    // The current engine's input (made on first use).
+    static GameInput& Get();
+
+    // Takes keyboard and game-controller events; returns whether the event was one of them.
+    bool HandleEvent(const SDL_Event& event);
+
+    // ---- what the game reads ----
+    const VehicleInput& Vehicle() const { return vehicle_; }
+    const VehicleInput& Keyboard() const { return keyboard_; }
+    const VehicleInput& Gamepad() const { return gamepad_; }
+    const VehicleInput& Touch() const { return touch_; }
+    bool Held(InputAction action) const;
+    bool Pressed(InputAction action) const;  // went down since the previous frame
+    bool PausePressed() const { return Pressed(InputAction::Pause); }
+    bool CameraModePressed() const { return Pressed(InputAction::CameraMode); }
+    bool BackPressed() const { return Pressed(InputAction::Back); }
+    int ConnectedPads() const { return static_cast<int>(pads_.size()); }
+    TiltSource TiltSourceInUse() const;
+    // One line for the settings screen saying where tilt steering comes from.
+    std::string TiltSourceDescription() const;
+
+    // True while a player car takes this input (a live PlayerVehicleInput, a controllable
+    // active vehicle, game time running): the arrows steer then and do not move the focus.
+    bool IsDriving() const;
+
+    // ---- the on-screen controls ----
+    void SetTouchHeld(TouchControl control, bool held, const void* by);
+    void SetWheelSteer(float steer, const void* by);  // -1..1; a released wheel sets 0
+    void AddDriver(PlayerVehicleInput* driver);
+    void RemoveDriver(PlayerVehicleInput* driver);
+
+    void OnInput() override;
+
+private:
+    struct Pad {
+        SDL_GameController* controller = nullptr;  // null for events of a pad we did not open
+        float axes[SDL_CONTROLLER_AXIS_MAX] = {};  // -1..1
+        std::bitset<SDL_CONTROLLER_BUTTON_MAX> buttons;
+        bool hasTilt = false;
+        float tiltSteer = 0;
+        int navHeld = -1;  // the navigation action the stick holds, or -1
+    };
+
+    void Press(InputAction action);
+    void OpenPad(int deviceIndex);
+    void ClosePad(SDL_JoystickID id);
+    Pad& PadOf(SDL_JoystickID id);
+    void StickNavigation(Pad& pad);
+    float RampSteer(float current, float target, float dt) const;
+
+    Engine& engine_;
+    std::array<bool, SDL_NUM_SCANCODES> keys_{};
+    std::map<SDL_JoystickID, Pad> pads_;
+    std::bitset<kInputActionCount> pending_;  // pressed since the last frame
+    std::bitset<kInputActionCount> pressed_;  // pressed, as seen this frame
+    std::array<std::vector<const void*>, kTouchControlCount> touchHolders_;
+    std::map<const void*, float> wheels_;
+    std::vector<PlayerVehicleInput*> drivers_;
+    VehicleInput keyboard_, gamepad_, touch_, vehicle_;
+    float keySteer_ = 0;    // smoothed
+    float touchSteer_ = 0;  // smoothed touch buttons
+};
+
+}  // namespace sd

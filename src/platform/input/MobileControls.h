@@ -1,0 +1,72 @@
+#pragma once
+#include <set>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/input/GameInput.h"
+
+namespace sd {
+
+class Entity;
+
+// An on-screen driving button (left, right, gas, brake): held while a finger or the mouse is
+// down on it. Several fingers may hold it; it lets go of all when disabled.
+class TouchControlButton : public Component {
+    SD_COMPONENT(TouchControlButton)
+public:
+    TouchControl control = TouchControl::Gas;
+
+    bool IsHeld() const { return !pointers_.empty(); }
+    void OnPointerEvent(const PointerEvent& event) override;
+    void OnDisable() override;
+
+private:
+    void Publish();
+    std::set<int> pointers_;
+};
+
+// An on-screen steering wheel turned by dragging around its centre; it springs back to the
+// centre once let go. Its entity's z rotation shows the turn.
+class SteeringWheelControl : public Component {
+    SD_COMPONENT(SteeringWheelControl)
+public:
+    float maxAngle = 180;     // degrees either way for full lock
+    float returnSpeed = 540;  // degrees per second back to the centre when released
+
+    float Angle() const { return angle_; }  // degrees, clockwise positive
+    float Steer() const { return angle_ / maxAngle; }
+    bool IsHeld() const { return pointer_ >= 0; }
+    void OnPointerEvent(const PointerEvent& event) override;
+    void OnUpdate() override;
+    void OnDisable() override;
+
+private:
+    void Apply();
+    float angle_ = 0;
+    int pointer_ = -1;
+};
+
+// The mobile driving controls a level scene places: shows the set that the vehicle settings'
+// MobileControlType asks for (left/right buttons, the wheel, or nothing to steer with for
+// tilt), always with the gas and brake buttons, at `opacity`.
+class MobileControls : public Component {
+    SD_COMPONENT(MobileControls)
+public:
+    // ---- settings ----
+    Ref<Entity> touchButtons;   // the left and right buttons
+    Ref<Entity> steeringWheel;  // the wheel
+    Ref<Entity> pedals;         // gas and brake, shown for every type
+    float opacity = 0.6f;       // 0..1, through a canvas group on this entity
+
+    // Builds the standard set under a canvas (steering bottom-left, pedals bottom-right) and
+    // returns the entity holding the MobileControls.
+    static Entity& CreateDefault(Entity& canvas);
+
+    void OnEnable() override;
+    void OnUpdate() override;
+
+private:
+    void Show();
+};
+
+}  // namespace sd

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/app/Input.h"
+#include "platform/input/GameInput.h"
+#include "platform/input/InputEvents.h"
+#include "platform/input/PlayerVehicleInput.h"
+#include "platform/physics/PhysicsFixture.h"
+
+namespace sd {
+namespace {
+
+using sd::testing::Key;
+using sd::testing::PadAxis;
+using sd::testing::PadButton;
+using sd::testing::PadDevice;
+
+class GameInputTest : public sd::testing::EngineTest {
+protected:
+    GameInputTest() : scene(MakeScene()), input(GameInput::Get()) {}
+    void Send(const SDL_Event& e) { EXPECT_TRUE(input.HandleEvent(e)); }
+    void Frames(int n) { engine.StepFrames(n); }
+
+    Scene& scene;
+    GameInput& input;
+};
+
+TEST_F(GameInputTest, KeyTableGivesTheVehicleInput) {
+    struct Case {
+        const char* what;
+        std::vector<SDL_Scancode> keys;
+        float throttle, steer;
+        bool handbrake;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0, 0, false},
+        {"up accelerates", {SDL_SCANCODE_UP}, 1, 0, false},
+        {"W accelerates", {SDL_SCANCODE_W}, 1, 0, false},
+        {"down brakes, then reverses", {SDL_SCANCODE_DOWN}, -1, 0, false},
+        {"S brakes, then reverses", {SDL_SCANCODE_S}, -1, 0, false},
+        {"both pedals cancel", {SDL_SCANCODE_W, SDL_SCANCODE_S}, 0, 0, false},
+        {"left steers left", {SDL_SCANCODE_LEFT}, 0, -1, false},
+        {"A steers left", {SDL_SCANCODE_A}, 0, -1, false},
+        {"D steers right while W accelerates", {SDL_SCANCODE_D, SDL_SCANCODE_W}, 1, 1, false},
+        {"arrow and letter for one side are one",
+         {SDL_SCANCODE_RIGHT, SDL_SCANCODE_D},
+         0,
+         1,
+         false},
+        {"left and right cancel", {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}, 0, 0, false},
+        {"space is the handbrake", {SDL_SCANCODE_SPACE}, 0, 0, true},
+        {"other keys do nothing", {SDL_SCANCODE_Q, SDL_SCANCODE_F}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (SDL_Scancode k : c.keys) Send(Key(k, true));
+        Frames(60);  // a second: long past the steering ramp
+        EXPECT_FLOAT_EQ(input.Vehicle().throttle, c.throttle);
+        EXPECT_FLOAT_EQ(input.Vehicle().steer, c.steer);
+        EXPECT_EQ(input.Vehicle().handbrake, c.handbrake);
+        for (SDL_Scancode k : c.keys) Send(Key(k, false));
+        Frames(60);
+        EXPECT_EQ(input.Vehicle().throttle, 0);
+        EXPECT_EQ(input.Vehicle().steer, 0);
+    }
+}
+
+TEST_F(GameInputTest, KeySteeringRampsUpAndBackToTheCentre) {
+    const float dt = engine.FixedFrameTime();
+    Send(Key(SDL_SCANCODE_RIGHT, true));
+    Frames(1);
+    EXPECT_NEAR(input.Vehicle().steer, input.settings.steerRampUp * dt, 1e-5f);
+    Frames(5);
+    const float partWay = input.Vehicle().steer;
+    EXPECT_GT(partWay, 0.2f);
+    EXPECT_LT(partWay, 1.0f);
+    // Switching sides passes through the centre at the faster return rate.
+    Send(Key(SDL_SCANCODE_RIGHT, false));
+    Send(Key(SDL_SCANCODE_LEFT, true));
+    Frames(1);
+    EXPECT_NEAR(input.Vehicle().steer, partWay - input.settings.steerReturn * dt, 1e-5f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(input.Vehicle().steer, -1);
+    Send(Key(SDL_SCANCODE_LEFT, false));
+    Frames(1);
+    EXPECT_NEAR(input.Vehicle().steer, -1 + input.settings.steerReturn * dt, 1e-5f);
+    Frames(30);
+    EXPECT_EQ(input.Vehicle().steer, 0);
+}
+
+TEST_F(GameInputTest, PressesLastOneFrameAndKeyRepeatIsNoNewPress) {
+    struct Frame {
+        bool pause, camera, back;
+    };
+    std::vector<Frame> seen;
+    auto frame = [&] {
+        Frames(1);
+        seen.push_back(
+            {Input::GetPauseKeyDown(), Input::GetCameraModeKeyDown(), Input::GetBackKeyDown()});
+        EXPECT_EQ(input.PausePressed(), seen.back().pause);
+        EXPECT_EQ(input.CameraModePressed(), seen.back().camera);
+    };
+    Send(Key(SDL_SCANCODE_P, true));
+    frame();
+    Send(Key(SDL_SCANCODE_P, true, /*repeat=*/true));
+    frame();
+    Send(Key(SDL_SCANCODE_P, false));
+    Send(Key(SDL_SCANCODE_C, true));
+    Send(Key(SDL_SCANCODE_C, false));  // down and up between two frames still counts
+    frame();
+    Send(Key(SDL_SCANCODE_ESCAPE, true));
+    frame();
+    frame();
+    const bool expected[][3] = {{true, false, false},
+                                {false, false, false},
+                                {false, true, false},
+                                {false, false, true},
+                                {false, false, false}};
+    ASSERT_EQ(seen.size(), 5u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].pause, expected[i][0]);
+        EXPECT_EQ(seen[i].camera, expected[i][1]);
+        EXPECT_EQ(seen[i].back, expected[i][2]);
+    }
+}
+
+TEST_F(GameInputTest, GamepadTableGivesTheVehicleInputAndHotPlugs) {
+    Send(PadDevice(true));
+    EXPECT_EQ(input.ConnectedPads(), 1);
+    const float zone = input.settings.stickDeadZone;
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        float throttle, steer;
+        bool handbrake;
+    };
+    const Case cases[] = {
+        {"stick inside the dead zone", {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.1f)}, 0, 0, false},
+        {"stick half right",
+         {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.5f)},
+         0,
+         (0.5f - zone) / (1 - zone),
+         false},
+        {"stick full left", {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -1)}, 0, -1, false},
+        {"right trigger accelerates", {PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1)}, 1, 0, false},
+        {"left trigger brakes, then reverses",
+         {PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1)},
+         -1,
+         0,
+         false},
+        {"X is the handbrake", {PadButton(SDL_CONTROLLER_BUTTON_X, true)}, 0, 0, true},
+        {"A drives nothing (it presses focused buttons)",
+         {PadButton(SDL_CONTROLLER_BUTTON_A, true)},
+         0,
+         0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const SDL_Event& e : c.events) Send(e);
+        Frames(1);  // analog input is not ramped
+        EXPECT_NEAR(input.Vehicle().throttle, c.throttle, 1e-4f);
+        EXPECT_NEAR(input.Vehicle().steer, c.steer, 1e-4f);
+        EXPECT_EQ(input.Vehicle().handbrake, c.handbrake);
+        Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0));
+        Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0));
+        Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0));
+        Send(PadButton(SDL_CONTROLLER_BUTTON_X, false));
+        Send(PadButton(SDL_CONTROLLER_BUTTON_A, false));
+    }
+
+    Send(PadButton(SDL_CONTROLLER_BUTTON_START, true));
+    Send(PadButton(SDL_CONTROLLER_BUTTON_B, true));
+    Frames(1);
+    EXPECT_TRUE(input.PausePressed());
+    EXPECT_TRUE(Input::GetBackKeyDown());
+
+    // Pulled out while held: what it held lets go.
+    Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1));
+    Frames(1);
+    EXPECT_EQ(input.Vehicle().throttle, 1);
+    Send(PadDevice(false));
+    Frames(1);
+    EXPECT_EQ(input.ConnectedPads(), 0);
+    EXPECT_EQ(input.Vehicle().throttle, 0);
+    EXPECT_FALSE(input.Held(InputAction::Pause));
+}
+
+TEST_F(GameInputTest, StickMovesTheFocusOncePerPush) {
+    int ups = 0;
+    for (float y : {-0.3f, -0.7f, -0.9f, -0.6f, 0.0f, -0.8f}) {
+        Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, y));
+        Frames(1);
+        ups += input.Pressed(InputAction::NavigateUp);
+    }
+    EXPECT_EQ(ups, 2);
+}
+
+class DrivenCarTest : public sd::testing::PhysicsTest {};
+
+TEST_F(DrivenCarTest, PlayerInputReachesTheActiveCarOnlyWhileADriverIsPlaced) {
+    CreateGround();
+    VehicleController& car = SpawnCar();
+    GameInput& input = GameInput::Get();
+    car.input.throttle = 0.25f;  // the autopilot's or a test's own value
+    input.HandleEvent(Key(SDL_SCANCODE_W, true));
+    engine.StepFrame();
+    EXPECT_EQ(car.input.throttle, 0.25f);  // no driver: nobody overwrites it
+    EXPECT_FALSE(input.IsDriving());
+
+    Entity& driver = engine.CreateEntity("Driver");
+    driver.AddComponent<PlayerVehicleInput>();
+    engine.StepFrame();
+    EXPECT_EQ(car.input.throttle, 1);
+    EXPECT_TRUE(input.IsDriving());
+    engine.SetTimeScale(0);  // paused: the arrows go back to moving the focus
+    EXPECT_FALSE(input.IsDriving());
+}
+
+}  // namespace
+}  // namespace sd

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/EngineFixture.h"
+#include "platform/input/MobileControls.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/PointerEvent.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace sd {
+namespace {
+
+class MobileControlsTest : public sd::testing::EngineTest {
+protected:
+    MobileControlsTest() : scene(MakeScene()) {
+        canvas = &scene.CreateEntity("Canvas");
+        canvas->AddComponent<Canvas>();
+        saved = VehicleSettings::Instance().mobileControlType;
+    }
+    ~MobileControlsTest() override { VehicleSettings::Instance().mobileControlType = saved; }
+
+    Entity& Find(Entity& root, const char* path) {
+        Entity* e = root.FindChild(path);
+        EXPECT_NE(e, nullptr) << path;
+        return *e;
+    }
+    static void Send(Entity& e, PointerEvent::Kind kind, Vector2 at, Vector2 delta = {},
+                     int pointer = 0) {
+        DeliverPointerEvent(e, {kind, at, delta, pointer});
+    }
+
+    Scene& scene;
+    Entity* canvas;
+    MobileControlType saved;
+};
+
+TEST_F(MobileControlsTest, ShowsTheSetOfTheControlTypeAtSixtyPercent) {
+    struct Case {
+        MobileControlType type;
+        bool buttons, wheel;
+    };
+    for (const Case c : {Case{MobileControlType::TouchButtons, true, false},
+                         Case{MobileControlType::SteeringWheel, false, true},
+                         Case{MobileControlType::Gyro, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        VehicleSettings::Instance().mobileControlType = c.type;
+        engine.StepFrame();
+        Entity& root = MobileControls::CreateDefault(*canvas);
+        engine.StepFrame();
+        EXPECT_EQ(Find(root, "Steer buttons").ActiveSelf(), c.buttons);
+        EXPECT_EQ(Find(root, "Steering wheel").ActiveSelf(), c.wheel);
+        EXPECT_TRUE(Find(root, "Pedals").ActiveSelf());
+        EXPECT_FLOAT_EQ(root.GetComponent<CanvasGroup>()->alpha, 0.6f);
+        engine.DestroyNow(root);
+    }
+}
+
+TEST_F(MobileControlsTest, ButtonsAreHeldByEveryFingerOnThem) {
+    VehicleSettings::Instance().mobileControlType = MobileControlType::TouchButtons;
+    Entity& root = MobileControls::CreateDefault(*canvas);
+    Entity& gas = Find(root, "Pedals/Gas");
+    Entity& right = Find(root, "Steer buttons/Right");
+    GameInput& input = GameInput::Get();
+
+    Send(gas, PointerEvent::Kind::Down, {}, {}, 1);
+    Send(gas, PointerEvent::Kind::Down, {}, {}, 2);  // a second finger on the same pedal
+    Send(right, PointerEvent::Kind::Down, {}, {}, 3);
+    Step(1);
+    EXPECT_EQ(input.Vehicle().throttle, 1);
+    EXPECT_FLOAT_EQ(input.Vehicle().steer, 1);  // ramped up like a key
+    Send(gas, PointerEvent::Kind::Up, {}, {}, 1);
+    engine.StepFrame();
+    EXPECT_EQ(input.Vehicle().throttle, 1);  // finger 2 still holds it
+    Send(gas, PointerEvent::Kind::Up, {}, {}, 2);
+    right.SetActive(false);  // hiding a held button lets go of it
+    Step(1);
+    EXPECT_EQ(input.Vehicle().throttle, 0);
+    EXPECT_EQ(input.Vehicle().steer, 0);
+}
+
+TEST_F(MobileControlsTest, WheelTurnsByDraggingAroundItsCentreAndSpringsBack) {
+    VehicleSettings::Instance().mobileControlType = MobileControlType::SteeringWheel;
+    Entity& root = MobileControls::CreateDefault(*canvas);
+    Entity& wheel = Find(root, "Steering wheel");
+    auto& control = *wheel.GetComponent<SteeringWheelControl>();
+    const Vector2 c = ScreenRectOf(wheel).Center();
+    GameInput& input = GameInput::Get();
+
+    // From the top of the wheel a quarter turn clockwise to its right side, in two moves.
+    const Vector2 top{c.x, c.y + 100}, mid{c.x + 70.71f, c.y + 70.71f}, side{c.x + 100, c.y};
+    Send(wheel, PointerEvent::Kind::Down, top);
+    Send(wheel, PointerEvent::Kind::BeginDrag, mid, mid - top);
+    Send(wheel, PointerEvent::Kind::Drag, side, side - mid);
+    engine.StepFrame();
+    EXPECT_NEAR(control.Angle(), 90, 0.01f);
+    EXPECT_NEAR(input.Vehicle().steer, 90 / control.maxAngle, 1e-3f);
+    EXPECT_NEAR(wheel.GetTransform().LocalEulerAngles().z, 270, 0.01f);  // clockwise on screen
+
+    // Held, it stays; let go, it returns to the centre.
+    engine.StepFrames(10);
+    EXPECT_NEAR(control.Angle(), 90, 0.01f);
+    Send(wheel, PointerEvent::Kind::Up, side);
+    Step(1);
+    EXPECT_EQ(control.Angle(), 0);
+    EXPECT_EQ(input.Vehicle().steer, 0);
+}
+
+}  // namespace
+}  // namespace sd
