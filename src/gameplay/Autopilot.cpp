@@ -56,7 +56,7 @@ void Autopilot::OnUpdate() {
     if (car_.Get() != car) {
         // A new car (the level scene spawned it): find the route it is to drive.
         car_ = car;
-        stuckFor_ = reversing_ = 0;
+        stuckFor_ = reversing_ = retrying_ = 0;
         if (!BuildRoute()) Log::Warning("autopilot: the level has neither waypoints nor a finish");
     }
     if (route.empty() || !car->canControl) return;
@@ -103,10 +103,17 @@ void Autopilot::Drive(VehicleController& car) {
     VehicleInput input;
     if (reversing_ > 0) {
         reversing_ -= dt;
+        if (reversing_ <= 0) retrying_ = retryTime;
         input.throttle = -1;
         input.steer = reverseSteer_;
         car.input = input;
         return;
+    }
+    if (retrying_ > 0) {
+        // Backing out turned the nose; keep turning the same way while moving off.
+        retrying_ -= dt;
+        steer = -reverseSteer_;
+        desired = std::min(desired, cornerSpeed);
     }
     if (speed < desired - 2) {
         input.throttle = 1;
@@ -123,7 +130,10 @@ void Autopilot::Drive(VehicleController& car) {
         if (stuckFor_ >= stuckTime) {
             stuckFor_ = 0;
             reversing_ = reverseTime;
-            reverseSteer_ = steer >= 0 ? -1.0f : 1.0f;
+            // Backing out steered against the wanted turn swings the nose towards it; a second
+            // try in a row goes round the other side.
+            const float wanted = error >= 0 ? 1.0f : -1.0f;
+            reverseSteer_ = (recoveries % 2 == 0) ? -wanted : wanted;
             ++recoveries;
         }
     } else {

@@ -26,6 +26,7 @@ public:
     float stuckSpeed = 2;      // km/h: slower than this while pushing counts as stuck
     float stuckTime = 1.2f;    // seconds stuck before backing out
     float reverseTime = 1.2f;  // seconds of backing out
+    float retryTime = 1.0f;    // seconds of driving on at full lock, away from what stopped it
     std::string waypointPrefix = "Waypoint_";
 
     // ---- state ----
@@ -45,6 +46,7 @@ private:
     Ref<VehicleController> car_;
     float stuckFor_ = 0;   // seconds
     float reversing_ = 0;  // seconds of backing out left
+    float retrying_ = 0;   // seconds of turning away left
     float reverseSteer_ = 0;
 };
 
