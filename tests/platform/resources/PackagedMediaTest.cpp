@@ -2,9 +2,13 @@
 // screens and the game use, and has the shape its users rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/resources/AssetDatabase.h"
 #include "platform/resources/PackagedImages.h"
 #include "platform/resources/Resources.h"
 
@@ -86,6 +90,7 @@ protected:
     void SetUp() override {
         Resources::Reset();
         UnloadPackagedImages();
+        AssetDatabase::Reset();
     }
 };
 
@@ -134,6 +139,101 @@ TEST_F(PackagedMediaTest, MissingOrBrokenPictureNamesTheResource) {
     } catch (const ResourceError& e) {
         EXPECT_NE(std::string(e.what()).find("icons/Broken"), std::string::npos);
     }
+}
+
+struct TextureCase {
+    const char* id;
+    const char* material;  // a material that shows it
+    bool tilesVertically;  // the sky only repeats sideways
+    Rgba8 mean;            // the palette colour it should average to; none when a = 0
+};
+
+const TextureCase kTextures[] = {
+    {"tex/asphalt", "mat/road_asphalt", true, {0x3A, 0x3D, 0x42, 255}},
+    {"tex/lane_marking", "mat/road_line_white", true, {0xF0, 0xF0, 0xF0, 255}},
+    {"tex/grass", "mat/grass_green", true, {0x6D, 0xBE, 0x45, 255}},
+    {"tex/gravel", "mat/gravel", true, {}},
+    {"tex/concrete", "mat/wall_grey", true, {}},
+    {"tex/finish_checker", "mat/finish_checker", true, {}},
+    {"tex/crate_wood", "mat/crate_wood", true, {}},
+    {"tex/sky", "mat/sky", false, {}},
+};
+
+// Mean absolute channel difference between two pixels.
+float Diff(Rgba8 a, Rgba8 b) {
+    return (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) / 3.0f;
+}
+
+// Mean change across the step from column (or row) i to i + 1, wrapping at the end.
+float Step(const Texture& t, bool across, int i) {
+    const int w = t.Width(), h = t.Height();
+    const int n = across ? h : w, size = across ? w : h;
+    float sum = 0;
+    for (int k = 0; k < n; ++k) {
+        int j = (i + 1) % size;
+        sum += across ? Diff(t.GetRgba8(i, k), t.GetRgba8(j, k))
+                      : Diff(t.GetRgba8(k, i), t.GetRgba8(k, j));
+    }
+    return sum / n;
+}
+float WrapStep(const Texture& t, bool across) {
+    return Step(t, across, (across ? t.Width() : t.Height()) - 1);
+}
+float LargestStep(const Texture& t, bool across) {
+    float most = 0;
+    for (int i = 0; i + 1 < (across ? t.Width() : t.Height()); ++i)
+        most = std::max(most, Step(t, across, i));
+    return most;
+}
+
+TEST_F(PackagedMediaTest, EveryCatalogTextureLoadsTilesAndKeepsItsColour) {
+    for (const TextureCase& c : kTextures) {
+        SCOPED_TRACE(c.id);
+        std::shared_ptr<Texture> t = AssetDatabase::GetTexture(c.id);
+        EXPECT_EQ(AssetDatabase::GetMaterial(c.material)->mainTexture, t);
+        ASSERT_GE(t->Width(), 16);
+        // A seam shows where the wrap from the last column to the first changes more than
+        // any step between neighbouring columns inside the picture (a checker's square edge
+        // is such a step, so hard patterns pass where they meet cleanly).
+        EXPECT_LE(WrapStep(*t, true), 1.1f * LargestStep(*t, true) + 1)
+            << "left and right edges do not meet";
+        if (c.tilesVertically) {
+            EXPECT_LE(WrapStep(*t, false), 1.1f * LargestStep(*t, false) + 1)
+                << "top and bottom edges do not meet";
+        }
+        double sum[3] = {0, 0, 0};
+        for (const Rgba8& p : t->Pixels()) {
+            sum[0] += p.r;
+            sum[1] += p.g;
+            sum[2] += p.b;
+            ASSERT_EQ(p.a, 255);
+        }
+        const double n = static_cast<double>(t->Pixels().size());
+        if (c.mean.a == 0) continue;
+        EXPECT_NEAR(sum[0] / n, c.mean.r, 12);
+        EXPECT_NEAR(sum[1] / n, c.mean.g, 12);
+        EXPECT_NEAR(sum[2] / n, c.mean.b, 12);
+    }
+}
+
+TEST_F(PackagedMediaTest, SkyRunsFromTheZenithToTheHorizon) {
+    std::shared_ptr<Texture> sky = AssetDatabase::GetTexture("tex/sky");
+    const Rgba8 top = sky->GetRgba8(0, sky->Height() - 1),
+                horizon = sky->GetRgba8(0, 0);  // row 0 is the bottom
+    EXPECT_LE(Diff(top, {0x5B, 0xA7, 0xE6, 255}), 3);
+    EXPECT_LE(Diff(horizon, {0xCF, 0xE8, 0xF7, 255}), 3);
+}
+
+TEST_F(PackagedMediaTest, EveryTextureTheCatalogNamesLoads) {
+    // Also those added later by hand: a catalogue entry whose file is missing fails here.
+    int textures = 0;
+    for (const auto& [kind, id] : AssetDatabase::AllIds()) {
+        if (kind != AssetKind::Texture) continue;
+        SCOPED_TRACE(id);
+        EXPECT_NO_THROW(AssetDatabase::GetTexture(id));
+        ++textures;
+    }
+    EXPECT_GE(textures, static_cast<int>(std::size(kTextures)));
 }
 
 }  // namespace
