@@ -1,26 +1,44 @@
 #include "content/CarTemplates.h"
 
-#include <string>
-
-#include "platform/render/MeshRenderer.h"
+#include "content/VehicleParts.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace sd {
 
-std::vector<TemplateRef> MakeCarTemplates() {
-    // Stand-ins until the real cars arrive: the default car in five paints.
-    const Color paints[] = {Color(1.0f, 0.71f, 0.0f), Color(0.23f, 0.62f, 1.0f),
-                            Color(0.9f, 0.28f, 0.3f), Color(0.24f, 0.8f, 0.42f),
-                            Color(0.95f, 0.95f, 0.95f)};
-    std::vector<TemplateRef> cars;
-    for (int i = 0; i < 5; ++i) {
-        TemplateRef car = MakeDefaultCarTemplate("Cars/Car" + std::to_string(i));
-        Entity* body = car->Root().FindChild("Body");
-        if (body)
-            if (auto* r = body->GetComponent<MeshRenderer>(); r && !r->sharedMaterials.empty())
-                r->sharedMaterials[0]->color = paints[i];
-        cars.push_back(car);
+TemplateRef MakeCarTemplate(const CarDesign& d) {
+    const CarHandling& h = d.handling;
+    auto t = Template::Create(d.templateName);
+    Entity& root = t->Root();
+    auto& rb = root.AddComponent<Rigidbody>();
+    rb.mass = h.mass;
+    rb.angularDrag = h.angularDrag;
+    rb.centerOfMass = h.centerOfMass;
+    AddBody(*t, d, d.paint, d.accent);
+
+    auto& car = root.AddComponent<VehicleController>();
+    d.ApplyTo(car);
+    // The suspension meets the body where a wheel at rest, with the car's share of weight on
+    // it, touches the road.
+    const float restCompression = 9.81f / (4 * car.suspensionStiffness);
+    const float mountY = d.wheels.radius + car.suspensionRestLength - restCompression;
+    for (const WheelSpot& spot : WheelSpots(d)) {
+        Entity& wheel = AddWheelVisual(*t, d, spot);
+        WheelSettings w;
+        w.position = {spot.position.x, mountY, spot.position.z};
+        w.radius = d.wheels.radius;
+        w.steer = spot.front;
+        w.drive = h.drive == DriveWheels::All || (h.drive == DriveWheels::Front) == spot.front;
+        w.handbrake = !spot.front;
+        w.visual = Ref<Entity>(wheel);
+        car.wheels.push_back(w);
     }
+    return t;
+}
+
+std::vector<TemplateRef> MakeCarTemplates() {
+    std::vector<TemplateRef> cars;
+    for (const CarDesign& d : PlayerCarDesigns()) cars.push_back(MakeCarTemplate(d));
     return cars;
 }
 

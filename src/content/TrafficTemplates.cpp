@@ -1,58 +1,46 @@
 #include "content/TrafficTemplates.h"
 
-#include <string>
-
-#include "platform/physics/BoxCollider.h"
+#include "content/CarDesign.h"
+#include "content/VehicleParts.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 
 namespace sd {
 namespace {
 
-void AddLook(Entity& e, const MeshRef& mesh, const MaterialRef& material) {
-    e.AddComponent<MeshFilter>().sharedMesh = mesh;
-    e.AddComponent<MeshRenderer>().sharedMaterials = {material};
+constexpr Color Rgb(int r, int g, int b) {
+    return Color(static_cast<float>(r) / 255, static_cast<float>(g) / 255,
+                 static_cast<float>(b) / 255);
 }
 
-// A box on four wheels; the traffic component that moves it is added by the gameplay side.
-TemplateRef MakeBoxTraffic(const std::string& name, Vector3 size, Color paint) {
-    auto t = Template::Create(name);
-    Entity& root = t->Root();
-    auto& rb = root.AddComponent<Rigidbody>();
-    rb.isKinematic = true;  // moved by its transform, pushes the player's car aside
-    rb.mass = 2000;
-    MaterialRef body = Material::Create("TrafficPaint");
-    body->color = paint;
-    MaterialRef tyre = Material::Create("Tyre");
-    tyre->color = Color(0.1f, 0.1f, 0.1f);
-    Entity& b = t->CreateChild("Body");
-    b.GetTransform().SetLocalPosition({0, 0.35f + size.y / 2, 0});
-    b.GetTransform().SetLocalScale(size);
-    b.AddComponent<BoxCollider>();
-    AddLook(b, Mesh::CreateCube(), body);
-    const float radius = 0.35f;
-    const float x = size.x / 2 - 0.1f, z = size.z / 2 - 0.7f;
-    const char* names[] = {"FrontLeftWheel", "FrontRightWheel", "RearLeftWheel", "RearRightWheel"};
-    const Vector3 spots[] = {{-x, radius, z}, {x, radius, z}, {-x, radius, -z}, {x, radius, -z}};
-    MeshRef wheel = Mesh::CreateCylinder();
-    for (int i = 0; i < 4; ++i) {
-        Entity& w = t->CreateChild(names[i]);
-        w.GetTransform().SetLocalPosition(spots[i]);
-        w.GetTransform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
-        w.GetTransform().SetLocalScale({radius * 2, 0.15f, radius * 2});
-        AddLook(w, wheel, tyre);
-    }
+TemplateRef MakeTrafficTemplate(const TrafficKind& kind) {
+    const CarDesign& d = TrafficDesigns().at(static_cast<size_t>(kind.design));
+    auto t = Template::Create(kind.templateName);
+    auto& rb = t->Root().AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    rb.mass = d.handling.mass;
+    AddBody(*t, d, kind.paint, kind.accent);
+    for (const WheelSpot& spot : WheelSpots(d)) AddWheelVisual(*t, d, spot);
     return t;
 }
 
 }  // namespace
 
+const std::vector<TrafficKind>& TrafficKinds() {
+    // Designs: 0 van, 1 car, 2 truck.
+    static const std::vector<TrafficKind> kinds = {
+        {"Traffic/VanSlow", 0, Rgb(242, 242, 242), Rgb(59, 158, 255), false, 6},
+        {"Traffic/VanFast", 0, Rgb(60, 203, 108), Rgb(242, 242, 242), true, 11},
+        {"Traffic/CarSlow", 1, Rgb(255, 194, 61), Rgb(58, 61, 66), false, 7},
+        {"Traffic/CarFast", 1, Rgb(59, 158, 255), Rgb(58, 61, 66), true, 13},
+        {"Traffic/TruckSlow", 2, Rgb(229, 72, 77), Rgb(242, 242, 242), false, 5},
+    };
+    return kinds;
+}
+
 std::vector<TemplateRef> MakeTrafficTemplates() {
-    return {MakeBoxTraffic("Traffic/VanSlow", {1.9f, 1.9f, 4.6f}, Color(0.95f, 0.95f, 0.95f)),
-            MakeBoxTraffic("Traffic/CarFast", {1.7f, 1.1f, 4.1f}, Color(0.23f, 0.62f, 1.0f)),
-            MakeBoxTraffic("Traffic/TruckSlow", {2.4f, 2.6f, 7.5f}, Color(0.9f, 0.28f, 0.3f))};
+    std::vector<TemplateRef> templates;
+    for (const TrafficKind& kind : TrafficKinds()) templates.push_back(MakeTrafficTemplate(kind));
+    return templates;
 }
 
 }  // namespace sd

@@ -1,0 +1,110 @@
+// meshgen: makes the low-poly car and traffic meshes from their designs and writes them as the
+// asset database reads them; --check only compares, so a stale file is caught.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/Cli.h"
+#include "content/CarDesign.h"
+#include "content/CarMeshes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sd::cli::ExitCode;
+
+constexpr const char* kUsage =
+    "usage: meshgen [--out DIR] [--check]\n"
+    "Writes the mesh files of the player cars and the traffic (a body and a wheel each) into\n"
+    "DIR/meshes (DIR defaults to the packaged assets folder).\n"
+    "  --out DIR  the assets folder to write into\n"
+    "  --check    write nothing; list the files that differ from what would be written and\n"
+    "             exit 1 if any does\n"
+    "  --help     this text\n";
+
+struct MeshFile {
+    std::string resource;  // "meshes/car_saloon_body"
+    std::string text;
+    int triangles = 0;
+};
+
+std::vector<MeshFile> AllMeshFiles() {
+    std::vector<MeshFile> files;
+    auto add = [&](const std::vector<sd::CarDesign>& designs) {
+        for (const sd::CarDesign& d : designs) {
+            sd::MeshRef body = sd::BuildCarBodyMesh(d), wheel = sd::BuildCarWheelMesh(d);
+            files.push_back(
+                {sd::BodyMeshResource(d), sd::MeshFileText(*body), body->TriangleCount()});
+            files.push_back(
+                {sd::WheelMeshResource(d), sd::MeshFileText(*wheel), wheel->TriangleCount()});
+        }
+    };
+    add(sd::PlayerCarDesigns());
+    add(sd::TrafficDesigns());
+    return files;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Run(const std::vector<std::string>& args) {
+    fs::path out = SD_ASSETS_DIR;
+    bool check = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help") {
+            std::cout << kUsage;
+            return ExitCode::ExitOk;
+        } else if (args[i] == "--check") {
+            check = true;
+        } else if (args[i] == "--out" && i + 1 < args.size()) {
+            out = args[++i];
+        } else {
+            throw sd::cli::UsageError("unknown argument \"" + args[i] + "\"");
+        }
+    }
+    std::vector<MeshFile> files = AllMeshFiles();
+    int stale = 0;
+    if (!check) fs::create_directories(out / "meshes");
+    for (const MeshFile& f : files) {
+        const fs::path path = out / (f.resource + ".json");
+        if (check) {
+            if (ReadAll(path) != f.text) {
+                std::cout << "stale: " << path.string() << "\n";
+                ++stale;
+            }
+            continue;
+        }
+        std::ofstream file(path, std::ios::binary);
+        file << f.text;
+        if (!file.flush()) throw std::runtime_error("cannot write " + path.string());
+        std::cout << "wrote " << path.string() << " (" << f.triangles << " triangles)\n";
+    }
+    if (check) {
+        std::cout << files.size() << " mesh files, " << stale << " stale"
+                  << (stale ? " (run make cars)" : "") << "\n";
+        return stale ? ExitCode::ExitError : ExitCode::ExitOk;
+    }
+    return ExitCode::ExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const sd::cli::UsageError& e) {
+        std::cerr << "meshgen: " << e.what() << "\n" << kUsage;
+        return ExitCode::ExitUsage;
+    } catch (const std::exception& e) {
+        std::cerr << "meshgen: " << e.what() << "\n";
+        return ExitCode::ExitError;
+    }
+}
