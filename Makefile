@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 FRAMES ?= 600
 
-.PHONY: all deps build test play bench sanitize fuzz levels content format format-check lint clean
+.PHONY: all deps build test play bench sanitize fuzz levels content cars format format-check lint clean
 
 all: build
 
@@ -76,8 +76,12 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 
 # Regenerates the textures, sounds, music and interface art in assets/ from the generator
 # programs; the same build writes the same bytes.
-content: deps build
+content: deps build cars
 	$(BUILD)/bin/mediagen --out assets
+
+# Rewrites the car and traffic meshes of assets/meshes from their designs (src/content).
+cars: deps build
+	$(BUILD)/bin/meshgen --out assets
 
 # Rebuilds the packaged level text and level data from the authored scenes in assets/levels/.
 levels: deps build

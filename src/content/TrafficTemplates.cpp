@@ -2,6 +2,7 @@
 
 #include "content/CarDesign.h"
 #include "content/VehicleParts.h"
+#include "gameplay/TrafficCar.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace sd {
@@ -20,6 +21,11 @@ TemplateRef MakeTrafficTemplate(const TrafficKind& kind) {
     rb.mass = d.handling.mass;
     AddBody(*t, d, kind.paint, kind.accent);
     for (const WheelSpot& spot : WheelSpots(d)) AddWheelVisual(*t, d, spot);
+    auto& car = t->Root().AddComponent<TrafficCar>();
+    car.speed = kind.speed;
+    car.Type = kind.fast ? DriveType::Fast : DriveType::Slow;
+    // Degrees a wheel turns per frame are 2 x speed; about x, so it rolls forward.
+    car.direction = {1, 0, 0};
     return t;
 }
 

@@ -17,9 +17,9 @@ struct TrafficKind {
 };
 const std::vector<TrafficKind>& TrafficKinds();
 
-// The traffic cars, one template per kind: slow and fast vans, cars and a slow truck. Wheels
-// are children named "...Wheel..." so that the traffic component finds them; the body is a
-// kinematic rigid body, moved by its transform, that the player's car bumps into.
+// The traffic cars, one template per kind with its TrafficCar: slow and fast vans, cars and a
+// slow truck. Wheels are children named "...Wheel..." so that the TrafficCar finds them; the
+// body is a kinematic rigid body, moved by its transform, that the player's car bumps into.
 std::vector<TemplateRef> MakeTrafficTemplates();
 
 }  // namespace sd
