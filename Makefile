@@ -35,8 +35,12 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Window tests draw under a virtual X server where there is one; elsewhere they skip or draw
+# offscreen.
+XVFB := $(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xvfb-run -a -s "-screen 0 1920x1080x24"')
+
 test: deps build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 play: deps build
 	@echo "Windowed play is not built yet: running the game headless for $(FRAMES) frames."

@@ -1,13 +1,39 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
 namespace sd {
 
+uint64_t Mesh::NextId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+Mesh::Mesh(const Mesh& other)
+    : name(other.name),
+      vertices(other.vertices),
+      normals(other.normals),
+      uv(other.uv),
+      subMeshes_(other.subMeshes_) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this != &other) {
+        name = other.name;
+        vertices = other.vertices;
+        normals = other.normals;
+        uv = other.uv;
+        subMeshes_ = other.subMeshes_;
+        ++version_;
+    }
+    return *this;
+}
+
 void Mesh::SetSubMeshCount(int count) {
     subMeshes_.resize(static_cast<size_t>(std::max(count, 0)));
+    ++version_;
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> indices, int subMesh) {
@@ -25,6 +51,7 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices, int subMesh) {
     }
     if (subMesh >= SubMeshCount()) SetSubMeshCount(subMesh + 1);
     subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
+    ++version_;
 }
 
 const std::vector<uint32_t>& Mesh::GetTriangles(int subMesh) const {
@@ -60,6 +87,7 @@ void Mesh::RecalculateNormals() {
         }
     }
     for (Vector3& n : normals) n = n.Normalized();
+    ++version_;
 }
 
 void Mesh::GetBounds(Vector3& min, Vector3& max) const {
@@ -101,6 +129,7 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& parts, bool mergeSu
     normals = std::move(outNormals);
     uv = std::move(outUv);
     subMeshes_ = std::move(outSubs);
+    ++version_;
 }
 
 }  // namespace sd

@@ -27,11 +27,23 @@ public:
     std::vector<Vector3> normals;  // empty, or one per vertex
     std::vector<Vector2> uv;       // first texture coordinates: empty, or one per vertex
 
+    Mesh() = default;
+    // A copy is a mesh of its own with a new identity, so uploaded copies never mix the two.
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+
     static MeshRef Create(std::string name = "Mesh") {
         auto m = std::make_shared<Mesh>();
         m->name = std::move(name);
         return m;
     }
+
+    // Identity and change counter for caches of uploaded copies (the GPU's). The operations
+    // below count their own changes; code that edits vertices, normals or uv in place calls
+    // MarkChanged() afterwards.
+    uint64_t Id() const { return id_; }
+    uint64_t Version() const { return version_; }
+    void MarkChanged() { ++version_; }
 
     int SubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     // Grows or shrinks the list; new sub-meshes are empty.
@@ -62,7 +74,11 @@ public:
     static MeshRef CreateWedge();                   // 1 x 1 x 1 ramp rising towards +z
 
 private:
+    static uint64_t NextId();
+
     std::vector<std::vector<uint32_t>> subMeshes_;
+    uint64_t id_ = NextId();
+    uint64_t version_ = 1;
 };
 
 }  // namespace sd

@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -25,7 +26,26 @@ float ToChannel(uint8_t value) { return static_cast<float>(value) / 255.0f; }
 
 }  // namespace
 
+uint64_t Texture::NextId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 Texture::Texture() : pixels_(4) {}
+
+Texture::Texture(const Texture& other)
+    : width_(other.width_), height_(other.height_), name_(other.name_), pixels_(other.pixels_) {}
+
+Texture& Texture::operator=(const Texture& other) {
+    if (this != &other) {
+        width_ = other.width_;
+        height_ = other.height_;
+        name_ = other.name_;
+        pixels_ = other.pixels_;
+        ++version_;
+    }
+    return *this;
+}
 
 Texture::Texture(int width, int height) { Resize(width, height); }
 
@@ -34,6 +54,7 @@ void Texture::Resize(int width, int height) {
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Rgba8{});
     width_ = width;
     height_ = height;
+    ++version_;
 }
 
 void Texture::Assign(int width, int height, std::vector<Rgba8> pixels) {
@@ -45,6 +66,7 @@ void Texture::Assign(int width, int height, std::vector<Rgba8> pixels) {
     pixels_ = std::move(pixels);
     width_ = width;
     height_ = height;
+    ++version_;
 }
 
 std::size_t Texture::IndexOf(int x, int y) const {
@@ -66,8 +88,12 @@ Rgba8 Texture::GetRgba8(int x, int y) const { return pixels_[IndexOf(x, y)]; }
 
 void Texture::SetPixel(int x, int y, Color color) {
     pixels_[IndexOf(x, y)] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    ++version_;
 }
 
-void Texture::SetRgba8(int x, int y, Rgba8 color) { pixels_[IndexOf(x, y)] = color; }
+void Texture::SetRgba8(int x, int y, Rgba8 color) {
+    pixels_[IndexOf(x, y)] = color;
+    ++version_;
+}
 
 }  // namespace sd

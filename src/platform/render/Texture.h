@@ -24,6 +24,9 @@ public:
     Texture();
     // Transparent black; throws std::invalid_argument unless 1 <= width, height <= kMaxSize.
     Texture(int width, int height);
+    // A copy is a texture of its own: it gets a new identity, so GPU caches never mix the two.
+    Texture(const Texture& other);
+    Texture& operator=(const Texture& other);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -41,7 +44,16 @@ public:
 
     // Every pixel, row by row from the bottom row up.
     std::span<const Rgba8> Pixels() const { return pixels_; }
-    std::span<Rgba8> Pixels() { return pixels_; }
+    // Counts as a change: whoever asks for writable pixels may write them.
+    std::span<Rgba8> Pixels() {
+        ++version_;
+        return pixels_;
+    }
+
+    // Identity and change counter for caches of uploaded copies (the GPU's): the id is unique
+    // to this object for the whole run, the version grows with every change of the pixels.
+    uint64_t Id() const { return id_; }
+    uint64_t Version() const { return version_; }
 
     // New size, all pixels transparent black; the name stays. Same limits as the constructor.
     void Resize(int width, int height);
@@ -52,6 +64,10 @@ public:
 private:
     std::size_t IndexOf(int x, int y) const;
 
+    static uint64_t NextId();
+
+    uint64_t id_ = NextId();
+    uint64_t version_ = 1;
     int width_ = 2;
     int height_ = 2;
     std::string name_;

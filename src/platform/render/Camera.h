@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/render/RenderTexture.h"
+
+namespace sd {
+
+// What a camera fills its image with before drawing the scene.
+enum class CameraClearFlags { Sky = 1, SolidColor = 2, DepthOnly = 3 };
+
+// Looks along its entity's forward axis (+z) and draws the scene: into the window, or into its
+// target texture when it has one. Cameras draw in depth order, target-texture cameras first.
+class Camera : public Component {
+    SD_COMPONENT(Camera)
+public:
+    float fieldOfView = 60;      // vertical, degrees
+    float nearClipPlane = 0.3f;  // metres
+    float farClipPlane = 1000;   // metres
+    CameraClearFlags clearFlags = CameraClearFlags::Sky;
+    Color backgroundColor{0.357f, 0.655f, 0.902f, 1};  // SolidColor only
+    float depth = 0;                                   // lower draws first
+    RenderTextureRef targetTexture;                    // empty: the window
+
+    // Projection for an image of this width / height, mapping the view volume to GL clip space
+    // (camera space looks down +z).
+    Matrix4x4 ProjectionMatrix(float aspect) const;
+    // World to camera space: the inverse of the entity's position and rotation (scale ignored).
+    Matrix4x4 WorldToCameraMatrix() const;
+
+    // The camera of the window: the enabled camera of lowest depth without a target texture,
+    // among active entities; null when there is none.
+    static Camera* Main();
+};
+
+}  // namespace sd

@@ -1,0 +1,583 @@
+#include "platform/render/GlRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/app/EngineLocal.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DebugDraw.h"
+#include "platform/render/GlResources.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PngCodec.h"
+#include "platform/window/Window.h"
+
+namespace sd {
+
+struct GlRenderer::Sun {
+    Vector3 direction;  // where the light travels
+    Color color;
+    Color ambient;
+    bool shadows;
+};
+
+struct GlRenderer::DrawItem {
+    const GlMesh* mesh;
+    unsigned first, count;  // index range of the sub-mesh
+    const Material* material;
+    unsigned texture;
+    Matrix4x4 model;
+    bool receiveShadows;
+    float distance;  // from the eye, metres; orders the transparent draws
+    float radius;    // of the world bounding sphere, metres; the shadow caster test
+};
+
+namespace {
+
+struct RendererSlot {
+    GlRenderer* renderer = nullptr;
+};
+
+RendererSlot& Slot() { return EngineLocal<RendererSlot>(); }
+
+// Rows of the inverse transpose of the upper 3 x 3, as GL's column-major mat3.
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
+    const float a = m.m[0][0], b = m.m[1][0], c = m.m[2][0];
+    const float d = m.m[0][1], e = m.m[1][1], f = m.m[2][1];
+    const float g = m.m[0][2], h = m.m[1][2], i = m.m[2][2];
+    // Cofactors; the determinant only scales them, and the shader normalises.
+    out[0] = e * i - f * h;
+    out[1] = -(b * i - c * h);
+    out[2] = b * f - c * e;
+    out[3] = -(d * i - f * g);
+    out[4] = a * i - c * g;
+    out[5] = -(a * f - c * d);
+    out[6] = d * h - e * g;
+    out[7] = -(a * h - b * g);
+    out[8] = a * e - b * d;
+    // out holds the cofactor matrix by rows of the inverse; as columns it is the transpose.
+    std::swap(out[1], out[3]);
+    std::swap(out[2], out[6]);
+    std::swap(out[5], out[7]);
+}
+
+struct Plane {
+    float a, b, c, d;
+};
+
+// The six planes of a view-projection matrix, pointing inwards.
+void FrustumPlanes(const Matrix4x4& m, Plane out[6]) {
+    auto row = [&](int r) { return Plane{m.m[0][r], m.m[1][r], m.m[2][r], m.m[3][r]}; };
+    const Plane r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto add = [](Plane p, Plane q, float s) {
+        return Plane{p.a + s * q.a, p.b + s * q.b, p.c + s * q.c, p.d + s * q.d};
+    };
+    out[0] = add(r3, r0, 1);
+    out[1] = add(r3, r0, -1);
+    out[2] = add(r3, r1, 1);
+    out[3] = add(r3, r1, -1);
+    out[4] = add(r3, r2, 1);
+    out[5] = add(r3, r2, -1);
+    for (int k = 0; k < 6; ++k) {
+        const float len =
+            std::sqrt(out[k].a * out[k].a + out[k].b * out[k].b + out[k].c * out[k].c);
+        if (len > 0) out[k] = {out[k].a / len, out[k].b / len, out[k].c / len, out[k].d / len};
+    }
+}
+
+bool SphereOutside(const Plane planes[6], Vector3 c, float r) {
+    for (int k = 0; k < 6; ++k) {
+        if (planes[k].a * c.x + planes[k].b * c.y + planes[k].c * c.z + planes[k].d < -r)
+            return true;
+    }
+    return false;
+}
+
+float MaxScale(const Matrix4x4& m) {
+    auto col = [&](int c) {
+        return std::sqrt(m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]);
+    };
+    return std::max({col(0), col(1), col(2)});
+}
+
+Matrix4x4 Ortho(float halfWidth, float nearZ, float farZ) {
+    Matrix4x4 p;
+    p.m[0][0] = 1 / halfWidth;
+    p.m[1][1] = 1 / halfWidth;
+    p.m[2][2] = 2 / (farZ - nearZ);
+    p.m[3][2] = -(farZ + nearZ) / (farZ - nearZ);
+    return p;
+}
+
+GlRenderer::Sun FindSun(const Engine& engine, const RenderSettings& settings) {
+    const Light defaults;
+    for (Light* l : engine.FindAll<Light>()) {
+        if (!l->Enabled()) continue;
+        const float k = l->intensity;
+        return {l->GetTransform().Forward().Normalized(),
+                Color{l->color.r * k, l->color.g * k, l->color.b * k, 1}, l->ambientColor,
+                l->shadows};
+    }
+    const float k = defaults.intensity;
+    return {settings.defaultSunDirection.Normalized(),
+            Color{defaults.color.r * k, defaults.color.g * k, defaults.color.b * k, 1},
+            defaults.ambientColor, defaults.shadows};
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(Window& window, RenderSettings renderSettings)
+    : settings(renderSettings), window_(&window) {
+    SDL_GL_MakeCurrent(window.Native(), window.GlContext());
+    gl_ = std::make_unique<GlResources>();
+    eventHandler_ = window.AddEventHandler([this](const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+        if (e.key.keysym.sym == SDLK_F3) {
+            showDebugDraw = !showDebugDraw;
+            return true;
+        }
+        return false;
+    });
+    if (Engine::HasCurrent()) {
+        engine_ = &Engine::Current();
+        engine_->AddSystem(this);
+    }
+    Slot().renderer = this;
+}
+
+GlRenderer::~GlRenderer() {
+    if (engine_) engine_->RemoveSystem(this);
+    if (Slot().renderer == this) Slot().renderer = nullptr;
+    window_->RemoveEventHandler(eventHandler_);
+    SDL_GL_MakeCurrent(window_->Native(), window_->GlContext());
+    gl_.reset();
+}
+
+GlRenderer* GlRenderer::Current() { return Slot().renderer; }
+
+int GlRenderer::AddOverlayPass(int order, std::function<void()> pass) {
+    const int id = nextOverlayId_++;
+    // After every pass of the same or a lower order: equal orders run in the order added.
+    auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                               [](int o, const Overlay& x) { return o < x.order; });
+    overlays_.insert(at, Overlay{id, order, std::move(pass)});
+    return id;
+}
+
+void GlRenderer::RemoveOverlayPass(int id) {
+    for (Overlay& o : overlays_) {
+        if (o.id == id) o.pass = nullptr;  // dropped after the passes being run
+    }
+}
+
+unsigned GlRenderer::GpuTextureOf(const Texture& texture) {
+    return gl_->TextureOf(texture, frame_, drawing_ ? stats_.textureUploads : pendingUploads_);
+}
+
+unsigned GlRenderer::GpuTextureOf(const RenderTexture& texture) {
+    return gl_->TargetOf(texture, frame_).color;
+}
+
+unsigned GpuTextureOf(const Texture& texture) {
+    GlRenderer* r = GlRenderer::Current();
+    return r ? r->GpuTextureOf(texture) : 0;
+}
+
+unsigned GpuTextureOf(const RenderTexture& texture) {
+    GlRenderer* r = GlRenderer::Current();
+    return r ? r->GpuTextureOf(texture) : 0;
+}
+
+void GlRenderer::OnDraw() {
+    if (window_->IsMinimized()) return;
+    DrawFrame();
+    if (!screenshotPath_.empty()) {
+        const std::string path = std::move(screenshotPath_);
+        screenshotPath_.clear();
+        Engine::Guard("screenshot", [&] {
+            const std::vector<uint8_t> png = EncodePng(ReadWindowPixels());
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(png.data()),
+                      static_cast<std::streamsize>(png.size()));
+            out.close();
+            if (!out) throw std::runtime_error("cannot write '" + path + "'");
+            Log::Info("screenshot saved to " + path);
+        });
+    }
+    window_->Present();
+}
+
+void GlRenderer::RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+
+void GlRenderer::DrawFrame() {
+    SDL_GL_MakeCurrent(window_->Native(), window_->GlContext());
+    ++frame_;
+    stats_ = {};
+    stats_.textureUploads = pendingUploads_;  // made by GpuTextureOf since the last frame
+    pendingUploads_ = 0;
+    drawing_ = true;
+
+    std::vector<Camera*> cameras;
+    if (engine_ || Engine::HasCurrent()) {
+        for (Camera* c : Engine::Current().FindAll<Camera>())
+            if (c->Enabled()) cameras.push_back(c);
+    }
+    // Target-texture cameras first, so a screen showing one sees this frame's picture.
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool at = a->targetTexture != nullptr, bt = b->targetTexture != nullptr;
+        if (at != bt) return at;
+        return a->depth < b->depth;
+    });
+
+    const PixelSize size = window_->Size();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.width, size.height);
+    const bool anyWindowCamera =
+        std::any_of(cameras.begin(), cameras.end(), [](Camera* c) { return !c->targetTexture; });
+    if (!anyWindowCamera) {
+        const Color h = settings.skyHorizon;
+        glClearColor(h.r, h.g, h.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    for (Camera* c : cameras) {
+        Engine::Guard("camera draw", [&] { DrawCamera(*c); });
+    }
+    RunOverlays();
+    drawing_ = false;
+    if (frame_ % 120 == 0) gl_->Evict(frame_);
+}
+
+void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye) {
+    items_.clear();
+    casters_.clear();
+    Plane planes[6];
+    FrustumPlanes(viewProj, planes);
+    for (MeshRenderer* r : Engine::Current().FindAll<MeshRenderer>()) {
+        if (!r->Enabled()) continue;
+        MeshFilter* filter = r->GetEntity().GetComponent<MeshFilter>();
+        if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
+        const GlMesh& mesh = gl_->MeshOf(*filter->sharedMesh, frame_, stats_.meshUploads);
+        const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
+        const Vector3 center = model.MultiplyPoint(mesh.center);
+        const float radius = mesh.radius * MaxScale(model);
+        const bool casts = r->shadowCastingMode != ShadowCastingMode::Off;
+        const bool shows = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
+        const bool visible = !SphereOutside(planes, center, radius);
+        if (shows && !visible) ++stats_.culled;
+        for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
+            const GlMesh::Range range = mesh.subMeshes[s];
+            if (range.count == 0) continue;
+            const Material* material =
+                s < r->sharedMaterials.size() ? r->sharedMaterials[s].get() : nullptr;
+            unsigned texture = gl_->whiteTexture;
+            if (material && material->mainTexture) {
+                texture = gl_->TextureOf(*material->mainTexture, frame_, stats_.textureUploads);
+            }
+            const DrawItem item{&mesh,   range.first, range.count,       material,
+                                texture, model,       r->receiveShadows, (center - eye).Magnitude(),
+                                radius};
+            if (shows && visible) items_.push_back(item);
+            if (casts) casters_.push_back(item);
+        }
+    }
+}
+
+void GlRenderer::DrawCamera(Camera& camera) {
+    const GlTarget* target =
+        camera.targetTexture ? &gl_->TargetOf(*camera.targetTexture, frame_) : nullptr;
+    const PixelSize windowSize = window_->Size();
+    const int width = target ? target->width : windowSize.width;
+    const int height = target ? target->height : windowSize.height;
+    if (width <= 0 || height <= 0) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Matrix4x4 view = camera.WorldToCameraMatrix();
+    const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * view;
+    const Vector3 eye = camera.GetTransform().Position();
+
+    CollectItems(viewProj, eye);
+    const GlRenderer::Sun sun = FindSun(Engine::Current(), settings);
+    const bool shadows = sun.shadows && settings.shadowMapSize > 0;
+    if (shadows) DrawShadowMap(camera, sun);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->fbo : 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            DrawSky(viewProj, eye);
+            break;
+        case CameraClearFlags::SolidColor: {
+            const Color c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+    }
+
+    // Opaque draws sorted by texture, then material, then mesh: fewer state changes.
+    auto opaqueEnd = std::partition(items_.begin(), items_.end(), [](const DrawItem& d) {
+        return !d.material || d.material->color.a >= 0.999f;
+    });
+    std::sort(items_.begin(), opaqueEnd, [](const DrawItem& a, const DrawItem& b) {
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.material != b.material) return a.material < b.material;
+        return a.mesh < b.mesh;
+    });
+    // Transparent ones far to near, so what is behind shows through.
+    std::sort(opaqueEnd, items_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    const GlSceneProgram& p = gl_->scene;
+    glUseProgram(p.id);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // level pieces are seen from both sides
+    glDisable(GL_BLEND);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
+    glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);
+    glUniform3f(p.lightDir, sun.direction.x, sun.direction.y, sun.direction.z);
+    glUniform3f(p.lightColor, sun.color.r, sun.color.g, sun.color.b);
+    glUniform3f(p.ambient, sun.ambient.r, sun.ambient.g, sun.ambient.b);
+    glUniform3f(p.eye, eye.x, eye.y, eye.z);
+    const Color fog = settings.skyHorizon;
+    glUniform3f(p.fogColor, fog.r, fog.g, fog.b);
+    glUniform2f(p.fog, settings.fogStart, settings.fogEnd);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? gl_->shadowTexture : 0);
+    const float texel = shadows ? 1.0f / static_cast<float>(gl_->shadowSize) : 0.0f;
+    glUniform2f(p.shadowTexel, texel, texel);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, gl_->repeatSampler);
+
+    unsigned boundTexture = ~0u;
+    const Material* boundMaterial = reinterpret_cast<const Material*>(1);
+    const GlMesh* boundMesh = nullptr;
+    int boundShadows = -1;
+    bool blending = false;
+    const Material fallback;
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+        const DrawItem& d = *it;
+        if (it == opaqueEnd && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        if (d.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, d.texture);
+            boundTexture = d.texture;
+        }
+        if (d.material != boundMaterial) {
+            const Material& m = d.material ? *d.material : fallback;
+            glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform4f(p.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y,
+                        m.mainTextureOffset.x, m.mainTextureOffset.y);
+            boundMaterial = d.material;
+        }
+        if (d.mesh != boundMesh) {
+            glBindVertexArray(d.mesh->vao);
+            boundMesh = d.mesh;
+        }
+        const int receive = shadows && d.receiveShadows ? 1 : 0;
+        if (receive != boundShadows) {
+            glUniform1i(p.shadows, receive);
+            boundShadows = receive;
+        }
+        float normal[9];
+        NormalMatrix(d.model, normal);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model.m[0][0]);
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * 4));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int>(d.count / 3);
+    }
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    if (showDebugDraw && !target) DrawDebug(viewProj);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
+    gl_->EnsureShadowMap(settings.shadowMapSize);
+    const Transform& ct = camera.GetTransform();
+    const float half = settings.shadowDistance * 0.5f;
+    // The shadowed square sits in front of the camera, where the road it looks at is.
+    Vector3 focus = ct.Position() + ct.Forward() * (half * 0.8f);
+    const Quaternion lightRot = Quaternion::LookRotation(
+        sun.direction, std::fabs(sun.direction.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
+    // Whole shadow-map texels in light space: the shadows do not crawl as the camera moves.
+    const float texelSize = settings.shadowDistance / static_cast<float>(settings.shadowMapSize);
+    Vector3 local = lightRot.Inverse() * focus;
+    local.x = std::floor(local.x / texelSize) * texelSize;
+    local.y = std::floor(local.y / texelSize) * texelSize;
+    focus = lightRot * local;
+    const float depthRange = 400;  // metres along the light: tall scenery still casts
+    const Vector3 origin = focus - sun.direction * (depthRange * 0.5f);
+    const Matrix4x4 lightView = Matrix4x4::TRS(origin, lightRot, Vector3::One()).Inverse();
+    lightViewProj_ = Ortho(half, 0, depthRange) * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
+    glViewport(0, 0, gl_->shadowSize, gl_->shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(gl_->depthProgram);
+    glUniformMatrix4fv(gl_->depthLightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);
+    const GlMesh* bound = nullptr;
+    for (const DrawItem& d : casters_) {
+        const Vector3 c = lightView.MultiplyPoint(d.model.MultiplyPoint(d.mesh->center));
+        const float r = d.radius;
+        if (std::fabs(c.x) > half + r || std::fabs(c.y) > half + r) continue;
+        if (d.mesh != bound) {
+            glBindVertexArray(d.mesh->vao);
+            bound = d.mesh;
+        }
+        glUniformMatrix4fv(gl_->depthModel, 1, GL_FALSE, &d.model.m[0][0]);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * 4));
+        ++stats_.shadowDrawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::DrawSky(const Matrix4x4& viewProj, Vector3 eye) {
+    const Matrix4x4 inverse = viewProj.Inverse();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(gl_->skyProgram);
+    glUniformMatrix4fv(gl_->skyInverseViewProj, 1, GL_FALSE, &inverse.m[0][0]);
+    glUniform3f(gl_->skyEye, eye.x, eye.y, eye.z);
+    glUniform3f(gl_->skyTop, settings.skyTop.r, settings.skyTop.g, settings.skyTop.b);
+    glUniform3f(gl_->skyHorizon, settings.skyHorizon.r, settings.skyHorizon.g,
+                settings.skyHorizon.b);
+    glBindVertexArray(gl_->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawDebug(const Matrix4x4& viewProj) {
+    DebugDraw::Collect(Engine::Current());
+    std::vector<float> v;
+    auto point = [&](Vector3 p, const Color& c) {
+        v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+    };
+    constexpr int kSegments = 24;  // per circle of a wire sphere
+    for (const DebugShape& s : DebugDraw::Requests()) {
+        if (s.kind == DebugShape::Kind::Line) {
+            point(s.from, s.color);
+            point(s.to, s.color);
+            continue;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int k = 0; k < kSegments; ++k) {
+                auto at = [&](int i) {
+                    const float a = 2 * kPi * static_cast<float>(i) / kSegments;
+                    const float c = std::cos(a) * s.radius, d = std::sin(a) * s.radius;
+                    const Vector3 o = axis == 0   ? Vector3{0, c, d}
+                                      : axis == 1 ? Vector3{c, 0, d}
+                                                  : Vector3{c, d, 0};
+                    return s.from + o;
+                };
+                point(at(k), s.color);
+                point(at(k + 1), s.color);
+            }
+        }
+    }
+    if (v.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gl_->lineProgram);
+    glUniformMatrix4fv(gl_->lineViewProj, 1, GL_FALSE, &viewProj.m[0][0]);
+    glBindVertexArray(gl_->lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->lineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / 7));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::SetOverlayState() {
+    const PixelSize size = window_->Size();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.width, size.height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindSampler(0, 0);
+}
+
+void GlRenderer::RunOverlays() {
+    // By index and on a copy of each pass: a pass may add or remove passes.
+    for (size_t i = 0; i < overlays_.size(); ++i) {
+        auto pass = overlays_[i].pass;
+        if (!pass) continue;
+        SetOverlayState();
+        Engine::Guard("overlay pass", pass);
+    }
+    std::erase_if(overlays_, [](const Overlay& o) { return !o.pass; });
+    SetOverlayState();
+    glDisable(GL_BLEND);
+}
+
+Texture GlRenderer::ReadWindowPixels() {
+    const PixelSize size = window_->Size();
+    Texture out(std::max(size.width, 1), std::max(size.height, 1));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.Width(), out.Height(), GL_RGBA, GL_UNSIGNED_BYTE, out.Pixels().data());
+    for (Rgba8& p : out.Pixels()) p.a = 255;  // the window has no meaningful alpha
+    return out;
+}
+
+Texture GlRenderer::ReadPixels(const RenderTexture& texture) {
+    const GlTarget& t = gl_->TargetOf(texture, frame_);
+    Texture out(t.width, t.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, out.Pixels().data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return out;
+}
+
+}  // namespace sd

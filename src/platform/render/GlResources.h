@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace sd {
+
+class Mesh;
+class Texture;
+class RenderTexture;
+
+// A mesh as uploaded: one vertex buffer (position, normal, uv) and one index buffer holding
+// every sub-mesh one after the other.
+struct GlMesh {
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    uint64_t version = 0;
+    size_t vertexCount = 0;
+    struct Range {
+        unsigned first = 0;  // index into the index buffer
+        unsigned count = 0;  // indices
+    };
+    std::vector<Range> subMeshes;
+    Vector3 center;    // local bounding sphere
+    float radius = 0;  // metres
+    int triangles = 0;
+    long lastUsed = 0;  // frame
+};
+
+struct GlTarget {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    long lastUsed = 0;
+};
+
+struct GlSceneProgram {
+    unsigned id = 0;
+    int model, normalMatrix, viewProj, lightViewProj, uvTransform, color, mainTex, shadowMap,
+        shadows, shadowTexel, lightDir, lightColor, ambient, eye, fogColor, fog;
+};
+
+// Everything the renderer keeps on the GPU, made and freed with a current GL context.
+// Uploaded copies are looked up by the source's id and refreshed when its version moves on;
+// copies unused for a while are freed (their sources may be gone).
+class GlResources {
+public:
+    static constexpr long kIdleFrames = 600;  // frames unused before an uploaded copy is freed
+
+    GlResources();  // throws std::runtime_error when a program does not build
+    ~GlResources();
+    GlResources(const GlResources&) = delete;
+    GlResources& operator=(const GlResources&) = delete;
+
+    // Uploads when new or changed; `uploads` counts the uploads made.
+    const GlMesh& MeshOf(const Mesh& mesh, long frame, int& uploads);
+    unsigned TextureOf(const Texture& texture, long frame, int& uploads);
+    const GlTarget& TargetOf(const RenderTexture& texture, long frame);
+    // The shadow map's framebuffer and depth texture at this size (remade when it changes).
+    void EnsureShadowMap(int size);
+    void Evict(long frame);
+
+    GlSceneProgram scene;
+    unsigned depthProgram = 0;
+    int depthModel = -1, depthLightViewProj = -1;
+    unsigned skyProgram = 0;
+    int skyInverseViewProj = -1, skyEye = -1, skyTop = -1, skyHorizon = -1;
+    unsigned lineProgram = 0;
+    int lineViewProj = -1;
+
+    unsigned whiteTexture = 0;   // stands in for a missing main texture
+    unsigned repeatSampler = 0;  // material textures tile in the 3D pass
+    unsigned emptyVao = 0;       // the sky draws without vertex data
+    unsigned lineVao = 0, lineVbo = 0;
+    unsigned shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+
+private:
+    struct GlTexture {
+        unsigned name = 0;
+        uint64_t version = 0;
+        long lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, GlMesh> meshes_;
+    std::unordered_map<uint64_t, GlTexture> textures_;
+    std::unordered_map<uint64_t, GlTarget> targets_;
+};
+
+}  // namespace sd

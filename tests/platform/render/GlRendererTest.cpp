@@ -1,0 +1,180 @@
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/render/GlFixture.h"
+#include "platform/render/Light.h"
+#include "platform/render/PngCodec.h"
+#include "support/TempFolder.h"
+
+namespace sd::testing {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// A red cube on a grey ground, lit from above and a little from -x, seen from the front.
+class KnownSceneTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        AddMesh("Ground", Mesh::CreatePlane(), Color{0.5f, 0.5f, 0.5f, 1}, {0, 0, 0}, {3, 1, 3});
+        AddMesh("Cube", Mesh::CreateCube(), Color::Red(), {0, 1, 0}, {2, 2, 2});
+        Entity& sun = scene.CreateEntity("Sun");
+        sun.GetTransform().SetRotation(
+            Quaternion::LookRotation(Vector3{0.6f, -1, 0}.Normalized(), Vector3::Forward()));
+        sun.AddComponent<Light>();
+        target = RenderTexture::Create(kWidth, kHeight);
+        camera = &AddCamera({0, 7, -9}, {0, 0.5f, 0}, target);
+    }
+    Rgba8 At(const Texture& image, Vector3 world) const {
+        auto [x, y] = PixelOf(*camera, world, kWidth, kHeight);
+        return image.GetRgba8(x, y);
+    }
+
+    RenderTextureRef target;
+    Camera* camera = nullptr;
+};
+
+TEST_F(KnownSceneTest, PixelsOfThePngHaveTheExpectedColours) {
+    renderer->DrawFrame();
+    // Through a PNG file and back, as a screenshot would be read.
+    TempFolder temp;
+    const std::string path = temp.File("scene.png");
+    {
+        const auto png = EncodePng(renderer->ReadPixels(*target));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+    }
+    const Texture image = LoadTextureFile(path);
+    if (const char* keep = std::getenv("SD_KEEP_RENDER_PNG"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(image.Width(), kWidth);
+
+    const Rgba8 top = At(image, {0, 2, 0});  // the cube's lit top face
+    EXPECT_GT(top.r, 200);
+    EXPECT_LT(top.g, 40);
+    EXPECT_LT(top.b, 40);
+    const Rgba8 front = At(image, {0, 1, -1});  // the face towards the camera: darker red
+    EXPECT_GT(front.r, 80);
+    EXPECT_LT(front.r, top.r);
+    EXPECT_LT(front.g, 40);
+
+    const Rgba8 litGround = At(image, {-3, 0, -3});
+    // Grey stays grey, a little cool in the sky's ambient light.
+    EXPECT_NEAR(litGround.r, litGround.b, 12);
+    EXPECT_NEAR(litGround.r, litGround.g, 12);
+    EXPECT_GT(litGround.r, 100);
+    // The light leans towards +x, so the cube's shadow falls on the ground at +x.
+    const Rgba8 shaded = At(image, {1.6f, 0, -0.5f});
+    EXPECT_LT(shaded.r + 30, litGround.r) << "shadow of the cube";
+    const Rgba8 unshaded = At(image, {-1.6f, 0, -0.5f});
+    EXPECT_NEAR(unshaded.r, litGround.r, 8) << "no shadow on the side the light comes from";
+
+    // The sky: blue over white-blue, brighter towards the horizon.
+    const Rgba8 sky = image.GetRgba8(kWidth / 2, kHeight - 1);
+    EXPECT_GT(sky.b, sky.r + 20);
+    EXPECT_GT(sky.b, 200);
+}
+
+TEST_F(KnownSceneTest, UploadsOnceAndAgainOnlyWhenChanged) {
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 2);
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 0);
+
+    Entity* cube = engine.FindEntity("Cube");
+    MeshRef mesh = cube->GetComponent<MeshFilter>()->sharedMesh;
+    mesh->RecalculateNormals();
+    auto texture = std::make_shared<Texture>(2, 2);
+    cube->GetComponent<MeshRenderer>()->sharedMaterials[0]->mainTexture = texture;
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 1);
+    EXPECT_EQ(renderer->LastFrameStats().textureUploads, 1);
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().textureUploads, 0);
+    texture->SetPixel(0, 0, Color::Red());
+    const unsigned name = GpuTextureOf(*texture);
+    EXPECT_NE(name, 0u);
+    EXPECT_EQ(GpuTextureOf(*texture), name) << "the same GL texture, filled again";
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().textureUploads, 1) << "one upload for one change";
+}
+
+TEST_F(KnownSceneTest, WhatIsBehindTheCameraIsCulled) {
+    AddMesh("Behind", Mesh::CreateCube(), Color::Blue(), {0, 8, -30});
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().culled, 1);
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
+}
+
+TEST_F(GlTest, MainTextureWithItsOffset) {
+    // Left half red, right half blue; an offset of half a width swaps the halves.
+    auto texture = std::make_shared<Texture>(2, 1);
+    texture->SetPixel(0, 0, Color::Red());
+    texture->SetPixel(1, 0, Color::Blue());
+    Entity& quad = AddMesh("Quad", Mesh::CreatePlane(1), Color::White(), {0, 0, 0});
+    auto material = quad.GetComponent<MeshRenderer>()->sharedMaterials[0];
+    material->mainTexture = texture;
+    auto target = RenderTexture::Create(64, 64);
+    Camera& cam = AddCamera({0, 10, 0}, {0, 0, 0}, target);
+    cam.GetTransform().SetRotation(Quaternion::LookRotation(Vector3::Down(), Vector3::Forward()));
+
+    struct Case {
+        float offset;
+        bool leftIsRed;
+    };
+    for (const Case c : {Case{0, true}, Case{0.5f, false}, Case{1.0f, true}}) {
+        SCOPED_TRACE(c.offset);
+        material->mainTextureOffset = {c.offset, 0};
+        renderer->DrawFrame();
+        const Texture image = renderer->ReadPixels(*target);
+        auto [lx, ly] = PixelOf(cam, {-2.5f, 0, 0}, 64, 64);
+        auto [rx, ry] = PixelOf(cam, {2.5f, 0, 0}, 64, 64);
+        const Rgba8 left = image.GetRgba8(lx, ly), right = image.GetRgba8(rx, ry);
+        EXPECT_EQ(left.r > left.b, c.leftIsRed);
+        EXPECT_EQ(right.b > right.r, c.leftIsRed);
+        EXPECT_LT(left.g, 30);
+    }
+}
+
+TEST_F(GlTest, OverlayPassesRunInOrderWithA2dState) {
+    std::vector<int> ran;
+    bool depthTest = true, blend = false;
+    renderer->AddOverlayPass(5, [&] { ran.push_back(5); });
+    const int removed = renderer->AddOverlayPass(1, [&] { ran.push_back(99); });
+    renderer->AddOverlayPass(1, [&] {
+        ran.push_back(1);
+        depthTest = glIsEnabled(GL_DEPTH_TEST);
+        blend = glIsEnabled(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);  // left behind for the next pass to find reset
+    });
+    renderer->AddOverlayPass(3, [&] {
+        ran.push_back(3);
+        if (glIsEnabled(GL_DEPTH_TEST)) ran.push_back(-1);
+    });
+    renderer->RemoveOverlayPass(removed);
+    renderer->DrawFrame();
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 5}));
+    EXPECT_FALSE(depthTest);
+    EXPECT_TRUE(blend);
+}
+
+TEST(GlHeadless, NoRendererMeansNoGl) {
+    Engine engine;
+    EXPECT_EQ(GlRenderer::Current(), nullptr);
+    EXPECT_EQ(Window::Current(), nullptr);
+    Texture texture(4, 4);
+    EXPECT_EQ(GpuTextureOf(texture), 0u);
+    engine.StepFrames(3);  // and the frame goes on without drawing
+}
+
+}  // namespace
+}  // namespace sd::testing
