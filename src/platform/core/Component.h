@@ -61,7 +61,8 @@ public:
     bool IsCreated() const { return created_; }
     bool IsStarted() const { return started_; }
 
-    // Routines: run at once up to their first wait; end when the entity is deactivated or destroyed.
+    // Routines: run at once up to their first wait; end when the entity is deactivated or
+    // destroyed.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& routine);
     void StopAllRoutines();
@@ -69,7 +70,8 @@ public:
 
     // Delayed calls by name, in game time; they run while this component lives.
     void CallLater(const std::string& name, float seconds, std::function<void()> fn);
-    void CallRepeating(const std::string& name, float delay, float period, std::function<void()> fn);
+    void CallRepeating(const std::string& name, float delay, float period,
+                       std::function<void()> fn);
     void CancelCalls(const std::string& name);
     void CancelAllCalls();
     bool IsCallPending(const std::string& name) const;
@@ -98,8 +100,10 @@ template <class T>
 constexpr uint32_t ComputeCallbacks() {
     uint32_t bits = 0;
     if (!std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) bits |= kCallsUpdate;
-    if (!std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) bits |= kCallsLateUpdate;
-    if (!std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>) bits |= kCallsFixedUpdate;
+    if (!std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>)
+        bits |= kCallsLateUpdate;
+    if (!std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>)
+        bits |= kCallsFixedUpdate;
     return bits;
 }
 
@@ -107,11 +111,11 @@ constexpr uint32_t ComputeCallbacks() {
 
 // Declares what every concrete component kind needs: copying for templates, its kind name,
 // and the per-frame callbacks it overrides.
-#define SD_COMPONENT(Type)                                                             \
-public:                                                                                \
-    std::unique_ptr<::sd::Component> CloneComponent() const override {                 \
-        return std::make_unique<Type>(*this);                                          \
-    }                                                                                  \
-    static constexpr const char* StaticTypeName() { return #Type; }                    \
-    const char* TypeName() const override { return #Type; }                            \
+#define SD_COMPONENT(Type)                                             \
+public:                                                                \
+    std::unique_ptr<::sd::Component> CloneComponent() const override { \
+        return std::make_unique<Type>(*this);                          \
+    }                                                                  \
+    static constexpr const char* StaticTypeName() { return #Type; }    \
+    const char* TypeName() const override { return #Type; }            \
     uint32_t Callbacks() const override { return ::sd::ComputeCallbacks<Type>(); }

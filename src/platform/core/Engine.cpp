@@ -38,23 +38,38 @@ struct Engine::PendingLoad {
     std::shared_ptr<SceneLoad> op;
 };
 
-Engine::Engine() : previousQueues_(RoutineQueues::current), previous_(current_) {
-    RoutineQueues::current = &queues_;
+Engine::Engine() {
     templates_ = std::make_unique<Scene>(nullptr, Scene::Kind::Templates, -1, "Templates");
     scenes_.push_back(std::make_unique<Scene>(this, Scene::Kind::KeptAlive, -1, "KeptAlive"));
     keptAlive_ = scenes_.back().get();
-    current_ = this;
+    live_.push_back(this);
+    MakeCurrent(this);
 }
 
 Engine::~Engine() {
-    // Tear down without lifecycle calls: components may reach other systems already gone.
-    for (auto& s : scenes_) s->roots_.clear();
-    for (auto& list : queues_.lists) list.clear();
-    scenes_.clear();
-    templates_.reset();
-    DestroyServices();
-    current_ = previous_;
-    RoutineQueues::current = previousQueues_;
+    {
+        CurrentScope scope(*this);  // components tearing down reach this engine, not another
+        TearDownAll();
+        for (auto& list : queues_.lists) list.clear();
+        scenes_.clear();
+        templates_.reset();
+        DestroyServices();
+    }
+    std::erase(live_, this);
+    if (current_ == this) MakeCurrent(live_.empty() ? nullptr : live_.back());
+}
+
+void Engine::MakeCurrent(Engine* engine) {
+    current_ = engine;
+    RoutineQueues::current = engine ? &engine->queues_ : nullptr;
+}
+
+Engine::CurrentScope::CurrentScope(Engine& engine) : previous_(current_) { MakeCurrent(&engine); }
+
+Engine::CurrentScope::~CurrentScope() {
+    // The engine that was current may have gone meanwhile.
+    bool previousLives = std::find(live_.begin(), live_.end(), previous_) != live_.end();
+    MakeCurrent(previousLives ? previous_ : (live_.empty() ? nullptr : live_.back()));
 }
 
 void Engine::NoEngine() { throw std::logic_error("no engine is running"); }
@@ -68,6 +83,7 @@ void Engine::RemoveSystem(EngineSystem* system) {
 // ---------------------------------------------------------------- frame loop
 
 void Engine::Step(float realSeconds) {
+    CurrentScope scope(*this);
     ++frameCount_;
     unscaledDeltaTime_ = realSeconds;
     deltaTime_ = realSeconds * timeScale_;
@@ -199,7 +215,7 @@ void Engine::OnComponentAttached(Component& c) {
 void Engine::RefreshComponent(Component& c) {
     Ref<Component> ref(c);
     Entity& e = *c.entity_;
-    if (!e.scene_ || !e.scene_->IsLive() || c.destroyRequested_) return;
+    if (!e.scene_ || !e.scene_->IsLive() || c.destroyRequested_ || tearingDown_) return;
     bool entityActive = e.ActiveInHierarchy();
     if (entityActive && !c.created_) {
         c.created_ = true;
@@ -551,6 +567,40 @@ void Engine::DestroyEntityNow(Entity& root) {
         Scene* s = e->scene_;
         std::unique_ptr<Entity> owned = s ? s->Release(e) : nullptr;
         // `owned` frees the entity here; an entity without a scene was never ours to free.
+    }
+}
+
+void Engine::TearDownAll() {
+    // Every component of every scene is disabled before any is destroyed, so an OnDestroy
+    // never meets a neighbour that still runs; nothing starts once this has begun.
+    tearingDown_ = true;
+    pendingLoads_.clear();
+    std::vector<Scene*> all;
+    for (auto& s : scenes_) all.push_back(s.get());
+    all.push_back(templates_.get());
+    std::vector<Ref<Component>> comps;
+    for (Scene* s : all) {
+        for (auto e = s->entities_.rbegin(); e != s->entities_.rend(); ++e) {
+            (*e)->destroyRequested_ = true;
+            for (auto c = (*e)->components_.rbegin(); c != (*e)->components_.rend(); ++c) {
+                if ((*c)->destroyRequested_) continue;  // already torn down
+                (*c)->destroyRequested_ = true;
+                comps.emplace_back(c->get());
+            }
+        }
+    }
+    for (Ref<Component>& ref : comps) {
+        Component* c = ref.Get();
+        if (!c || !c->running_) continue;
+        c->running_ = false;
+        Unregister(*c);
+        Guard(c->TypeName(), [&] { c->OnDisable(); });
+    }
+    for (Ref<Component>& ref : comps) {
+        if (Component* c = ref.Get()) c->StopAllRoutines();
+        if (Component* c = ref.Get()) CancelCalls(*c, nullptr);
+        if (Component* c = ref.Get(); c && c->created_)
+            Guard(c->TypeName(), [&] { c->OnDestroy(); });
     }
 }
 

@@ -68,6 +68,19 @@ public:
     }
     static bool HasCurrent() { return current_ != nullptr; }
 
+    // Makes an engine current until the scope ends (two engines in one process: tools, tests).
+    // The engine's own frame and teardown do this themselves.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Engine& engine);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Engine* previous_;
+    };
+
     // ---- frame loop ----
     // Steps one frame of `realSeconds` (scaled by the time scale into game time).
     void Step(float realSeconds);
@@ -251,7 +264,6 @@ private:
     std::vector<DelayedCall> calls_;
     uint64_t nextCallId_ = 1;
     RoutineQueues queues_;
-    RoutineQueues* previousQueues_;
     std::vector<RoutineWaiter> spare_[3];
     std::vector<RoutineWaiter> resumeBuffer_[3];
     std::vector<RoutineWaiter>* batch_ = nullptr;  // the list being resumed, taken out of waiting_
@@ -283,8 +295,12 @@ private:
     std::vector<void*> serviceById_;
     bool servicesClosed_ = false;
 
-    Engine* previous_;
+    bool tearingDown_ = false;
+
+    void TearDownAll();
+    static void MakeCurrent(Engine* engine);
     static inline Engine* current_ = nullptr;
+    static inline std::vector<Engine*> live_;  // in order of creation
     [[noreturn]] static void NoEngine();
 };
 

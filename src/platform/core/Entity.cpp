@@ -111,7 +111,8 @@ void Entity::OnParentChanged() {
     if (!scene_) return;
     if (transform_.Parent()) {
         scene_->RemoveRoot(this);
-    } else if (std::find(scene_->roots_.begin(), scene_->roots_.end(), this) == scene_->roots_.end()) {
+    } else if (std::find(scene_->roots_.begin(), scene_->roots_.end(), this) ==
+               scene_->roots_.end()) {
         scene_->AddRoot(this);
     }
 }

@@ -34,7 +34,8 @@ public:
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
 
-    // Adds a component; in a live scene it is created and enabled at once when the entity is active.
+    // Adds a component; in a live scene it is created and enabled at once when the entity is
+    // active.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);

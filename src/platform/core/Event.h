@@ -15,13 +15,17 @@ using ListenerId = int;
 template <class... Args>
 class Event {
 public:
-    ListenerId AddListener(std::function<void(Args...)> fn) { return Add(false, {}, std::move(fn)); }
+    ListenerId AddListener(std::function<void(Args...)> fn) {
+        return Add(false, {}, std::move(fn));
+    }
     // Member listeners name their target by handle, so a template copy points at the copy.
     template <class C>
     ListenerId AddListener(C* target, void (C::*method)(Args...)) {
         return AddMember(false, target, method);
     }
-    ListenerId AddSceneListener(std::function<void(Args...)> fn) { return Add(true, {}, std::move(fn)); }
+    ListenerId AddSceneListener(std::function<void(Args...)> fn) {
+        return Add(true, {}, std::move(fn));
+    }
     template <class C>
     ListenerId AddSceneListener(C* target, void (C::*method)(Args...)) {
         return AddMember(true, target, method);

@@ -66,7 +66,9 @@ public:
         return *this;
     }
 
-    Object* GetObject() const { return generation_ ? Object::Resolve(slot_, generation_) : nullptr; }
+    Object* GetObject() const {
+        return generation_ ? Object::Resolve(slot_, generation_) : nullptr;
+    }
     bool IsEmpty() const { return GetObject() == nullptr; }
     bool SameTarget(const RefBase& o) const {
         return slot_ == o.slot_ && generation_ == o.generation_;

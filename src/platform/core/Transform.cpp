@@ -93,8 +93,8 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (parent == parent_) return;
     if (parent && (parent == this || parent->IsChildOf(*this))) {
-        throw std::invalid_argument("cannot parent '" + owner_->name + "' under its own descendant '" +
-                                    parent->owner_->name + "'");
+        throw std::invalid_argument("cannot parent '" + owner_->name +
+                                    "' under its own descendant '" + parent->owner_->name + "'");
     }
     if (parent && parent->owner_->GetScene() != owner_->GetScene()) {
         owner_->MoveToScene(parent->owner_->GetScene());

@@ -18,8 +18,9 @@ protected:
     Scene& MakeScene() { return engine.CreateScene("Test"); }
     void Step(float seconds) { engine.StepSeconds(seconds); }
 
-    Engine engine;
     LogCapture log;
+    std::vector<std::string> journal;  // before the engine: its teardown still writes here
+    Engine engine;
 };
 
 // Records lifecycle calls into a shared journal.

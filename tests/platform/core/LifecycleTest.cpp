@@ -11,7 +11,7 @@ namespace {
 using Journal = std::vector<std::string>;
 
 TEST_F(EngineTest, LifecycleRunsInFrameOrder) {
-    Journal j;
+    Journal& j = journal;  // the engine notes its teardown into it too
     Scene& s = MakeScene();
     Entity& e = s.CreateEntity("a");
     auto& r = e.AddComponent<Recorder>();
@@ -34,7 +34,7 @@ TEST_F(EngineTest, LifecycleRunsInFrameOrder) {
 }
 
 TEST_F(EngineTest, InactiveEntityDefersCreateAndDisabledComponentNeverStarts) {
-    Journal j;
+    Journal& j = journal;  // the engine notes its teardown into it too
     Scene& s = MakeScene();
     Entity& parent = s.CreateEntity("p");
     parent.SetActive(false);
@@ -71,7 +71,7 @@ TEST_F(EngineTest, HandlesReadEmptyOnceTheTargetIsDestroyed) {
 }
 
 TEST_F(EngineTest, DestroyAfterDelayAndComponentDestroy) {
-    Journal j;
+    Journal& j = journal;  // the engine notes its teardown into it too
     Scene& s = MakeScene();
     Entity& e = s.CreateEntity("x");
     auto& a = e.AddComponent<Recorder>();
@@ -100,7 +100,7 @@ TEST_F(EngineTest, ErrorsAreCaughtAtTheCallbackBoundary) {
     };
     Scene& s = MakeScene();
     auto& t = s.CreateEntity("t").AddComponent<Thrower>();
-    Journal j;
+    Journal& j = journal;  // the engine notes its teardown into it too
     auto& r = s.CreateEntity("r").AddComponent<Recorder>();
     r.journal = &j;
     engine.StepFrames(2);
@@ -136,8 +136,8 @@ TEST_F(EngineTest, LookupsSeeActiveEntitiesOnly) {
 class Holder : public Component {
     SD_COMPONENT(Holder)
 public:
-    Ref<Entity> child;          // inside the template: follows the copy
-    Ref<Entity> outside;        // outside: stays
+    Ref<Entity> child;    // inside the template: follows the copy
+    Ref<Entity> outside;  // outside: stays
     Event<> clicked;
     int clicks = 0;
     void Click() { ++clicks; }
@@ -155,7 +155,8 @@ TEST_F(EngineTest, SpawnedTemplateCopiesSettingsAndPointsInternalHandlesAtTheCop
     h.clicked.AddSceneListener(&h, &Holder::Click);
     EXPECT_FALSE(h.IsCreated());  // templates never run
 
-    Entity& copy = engine.Spawn(*tpl, {10, 0, 0}, Quaternion::Euler(0, 90, 0), &world.GetTransform());
+    Entity& copy =
+        engine.Spawn(*tpl, {10, 0, 0}, Quaternion::Euler(0, 90, 0), &world.GetTransform());
     auto* hc = copy.GetComponent<Holder>();
     ASSERT_NE(hc, nullptr);
     EXPECT_TRUE(hc->IsCreated());

@@ -12,17 +12,16 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 }
 
 TEST(MathTest, EulerConventions) {
-    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), Vector3::Right());  // yaw +90: +z -> +x
-    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::Forward(), Vector3::Down());   // pitch +90 looks down
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(),
+               Vector3::Right());  // yaw +90: +z -> +x
+    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::Forward(),
+               Vector3::Down());  // pitch +90 looks down
     ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::Right(), Vector3::Up());
     struct Case {
         Vector3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},
-        {{0, -90, 0}, {0, 270, 0}},  // read back in [0, 360)
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, 370, -30}, {350, 10, 330}},
-        {{0, 180, 0}, {0, 180, 0}},
+        {{0, 0, 0}, {0, 0, 0}},       {{0, -90, 0}, {0, 270, 0}},  // read back in [0, 360)
+        {{10, 20, 30}, {10, 20, 30}}, {{-10, 370, -30}, {350, 10, 330}}, {{0, 180, 0}, {0, 180, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
@@ -30,7 +29,8 @@ TEST(MathTest, EulerConventions) {
     }
     // Applied about z, then x, then y.
     Quaternion q = Quaternion::Euler(30, 40, 50);
-    Quaternion manual = Quaternion::AngleAxis(40, Vector3::Up()) * Quaternion::AngleAxis(30, Vector3::Right()) *
+    Quaternion manual = Quaternion::AngleAxis(40, Vector3::Up()) *
+                        Quaternion::AngleAxis(30, Vector3::Right()) *
                         Quaternion::AngleAxis(50, Vector3::Forward());
     ExpectNear(q * Vector3{1, 2, 3}, manual * Vector3{1, 2, 3});
     EXPECT_NEAR(Quaternion::Angle(q, q), 0, 1e-4);
