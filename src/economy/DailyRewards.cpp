@@ -91,6 +91,7 @@ void DailyRewards::GenerateReward() {
 }
 
 void DailyRewards::StartingRewardClaim() {
+    const PrefStore::Transaction together;
     AssetsManagers::Set(Assets::Money, 1000);
     AssetsManagers::Set(Assets::Diamonds, 10);
     AssetsManagers::Set(Assets::XP, 100);

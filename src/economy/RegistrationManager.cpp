@@ -25,6 +25,7 @@ std::string RegistrationManager::UserIdOf(const std::string& name) {
 
 void RegistrationManager::RegisterUser(const std::string& inputName, int avatarIndex) {
     const bool wasRegistered = IsUserRegistered();
+    const PrefStore::Transaction together;  // name, avatar and id
     PrefStore::SetString(PrefKeysManager::CURRENT_USER_NAME_KEY, inputName);
     PrefStore::SetInt(PrefKeysManager::CURRENT_USER_AVATAR_KEY, avatarIndex);
     SetUID(inputName, wasRegistered);

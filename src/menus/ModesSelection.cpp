@@ -54,6 +54,7 @@ void ModesSelection::OnEnable() {
 
 void ModesSelection::SetMode(int mode) {
     const Levels& data = Data();
+    const PrefStore::Transaction together;
     PrefStore::SetInt(PrefKeysManager::MODE_KEY, mode);
     const int startsFrom = data.ScenesDifference + mode * data.LevelsPerMode;
     PrefStore::SetInt(PrefKeysManager::LEVEL_STARTS_FROM_KEY, startsFrom);

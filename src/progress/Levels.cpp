@@ -261,13 +261,18 @@ void Levels::SetCurrentLevel(int level) const { PrefStore::SetInt(kCurrentLevelK
 void Levels::UnlockNextLevel() const { PrefStore::SetBool(NextLevelKey(), false); }
 
 void Levels::LevelUp() const {
-    // The key is formed before the level advances: it names the level just completed.
-    UnlockNextLevel();
-    if (AllLevels() < TotalLevels) PrefStore::SetIntAdd(kAllLevelsKey, 1);
-    PrefStore::SetIntAdd(kCurrentLevelKey, 1);
-    if (CurrentLevel() >= LevelsPerMode) {
-        const int mode = CurrentMode();
-        if (mode >= 0 && mode <= 2) PrefStore::SetBool(PrefKeysManager::ModeCompletedKey(mode), true);
+    {
+        // One completion is one commit: a crash keeps all of it or none.
+        const PrefStore::Transaction together;
+        // The key is formed before the level advances: it names the level just completed.
+        UnlockNextLevel();
+        if (AllLevels() < TotalLevels) PrefStore::SetIntAdd(kAllLevelsKey, 1);
+        PrefStore::SetIntAdd(kCurrentLevelKey, 1);
+        if (CurrentLevel() >= LevelsPerMode) {
+            const int mode = CurrentMode();
+            if (mode >= 0 && mode <= 2)
+                PrefStore::SetBool(PrefKeysManager::ModeCompletedKey(mode), true);
+        }
     }
     const int all = AllLevels();
     for (int unlockAt : CarsLocksLevels) {

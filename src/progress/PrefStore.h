@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prefs/PreferenceStore.h"
+
 namespace sd {
 
 // The game's typed front end to the platform preference store (PreferenceStore::Current()).
@@ -34,6 +36,19 @@ public:
     static std::int64_t GetLong(std::string_view key);
     // "true" or "false" in any letter case with surrounding white space.
     static bool GetBool(std::string_view key, bool defaultValue);
+
+    // Several writes that belong together (a level completion, a reward, a registration):
+    // committed as one when the scope ends, so a crash leaves all of them or none.
+    class Transaction {
+    public:
+        Transaction() : tx_(PreferenceStore::Current()) {}
+        ~Transaction() { tx_.Commit(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        PreferenceStore::Transaction tx_;
+    };
 };
 
 }  // namespace sd

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <stdexcept>
 #include <string>
@@ -225,6 +229,35 @@ TEST_F(LevelsTest, LevelUpUnlocksTheCompletedLevelAndAdvances) {
     l.SetCurrentLevel(4);
     l.LevelUp();
     EXPECT_EQ(l.AllLevels(), 6);
+}
+
+// A completion is one commit: the game killed after any of its writes keeps none of them.
+TEST_F(LevelsTest, LevelUpKilledBetweenItsWritesKeepsNoneOfThem) {
+    Progress(0, 49, 9);  // the completion touches the lock flag, both counts and the mode flag
+    for (int killAfter = 1; killAfter <= 3; ++killAfter) {
+        SCOPED_TRACE("killed after write " + std::to_string(killAfter));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int writes = 0;
+            PreferenceStore::Current().SetWriteObserver([&](std::string_view) {
+                if (++writes == killAfter) raise(SIGKILL);
+            });
+            Levels l;
+            l.TotalLevels = 150;
+            l.LevelsPerMode = 50;
+            l.LevelUp();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        PreferenceStore::SetCurrent(PreferenceStore::Open(folder_.File("prefs.sqlite")));
+        EXPECT_FALSE(PrefStore::HasKey("lvl49_0"));
+        EXPECT_EQ(PrefStore::GetInt("currentLevel"), 49);
+        EXPECT_EQ(PrefStore::GetInt("allLevels"), 9);
+        EXPECT_FALSE(PrefStore::HasKey("mode0"));
+    }
 }
 
 TEST_F(LevelsTest, LastLevelCompletesTheMode) {

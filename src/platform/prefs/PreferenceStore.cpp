@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <limits>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -178,8 +180,8 @@ std::string MoveAside(const std::string& path) {
         aside = n == 0 ? base : base + "-" + std::to_string(n);
         if (RenameNoReplace(path, aside)) break;
     }
-    // A stale write-ahead log would otherwise be replayed into the fresh store.
-    for (const char* suffix : {"-wal", "-shm"}) {
+    // A stale journal would otherwise be replayed into the fresh store.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::error_code ec;
         if (fs::exists(path + suffix, ec)) {
             if (::rename((path + suffix).c_str(), (aside + suffix).c_str()) != 0) {
@@ -209,11 +211,31 @@ FileState Classify(sqlite3* db, const std::string& path) {
     int objects = std::atoi(QueryText(db, path, "SELECT count(*) FROM sqlite_master").c_str());
     if (appId == 0 && version == 0 && objects == 0) return FileState::Empty;
     if (appId != kApplicationId) throw UnusableFile{"not a preference file of this game"};
+    if (version > kSchemaVersion) {
+        // A later game's file: ours to leave alone, not to judge as damaged.
+        throw PreferenceStoreNewerError(
+            "Preference file " + path + " was written by a newer version of the game (schema " +
+            std::to_string(version) + "; this one reads schema " + std::to_string(kSchemaVersion) +
+            "). It is left as it is: run the newer game, or choose another file with --prefs.");
+    }
     if (version != kSchemaVersion) {
         throw UnusableFile{"unknown schema version " + std::to_string(version)};
     }
     for (const char* sql : {kUpsert, kSelect}) sqlite3_finalize(Prepare(db, path, sql));
     return FileState::Ours;
+}
+
+// A rollback journal beside the file is what a game killed in the middle of its first open
+// leaves. Only a connection that can write rolls it back, so it runs before the read-only probe
+// (which would otherwise fail on it for ever). Restoring the last commit is no change to what
+// the file holds.
+void RecoverJournal(const std::string& path) {
+    DbGuard guard;
+    int rc = sqlite3_open_v2(path.c_str(), &guard.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) FailOpen(guard.db, rc, path, "open to recover its journal");
+    sqlite3_extended_result_codes(guard.db, 1);
+    sqlite3_busy_timeout(guard.db, PreferenceStore::kBusyTimeoutMs);
+    QueryText(guard.db, path, "SELECT count(*) FROM sqlite_master");
 }
 
 // Judges an existing file through a read-only connection, which neither rewrites the file
@@ -265,6 +287,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
         FileId examined = IdOf(path);
         try {
             std::uintmax_t size = fs::file_size(path, ec);
+            if (fs::exists(path + "-journal", ec)) RecoverJournal(sqlitePath);
+            size = fs::file_size(path, ec);
             if (!ec && size > 0) Probe(sqlitePath);
             auto store = OpenChecked(sqlitePath, false);
             store->path_ = path;
@@ -337,7 +361,163 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenChecked(const std::string&
     store->select_ = stmts[1];
     store->delete_ = stmts[2];
     store->deleteAll_ = stmts[3];
+    store->inMemory_ = inMemory;
     return store;
+}
+
+namespace {
+
+// A plain reason for a failure to open for writing, from the file system where it can tell
+// (SQLite says only "attempt to write a readonly database" or "unable to open").
+std::string WriteProblemOf(const std::string& path, const std::string& fallback) {
+    std::error_code ec;
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (fs::exists(file, ec) && ::access(path.c_str(), W_OK) != 0) {
+        return "the file " + path + " is read-only";
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return "the folder " + folder.string() + " cannot be written";
+    }
+    return fallback;
+}
+
+}  // namespace
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenForGame(const std::string& path) {
+    try {
+        return Open(path);
+    } catch (const PreferenceStoreNewerError&) {
+        throw;
+    } catch (const PreferenceStoreError& e) {
+        auto store = OpenInMemory();
+        store->CopyReadableRows(path);
+        store->path_ = path + " (in memory)";
+        store->NoteUnsaved(WriteProblemOf(path, e.what()));
+        return store;
+    }
+}
+
+void PreferenceStore::CopyReadableRows(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return;
+    // Read-only first; a write-ahead log in a folder we cannot write needs the immutable mode,
+    // which reads the main file alone (the newest commits may then be missing).
+    for (const char* uri : {"file:%s?mode=ro", "file:%s?immutable=1"}) {
+        std::string escaped;
+        for (char c : path) {
+            if (c == '?' || c == '#' || c == '%') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                escaped += hex;
+            } else {
+                escaped += c;
+            }
+        }
+        std::string name(uri);
+        name.replace(name.find("%s"), 2, escaped);
+        DbGuard guard;
+        if (sqlite3_open_v2(name.c_str(), &guard.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) != SQLITE_OK) {
+            continue;
+        }
+        sqlite3_busy_timeout(guard.db, 200);
+        sqlite3_limit(guard.db, SQLITE_LIMIT_LENGTH, 2 * kMaxValueBytes + 1024);
+        try {
+            if (Classify(guard.db, path) != FileState::Ours) return;
+        } catch (const PreferenceStoreNewerError&) {
+            throw;
+        } catch (...) {
+            continue;
+        }
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(guard.db, "SELECT key, kind, value FROM prefs", -1, &rows,
+                               nullptr) != SQLITE_OK) {
+            continue;
+        }
+        std::vector<std::pair<std::string, PrefValue>> found;
+        int rc;
+        while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+            std::string key(k ? k : "", sqlite3_column_bytes(rows, 0));
+            const int kind = sqlite3_column_int(rows, 1);
+            const int type = sqlite3_column_type(rows, 2);
+            if (kind == static_cast<int>(PrefKind::Int) && type == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(rows, 2);
+                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                    found.emplace_back(std::move(key), static_cast<int>(v));
+            } else if (kind == static_cast<int>(PrefKind::Float) &&
+                       (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                found.emplace_back(std::move(key),
+                                   static_cast<float>(sqlite3_column_double(rows, 2)));
+            } else if (kind == static_cast<int>(PrefKind::String) && type == SQLITE_TEXT) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+                found.emplace_back(std::move(key),
+                                   std::string(t ? t : "", sqlite3_column_bytes(rows, 2)));
+            }
+        }
+        sqlite3_finalize(rows);
+        if (rc != SQLITE_DONE) continue;
+        for (auto& [key, value] : found) {
+            if (auto* i = std::get_if<int>(&value)) SetInt(key, *i);
+            if (auto* f = std::get_if<float>(&value)) SetFloat(key, *f);
+            if (auto* t = std::get_if<std::string>(&value)) SetString(key, *t);
+        }
+        return;
+    }
+}
+
+void PreferenceStore::NoteUnsaved(const std::string& reason) {
+    if (!unsavedReason_.empty()) return;
+    unsavedReason_ = reason;
+    Log::Warning("Progress will not be saved: " + reason);
+}
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
+    if (store_.transactionDepth_++ > 0) return;  // joins the outer group
+    store_.transactionFailed_ = false;
+    store_.pending_.clear();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, &error);
+    if (rc == SQLITE_OK) {
+        open_ = true;
+    } else {
+        // The writes still go, one commit each, rather than not at all.
+        Log::Error("Preference store " + store_.path_ + ": could not group writes: " +
+                   (error ? error : sqlite3_errstr(rc)));
+    }
+    sqlite3_free(error);
+}
+
+bool PreferenceStore::Transaction::Commit() {
+    if (store_.transactionDepth_ > 1) return !store_.transactionFailed_;
+    if (!open_) return !store_.transactionFailed_;
+    open_ = false;
+    const char* sql = store_.transactionFailed_ ? "ROLLBACK" : "COMMIT";
+    const int rc = sqlite3_exec(store_.db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        store_.NoteUnsaved(std::string("a write failed: ") + sqlite3_errmsg(store_.db_));
+        std::vector<PendingWrite> group = std::move(store_.pending_);
+        store_.pending_.clear();
+        // The group goes on in memory, whole, as the writes before it did.
+        if (store_.SwitchToMemory()) {
+            sqlite3_exec(store_.db_, "BEGIN", nullptr, nullptr, nullptr);
+            for (const PendingWrite& w : group) store_.Step(w.kind, w.key, w.value);
+            sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return false;
+    }
+    store_.pending_.clear();
+    return !store_.transactionFailed_;
+}
+
+PreferenceStore::Transaction::~Transaction() {
+    if (store_.transactionDepth_ == 1 && open_) {
+        sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    --store_.transactionDepth_;
 }
 
 PreferenceStore& PreferenceStore::Current() {
@@ -353,20 +533,44 @@ void PreferenceStore::SetCurrent(std::unique_ptr<PreferenceStore> store) {
 bool PreferenceStore::RunDone(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+        if (writeObserver_) writeObserver_(key);
+        return true;
+    }
     Log::Error("Preference store " + path_ + ": " + std::string(what) + " of key " + Quoted(key) +
                " failed: " + sqlite3_errstr(rc));
+    if (transactionDepth_ > 0) transactionFailed_ = true;
+    NoteUnsaved(std::string("a write failed: ") + sqlite3_errstr(rc));
     return false;
 }
 
-bool PreferenceStore::Write(std::string_view key, PrefKind kind, const PrefValue& value) {
-    const auto* text = std::get_if<std::string>(&value);
-    if (key.size() > kMaxValueBytes || (text && text->size() > kMaxValueBytes)) {
-        Log::Error("Preference store " + path_ + ": key " + Quoted(key) +
-                   " or its value is longer than " + std::to_string(kMaxValueBytes) +
-                   " bytes; not written");
+bool PreferenceStore::SwitchToMemory() {
+    if (inMemory_) return false;
+    // What the failed group wrote is replayed by the caller; the file keeps its last commit.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::unique_ptr<PreferenceStore> memory;
+    try {
+        memory = OpenChecked(kMemoryPath, true);
+    } catch (const std::exception& e) {
+        Log::Error("Preference store " + path_ + ": no memory store to fall back on: " + e.what());
         return false;
     }
+    sqlite3_backup* backup = sqlite3_backup_init(memory->db_, "main", db_, "main");
+    if (backup) {
+        sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+    }
+    std::swap(db_, memory->db_);
+    std::swap(upsert_, memory->upsert_);
+    std::swap(select_, memory->select_);
+    std::swap(delete_, memory->delete_);
+    std::swap(deleteAll_, memory->deleteAll_);
+    inMemory_ = true;
+    path_ += " (in memory)";
+    return true;  // `memory` now holds the file's connection and closes it
+}
+
+bool PreferenceStore::Step(PrefKind kind, std::string_view key, const PrefValue& value) {
     sqlite3_bind_text(upsert_, 1, TextPtr(key), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
     switch (kind) {
@@ -377,12 +581,38 @@ bool PreferenceStore::Write(std::string_view key, PrefKind kind, const PrefValue
         case PrefKind::Float:
             sqlite3_bind_double(upsert_, 3, std::get<float>(value));
             break;
-        case PrefKind::String:
-            sqlite3_bind_text(upsert_, 3, TextPtr(*text), static_cast<int>(text->size()),
+        case PrefKind::String: {
+            const auto& text = std::get<std::string>(value);
+            sqlite3_bind_text(upsert_, 3, TextPtr(text), static_cast<int>(text.size()),
                               SQLITE_STATIC);
             break;
+        }
     }
     return RunDone(upsert_, "write", key);
+}
+
+bool PreferenceStore::Write(std::string_view key, PrefKind kind, const PrefValue& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    if (key.size() > kMaxValueBytes || (text && text->size() > kMaxValueBytes)) {
+        Log::Error("Preference store " + path_ + ": key " + Quoted(key) +
+                   " or its value is longer than " + std::to_string(kMaxValueBytes) +
+                   " bytes; not written");
+        return false;
+    }
+    if (Step(kind, key, value)) {
+        if (transactionDepth_ > 0 && !inMemory_) pending_.push_back({std::string(key), kind, value});
+        return true;
+    }
+    // The file stopped taking writes (full disk, taken read-only, locked): the run goes on in
+    // memory with everything the file held and this run's writes, the file keeps its last commit.
+    if (!SwitchToMemory()) return false;
+    if (transactionDepth_ > 0) {
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        transactionFailed_ = false;
+        for (const PendingWrite& w : pending_) Step(w.kind, w.key, w.value);
+        pending_.clear();
+    }
+    return Step(kind, key, value);
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {

@@ -1,10 +1,12 @@
 #pragma once
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +27,12 @@ public:
 
 private:
     std::string message_;
+};
+
+// The file was written by a newer version of the game: refused and left as it is.
+class PreferenceStoreNewerError : public PreferenceStoreError {
+public:
+    using PreferenceStoreError::PreferenceStoreError;
 };
 
 // The platform's key-value preference store: string keys with an int, float or string value,
@@ -50,6 +58,12 @@ public:
     static std::unique_ptr<PreferenceStore> Open(const std::string& path);
     // A store that lives as long as the object; the same rules, nothing persisted.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
+    // What the game opens: Open, and where the file cannot be written (a read-only file or
+    // folder, a full disk, a file held locked by another program) a store in memory that
+    // starts with every value the file still lets us read, whose UnsavedReason says why
+    // nothing will be saved. The file is then never changed or moved. A file of a newer game
+    // (PreferenceStoreNewerError) is still refused.
+    static std::unique_ptr<PreferenceStore> OpenForGame(const std::string& path);
 
     // The process-wide store the game reads and writes: an in-memory store until one is
     // installed. Installing nullptr goes back to a fresh in-memory store.
@@ -78,6 +92,32 @@ public:
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
+    // Why progress is not being saved (the file could not be opened for writing, or a write
+    // failed); empty while every write reaches the file. Told once, as a warning, when it
+    // first happens.
+    const std::string& UnsavedReason() const { return unsavedReason_; }
+
+    // Groups writes into one commit: all of them reach the file or none does, whether the
+    // game is killed in between or one of them fails. Transactions inside one join it.
+    class Transaction {
+    public:
+        explicit Transaction(PreferenceStore& store);
+        ~Transaction();  // rolls back what was not committed
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // False (and nothing of the group kept) when a write of the group or the commit failed.
+        bool Commit();
+
+    private:
+        PreferenceStore& store_;
+        bool open_ = false;
+    };
+
+    // Tests only: called after every write that reached the database (committed or not yet).
+    void SetWriteObserver(std::function<void(std::string_view key)> observer) {
+        writeObserver_ = std::move(observer);
+    }
+
     // The file path, or ":memory:".
     const std::string& Path() const { return path_; }
 
@@ -86,6 +126,12 @@ private:
     static std::unique_ptr<PreferenceStore> OpenChecked(const std::string& path, bool inMemory);
     bool Write(std::string_view key, PrefKind kind, const PrefValue& value);
     bool RunDone(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+    void NoteUnsaved(const std::string& reason);
+    bool Step(PrefKind kind, std::string_view key, const PrefValue& value);
+    // Moves the run onto a copy in memory of what the file holds; false when already there.
+    bool SwitchToMemory();
+    // Copies every row that a read-only look at `path` finds; nothing is written there.
+    void CopyReadableRows(const std::string& path);
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -93,6 +139,17 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    struct PendingWrite {
+        std::string key;
+        PrefKind kind;
+        PrefValue value;
+    };
+    std::string unsavedReason_;
+    bool inMemory_ = false;
+    std::vector<PendingWrite> pending_;  // this group's writes, replayed if the file fails
+    int transactionDepth_ = 0;
+    bool transactionFailed_ = false;
+    std::function<void(std::string_view)> writeObserver_;
 };
 
 // Where the game keeps its preference file: cliOverride when not empty, else the environment

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,7 +242,7 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideWithItsBytesAndAFreshStoreSt
         {"plain text", "this is not a database at all, just some text\n"},
         {"SQLite header, then junk", sqliteHeaderThenJunk},
         {"another program's SQLite file", ForeignDatabase(sources)},
-        {"our file from a later schema version", OurSchema(sources, 2, true)},
+        {"our file from an unknown earlier schema version", OurSchema(sources, 0, true)},
         {"our marks but no preference table", OurSchema(sources, 1, false)},
         {"damaged pages", DamagedStore(sources)},
     };
@@ -267,6 +268,21 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideWithItsBytesAndAFreshStoreSt
         EXPECT_EQ(PreferenceStore::Open(path)->GetInt("fresh"), 1);
         EXPECT_EQ(AsideFiles(folder).size(), 1u);
     }
+}
+
+// A later game's file is not damage: it is refused with a message that says so, and kept.
+TEST_F(PreferenceStoreTest, FileOfANewerGameIsRefusedAndLeftInPlace) {
+    TempFolder sources;
+    const std::string bytes = OurSchema(sources, 2, true);
+    WriteBytes(path_, bytes);
+    try {
+        PreferenceStore::Open(path_);
+        FAIL() << "a newer file was opened";
+    } catch (const PreferenceStoreNewerError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer version of the game"), std::string::npos);
+    }
+    EXPECT_TRUE(ReadBytes(path_) == bytes);
+    EXPECT_TRUE(AsideFiles(folder_).empty());
 }
 
 TEST_F(PreferenceStoreTest, StaleJournalGoesAsideWithTheFileAndEarlierAsidesAreKept) {
@@ -413,6 +429,189 @@ TEST_F(PreferenceStoreTest, WritesSurviveAKilledProcess) {
     for (int i = 0; i < 40; ++i) EXPECT_EQ(store->GetInt("k" + std::to_string(i)), i);
     EXPECT_EQ(store->GetString("last"), "written");
     EXPECT_TRUE(AsideFiles(folder_).empty());
+}
+
+// A game killed anywhere in the very first creation of its file never locks itself out: the
+// next start opens the file (recovering what a journal left), and a write that was reported
+// committed is still there.
+TEST_F(PreferenceStoreTest, KilledDuringTheFirstOpenTheFileOpensAgainWithNothingLost) {
+    std::srand(12345);
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder folder;
+        const std::string path = folder.File("prefs.sqlite");
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(done[0]);
+            try {
+                auto store = PreferenceStore::Open(path);
+                if (store->SetInt("first", 1)) {
+                    if (write(done[1], "1", 1) != 1) _exit(3);
+                }
+                for (;;) store->SetInt("spin", round);
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        close(done[1]);
+        // Anywhere from before the file exists to well after the first commit.
+        usleep(static_cast<useconds_t>(std::rand() % 4000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        char byte = 0;
+        const bool committed = read(done[0], &byte, 1) == 1;
+        close(done[0]);
+
+        std::unique_ptr<PreferenceStore> store;
+        ASSERT_NO_THROW(store = PreferenceStore::Open(path));
+        if (committed) {
+            EXPECT_EQ(store->GetInt("first"), 1);
+        }
+        EXPECT_TRUE(AsideFiles(folder).empty()) << "a recoverable file was moved aside";
+    }
+}
+
+// Another program holding the file's write lock: the game starts with what the file holds,
+// in memory, says once why nothing will be saved, and leaves the file as it is.
+TEST_F(PreferenceStoreTest, FileLockedForWritingStartsInMemoryWithItsValues) {
+    {
+        auto store = PreferenceStore::Open(path_);
+        store->SetInt("currentLevel", 7);
+        store->SetString("name", "Ada");
+    }
+    const std::string before = ReadBytes(path_);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture log;
+    auto store = PreferenceStore::OpenForGame(path_);
+    EXPECT_EQ(store->GetInt("currentLevel"), 7);
+    EXPECT_EQ(store->GetString("name"), "Ada");
+    EXPECT_NE(store->UnsavedReason().find("locked"), std::string::npos) << store->UnsavedReason();
+    EXPECT_EQ(store->UnsavedReason().find("quick_check"), std::string::npos);
+    EXPECT_TRUE(store->SetInt("currentLevel", 8));  // kept for this run
+    EXPECT_EQ(store->GetInt("currentLevel"), 8);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("Progress will not be saved", LogLevel::Warning));
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.reset();
+    EXPECT_TRUE(ReadBytes(path_) == before);
+    EXPECT_TRUE(AsideFiles(folder_).empty());
+    EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("currentLevel"), 7);
+}
+
+// A reader of the file (a backup tool, a second look) never keeps the game from saving.
+TEST_F(PreferenceStoreTest, FileLockedForReadingOnlyOpensAsUsual) {
+    PreferenceStore::Open(path_)->SetInt("a", 1);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &reader), SQLITE_OK);
+    sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr);
+    auto store = PreferenceStore::OpenForGame(path_);
+    EXPECT_TRUE(store->UnsavedReason().empty()) << store->UnsavedReason();
+    EXPECT_TRUE(store->SetInt("a", 2));
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    store.reset();
+    EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("a"), 2);
+}
+
+// A full disk, at start or in the middle of a run (a file-size limit stands in for it): the
+// run goes on in memory with every value, tells once, and the file keeps its last commit.
+TEST_F(PreferenceStoreTest, FullDiskKeepsTheRunGoingInMemoryAndTheFileUnchanged) {
+    {
+        auto store = PreferenceStore::Open(path_);
+        for (int i = 0; i < 50; ++i) store->SetInt("k" + std::to_string(i), i);
+    }
+    const std::string before = ReadBytes(path_);
+    for (const bool fullBeforeOpening : {true, false}) {
+        SCOPED_TRACE(fullBeforeOpening ? "full at start" : "full in the middle of the run");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit full{0, 0};
+            int code = 0;
+            try {
+                Log::SetStderrEnabled(false);
+                LogCapture log;
+                if (fullBeforeOpening) setrlimit(RLIMIT_FSIZE, &full);
+                auto store = PreferenceStore::OpenForGame(path_);
+                if (!fullBeforeOpening) setrlimit(RLIMIT_FSIZE, &full);
+                if (store->GetInt("k7") != 7) code |= 1;
+                store->SetInt("k7", 70);
+                store->SetInt("k8", 80);
+                if (store->GetInt("k7") != 70 || store->GetInt("k8") != 80) code |= 2;
+                if (store->GetInt("k9") != 9) code |= 2;
+                if (store->UnsavedReason().empty()) code |= 4;
+                if (log.Count(LogLevel::Warning) != 1) code |= 8;
+            } catch (...) {
+                code |= 16;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "bits: 1 old value, 2 new values, 4 reason, 8 told once, 16 threw";
+        EXPECT_TRUE(ReadBytes(path_) == before);
+        EXPECT_TRUE(AsideFiles(folder_).empty());
+        EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("k7"), 7);
+    }
+}
+
+// Writes grouped in a transaction reach the file together: a kill between them keeps none,
+// a commit keeps all; a failed write in the group keeps none of it.
+TEST_F(PreferenceStoreTest, TransactionKeepsAllOrNone) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto store = PreferenceStore::Open(path_);
+        store->SetInt("before", 1);
+        int writes = 0;
+        store->SetWriteObserver([&](std::string_view) {
+            if (++writes == 2) raise(SIGKILL);
+        });
+        PreferenceStore::Transaction tx(*store);
+        store->SetInt("a", 1);
+        store->SetInt("b", 2);  // killed after this one reached the database, before the commit
+        tx.Commit();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto store = PreferenceStore::Open(path_);
+    EXPECT_EQ(store->GetInt("before"), 1);
+    EXPECT_FALSE(store->HasKey("a"));
+    EXPECT_FALSE(store->HasKey("b"));
+
+    {
+        PreferenceStore::Transaction outer(*store);
+        store->SetInt("a", 1);
+        {
+            PreferenceStore::Transaction inner(*store);  // joins the outer one
+            store->SetInt("b", 2);
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_TRUE(outer.Commit());
+    }
+    {
+        PreferenceStore::Transaction dropped(*store);
+        store->SetInt("c", 3);
+    }  // never committed
+    store.reset();
+    store = PreferenceStore::Open(path_);
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_EQ(store->GetInt("b"), 2);
+    EXPECT_FALSE(store->HasKey("c"));
 }
 
 // Paths from the command line are plain files, never SQLite's URI or memory names.
