@@ -106,7 +106,7 @@ int RunAutopilotCommand(int argc, char** argv) {
     }
 
     try {
-        PreferenceStore::SetCurrent(PreferenceStore::Open(DefaultPrefsPath(o.prefsPath)));
+        PreferenceStore::SetCurrent(PreferenceStore::OpenForGame(DefaultPrefsPath(o.prefsPath)));
         if (o.seed) Random::Seed(*o.seed);
         const Levels& levels = *LevelSceneAssets::Get().levels;
         if (*o.level >= levels.LevelsPerMode) {
