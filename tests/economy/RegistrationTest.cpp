@@ -113,7 +113,9 @@ TEST_F(RegistrationTest, NameIsStoredAsTypedAndTheIdTrimmedAndLowerCased) {
     } cases[] = {
         {"  Max Power \t", "max power"},
         {"   ", ""},
-        {"ÉLAN", "Élan"},  // only ASCII letters change case
+        {"ÉLAN", "élan"},                                    // every letter, not only ASCII
+        {"\u2003\u2002Σοφία ÖZ\u3000", "σοφία öz"},  // Unicode spaces trimmed at both ends
+        {"Ärger\xff", "ärger\xff"},                     // a byte that is no UTF-8 is kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
