@@ -34,7 +34,7 @@ CarDesign Hatchback() {
     h.mass = 1000;
     h.centerOfMass = {0, 0.42f, 0.1f};
     h.drive = DriveWheels::Front;
-    h.maxMotorForce = 4300, h.enginePower = 48000, h.maxSpeed = 145, h.brakeForce = 9500;
+    h.maxMotorForce = 3700, h.enginePower = 42000, h.maxSpeed = 145, h.brakeForce = 9500;
     h.maxSteerAngle = 38, h.highSpeedSteerAngle = 8;
     h.dragArea = 0.66f;
     h.suspensionRestLength = 0.3f, h.suspensionStiffness = 30, h.maxSuspensionTravel = 0.2f;
@@ -65,7 +65,7 @@ CarDesign Saloon() {
     h.mass = 1350;
     h.centerOfMass = {0, 0.45f, 0.1f};
     h.drive = DriveWheels::Rear;
-    h.maxMotorForce = 5600, h.enginePower = 78000, h.maxSpeed = 170, h.brakeForce = 12500;
+    h.maxMotorForce = 6200, h.enginePower = 82000, h.maxSpeed = 170, h.brakeForce = 12500;
     h.maxSteerAngle = 35, h.highSpeedSteerAngle = 6.5f;
     h.dragArea = 0.66f;
     h.suspensionRestLength = 0.32f, h.suspensionStiffness = 28;
@@ -98,8 +98,8 @@ CarDesign Pickup() {
     h.mass = 1900;
     h.centerOfMass = {0, 0.6f, 0.2f};
     h.drive = DriveWheels::Rear;
-    h.maxMotorForce = 7800, h.enginePower = 92000, h.maxSpeed = 150, h.brakeForce = 16000;
-    h.maxSteerAngle = 32, h.highSpeedSteerAngle = 6;
+    h.maxMotorForce = 6800, h.enginePower = 92000, h.maxSpeed = 150, h.brakeForce = 16000;
+    h.maxSteerAngle = 38, h.highSpeedSteerAngle = 6;
     h.dragArea = 0.95f;
     h.suspensionRestLength = 0.36f, h.suspensionStiffness = 26;
     h.suspensionCompression = 3.8f, h.suspensionRelaxation = 4.8f, h.maxSuspensionTravel = 0.26f;
@@ -151,23 +151,23 @@ CarDesign OffRoader() {
     CarShape& s = d.shape;
     s.outline = {{-2.3f, 0.55f}, {-2.3f, 1.25f}, {1.0f, 1.25f},
                  {2.15f, 1.16f}, {2.3f, 1.08f},  {2.3f, 0.55f}};
-    s.width = 2.0f;
+    s.width = 1.9f;
     s.bodyBottom = 0.55f;
     s.cabinBottomY = 1.25f, s.cabinTopY = 1.98f;
     s.cabinBottomRear = -2.2f, s.cabinBottomFront = 1.0f;
     s.cabinTopRear = -2.15f, s.cabinTopFront = 0.35f;
-    s.cabinBottomWidth = 1.9f, s.cabinTopWidth = 1.74f;
+    s.cabinBottomWidth = 1.8f, s.cabinTopWidth = 1.66f;
     s.headlightY = 0.95f, s.taillightY = 1.05f;
     s.accentRoof = true;
     s.roofRack = true;
     s.bullBar = true;
-    d.wheels = {1.45f, -1.4f, 1.66f, 0.42f, 0.3f};
+    d.wheels = {1.45f, -1.4f, 1.56f, 0.42f, 0.3f};
     CarHandling& h = d.handling;
     h.mass = 2300;
     h.centerOfMass = {0, 0.62f, 0.1f};
     h.drive = DriveWheels::All;
-    h.maxMotorForce = 10500, h.enginePower = 115000, h.maxSpeed = 150, h.brakeForce = 19000;
-    h.maxSteerAngle = 34, h.highSpeedSteerAngle = 6;
+    h.maxMotorForce = 9500, h.enginePower = 115000, h.maxSpeed = 150, h.brakeForce = 19000;
+    h.maxSteerAngle = 42, h.highSpeedSteerAngle = 6;
     h.dragArea = 1.05f;
     h.suspensionRestLength = 0.42f, h.suspensionStiffness = 22;
     h.suspensionCompression = 3.4f, h.suspensionRelaxation = 4.4f, h.maxSuspensionTravel = 0.32f;
