@@ -40,7 +40,8 @@ TEST(ModesDataTest, ReadsDensitiesByName) {
 }
 
 TEST(ModesDataTest, ABadFileNamesTheFileAndTheField) {
-    const std::string density = R"("TrafficDensities": {"none": null, "some": {"MinTime": 2, "MaxTime": 4}})";
+    const std::string density =
+        R"("TrafficDensities": {"none": null, "some": {"MinTime": 2, "MaxTime": 4}})";
     struct Case {
         std::string json;
         const char* message;
@@ -48,9 +49,11 @@ TEST(ModesDataTest, ABadFileNamesTheFileAndTheField) {
     const Case cases[] = {
         {"{", "malformed JSON"},
         {"{" + density + "}", "Modes"},
-        {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 0, "Traffic": "none"}], )" + density + "}",
+        {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 0, "Traffic": "none"}], )" + density +
+             "}",
          "Modes[0].MaxCollisionCount"},
-        {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 3, "Traffic": "heavy"}], )" + density + "}",
+        {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 3, "Traffic": "heavy"}], )" + density +
+             "}",
          "unknown density 'heavy'"},
         {R"({"Modes": [{"Name": "A", "MaxColisionCount": 3, "Traffic": "none"}], )" + density + "}",
          "Modes[0].MaxColisionCount: unknown field"},

@@ -89,7 +89,8 @@ TEST_F(PlayerSpawnTest, StoredCarPicksTheTemplateAndAnUnknownOneFallsBackToCarZe
         ASSERT_TRUE(spawn.playerCar);
         EXPECT_EQ(spawn.playerCar->name, c.spawned);
         EXPECT_EQ(log.Contains("\"currentCar\"", LogLevel::Warning), c.warned);
-        EXPECT_EQ(PrefStore::GetInt(PrefKeysManager::CURRENT_CAR_KEY, 0), c.stored) << "the stored choice is kept";
+        EXPECT_EQ(PrefStore::GetInt(PrefKeysManager::CURRENT_CAR_KEY, 0), c.stored)
+            << "the stored choice is kept";
     }
 }
 
@@ -112,7 +113,9 @@ TEST_F(PlayerSpawnTest, TrafficStartsOnlyInALevelWithTrafficSpawnPoints) {
     const Case cases[] = {
         {"no lane", "", false},
         {"both spawn points",
-         Block("b0000002", "TrafficSpawnSlow", "3:0:-20") + Block("b0000003", "TrafficSpawnFast", "-3:0:40"), true},
+         Block("b0000002", "TrafficSpawnSlow", "3:0:-20") +
+             Block("b0000003", "TrafficSpawnFast", "-3:0:40"),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

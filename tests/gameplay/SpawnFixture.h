@@ -43,11 +43,12 @@ protected:
     // One entity block of a level line under the level's root "a0000000".
     static std::string Block(const std::string& id, const std::string& name, const std::string& pos,
                              const std::string& rot = "@0") {
-        return std::string(XCryManager::kEntitySeparator) + "$go" + id + "^" + name + "^#U^0^1^0go$$tra0000000^" +
-               pos + "^" + rot + "^@1tr$";
+        return std::string(XCryManager::kEntitySeparator) + "$go" + id + "^" + name +
+               "^#U^0^1^0go$$tra0000000^" + pos + "^" + rot + "^@1tr$";
     }
     static std::string Level(const std::string& blocks) {
-        return std::string(XCryManager::kEntitySeparator) + "$goa0000000^Level^#U^0^1^1go$$tr-1^@0^@0^@1tr$" + blocks;
+        return std::string(XCryManager::kEntitySeparator) +
+               "$goa0000000^Level^#U^0^1^1go$$tr-1^@0^@0^@1tr$" + blocks;
     }
 
     // Serves `line` as level 0 and places a player spawn that starts with the next frame.

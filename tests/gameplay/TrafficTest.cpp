@@ -46,7 +46,8 @@ protected:
         while (engine.GameTime() < end) {
             engine.StepFrame();
             for (Entity* root : engine.ActiveScene()->Roots()) {
-                if (root->name != name || std::find(seen.begin(), seen.end(), root) != seen.end()) continue;
+                if (root->name != name || std::find(seen.begin(), seen.end(), root) != seen.end())
+                    continue;
                 seen.push_back(root);
                 out.emplace_back(engine.GameTime(), root->GetTransform().Position());
             }
@@ -145,7 +146,10 @@ TEST_F(TrafficTest, SettingsItCannotWorkWithStopItWithOneErrorAndTheSceneGoesOn)
     };
     const Case cases[] = {
         {"no templates", {}, 2, "TrafficCars is empty"},
-        {"a fast car with one spawn point", {Car("Fast", DriveType::Fast)}, 1, "SpawnPoints has no entry 1"},
+        {"a fast car with one spawn point",
+         {Car("Fast", DriveType::Fast)},
+         1,
+         "SpawnPoints has no entry 1"},
         {"a slow car with none", {Car("Slow", DriveType::Slow)}, 0, "SpawnPoints has no entry 0"},
         {"a template without TrafficCar", {Template::Create("Box")}, 2, "has no TrafficCar"},
     };
@@ -161,7 +165,8 @@ TEST_F(TrafficTest, SettingsItCannotWorkWithStopItWithOneErrorAndTheSceneGoesOn)
         EXPECT_EQ(g.spawned, 0);
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
         EXPECT_TRUE(log.Contains(c.named, LogLevel::Error));
-        EXPECT_EQ(engine.ActiveScene()->Roots().size(), 3u) << "the points and the generator, nothing else";
+        EXPECT_EQ(engine.ActiveScene()->Roots().size(), 3u)
+            << "the points and the generator, nothing else";
     }
 }
 

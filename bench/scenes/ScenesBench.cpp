@@ -1,0 +1,146 @@
+// The start of a level: from the start of the level scene's load to the first frame in which
+// the car can be driven, beside the level build alone; and how much faster than real time a
+// headless level plays with the autopilot.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gameplay/Autopilot.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/resources/Resources.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelScene.h"
+#include "xcry/XCryData.h"
+#include "xcry/XCryManager.h"
+#include "xcry/XCryReturns.h"
+
+namespace sd {
+namespace {
+
+// A preference file in the temp folder for the whole run, and muted logs.
+struct Setup {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "sd-bench-scenes";
+    Setup() {
+        Log::SetStderrEnabled(false);
+        std::filesystem::create_directories(dir);
+        std::filesystem::remove(dir / "prefs.sqlite");
+        PreferenceStore::SetCurrent(PreferenceStore::Open(dir / "prefs.sqlite"));
+        LevelSceneAssets::Get();  // made once per run, as in the game
+    }
+};
+
+void EnsureSetup() { static Setup setup; }
+
+// The shipped level with the longest line.
+int LargestLevel() {
+    static const int index = [] {
+        const std::string text = XCryReturns::Data()->mainData.DTA();
+        int best = 0, line = 0;
+        size_t bestSize = 0, begin = 0;
+        while (begin <= text.size()) {
+            size_t end = text.find('\n', begin);
+            if (end == std::string::npos) end = text.size();
+            if (end - begin > bestSize) bestSize = end - begin, best = line;
+            ++line;
+            begin = end + 1;
+        }
+        return best;
+    }();
+    return index;
+}
+
+bool CarDrivable() {
+    VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    return car && car->canControl && car->GetEntity().ActiveInHierarchy();
+}
+
+// From the level scene's load to the first frame the car can be driven. The fixed waits (the
+// car selection's 0.3 s before the load) are not part of it: the load is asked for at once.
+void BM_StartToFirstPlayFrame(benchmark::State& state) {
+    EnsureSetup();
+    const int level = LargestLevel();
+    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
+    PrefStore::SetInt(PrefKeysManager::MODE_KEY, 0);
+    Engine engine;
+    engine.SetBuildList(GameBuildList());
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.LoadSceneNow(kMenuScene);
+        engine.StepFrame();
+        state.ResumeTiming();
+        engine.LoadScene(kLevelScene);
+        do {
+            engine.StepFrame();
+            ++frames;
+        } while (!(engine.ActiveSceneIndex() == kLevelScene && CarDrivable()));
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["entities"] = static_cast<double>(engine.ActiveScene()->EntityCount());
+    state.SetLabel("level " + std::to_string(level));
+}
+BENCHMARK(BM_StartToFirstPlayFrame)->Unit(benchmark::kMillisecond);
+
+// The level builder alone: the same level into an empty scene with a game manager.
+void BM_GenerateLevelOnly(benchmark::State& state) {
+    EnsureSetup();
+    const int level = LargestLevel();
+    Engine engine;
+    engine.SetBuildList({{"Empty", [](Scene&) {}}});
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.LoadSceneNow(0);
+        GameManager& gm = engine.CreateEntity("GameManager").AddComponent<GameManager>();
+        gm.anims = LevelSceneAssets::Get().barrierAnims;
+        state.ResumeTiming();
+        XCryManager::Generate(level);
+        // A frame starts what the build made, as the level scene's next frame would; left
+        // unstarted, the engine's start list would grow with every iteration.
+        state.PauseTiming();
+        engine.StepFrame();
+        state.ResumeTiming();
+    }
+    state.SetLabel("level " + std::to_string(level));
+}
+BENCHMARK(BM_GenerateLevelOnly)->Unit(benchmark::kMillisecond);
+
+// A whole level played headless by the autopilot: game seconds per real second.
+void BM_AutopilotLevel(benchmark::State& state) {
+    EnsureSetup();
+    const int level = static_cast<int>(state.range(0));
+    double gameSeconds = 0, realSeconds = 0;
+    for (auto _ : state) {
+        PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
+        PrefStore::SetInt(PrefKeysManager::MODE_KEY, 0);
+        Engine engine;
+        engine.SetBuildList(GameBuildList());
+        const auto start = std::chrono::steady_clock::now();
+        engine.LoadSceneNow(kLevelScene);
+        engine.CreateEntity("Autopilot").AddComponent<Autopilot>();
+        const double begin = engine.GameTime();
+        GameManager* gm = engine.FindFirst<GameManager>();
+        while (gm && !gm->IsLevelPassed && !gm->IsLevelFailed && engine.GameTime() - begin < 300)
+            engine.StepFrame();
+        gameSeconds += engine.GameTime() - begin;
+        realSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["x_real_time"] = gameSeconds / realSeconds;
+}
+BENCHMARK(BM_AutopilotLevel)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sd
