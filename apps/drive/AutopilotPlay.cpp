@@ -7,6 +7,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerSpawn.h"
 #include "platform/core/Log.h"
+#include "platform/input/PlayerVehicleInput.h"
 #include "scenes/BuildList.h"
 
 namespace sd::drive {
@@ -44,6 +45,9 @@ LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>&
     }
     Ref<GameManager> managerRef = manager;
     Ref<PlayerSpawn> spawnRef = spawn;
+    // The autopilot is the one driver: the player's controls would overwrite its input.
+    for (PlayerVehicleInput* player : engine.FindAll<PlayerVehicleInput>())
+        player->SetEnabled(false);
     scene->CreateEntity("Autopilot").AddComponent<Autopilot>();
 
     const double start = engine.GameTime();

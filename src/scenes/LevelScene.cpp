@@ -10,6 +10,8 @@
 #include "gameplay/TrafficGenerator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/GameInput.h"
+#include "platform/input/PlayerVehicleInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/ChaseCamera.h"
@@ -20,6 +22,17 @@
 namespace sd {
 
 namespace {
+
+// The camera-mode key steps the vehicle camera through its modes.
+class CameraModeKey : public Component {
+    SD_COMPONENT(CameraModeKey)
+public:
+    void OnUpdate() override {
+        if (!GameInput::Get().CameraModePressed()) return;
+        if (ChaseCamera* camera = Engine::Current().FindFirst<ChaseCamera>())
+            camera->ChangeCamera();
+    }
+};
 
 // Barrier kinds 1 and 2: an arm that lifts and drops, and a gate that swings open and shut.
 std::vector<AnimationControllerRef> MakeBarrierAnims() {
@@ -122,6 +135,11 @@ void BuildLevelScene(Scene& scene) {
         generator.MaxTime = settings.MaxTime;
         traffic.generator = &generator;
     }
+
+    // The player's keys, pad and on-screen controls drive the spawned car.
+    Entity& controls = scene.CreateEntity("PlayerControls");
+    controls.AddComponent<PlayerVehicleInput>();
+    controls.AddComponent<CameraModeKey>();
 
     Entity& sun = scene.CreateEntity("Sun");
     sun.GetTransform().SetEulerAngles({50, -30, 0});
