@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/audio/OggFile.h"
 #include "platform/resources/Resources.h"
 
 namespace sd {
@@ -13,7 +14,9 @@ namespace {
 
 constexpr size_t kMaxBytes = 64u << 20;
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
@@ -22,7 +25,8 @@ AudioClipRef DecodeWav(std::span<const uint8_t> b, const std::string& clipName) 
     auto fail = [&](const std::string& why) -> AudioClipRef {
         throw std::runtime_error("audio clip '" + clipName + "': " + why);
     };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return fail("not a WAV file");
     int channels = 0, rate = 0, bits = 0;
     const uint8_t* data = nullptr;
@@ -43,7 +47,8 @@ AudioClipRef DecodeWav(std::span<const uint8_t> b, const std::string& clipName) 
         }
         pos += 8 + size + (size & 1);
     }
-    if (channels < 1 || channels > 2 || rate <= 0 || (bits != 8 && bits != 16)) return fail("unsupported format");
+    if (channels < 1 || channels > 2 || rate <= 0 || (bits != 8 && bits != 16))
+        return fail("unsupported format");
     if (!data) return fail("no sample data");
     auto clip = std::make_shared<AudioClip>();
     clip->name = clipName;
@@ -54,7 +59,8 @@ AudioClipRef DecodeWav(std::span<const uint8_t> b, const std::string& clipName) 
     clip->samples.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = data + i * bytesPerSample;
-        clip->samples.push_back(bits == 8 ? (p[0] - 128) / 128.0f : static_cast<int16_t>(U16(p)) / 32768.0f);
+        clip->samples.push_back(bits == 8 ? (p[0] - 128) / 128.0f
+                                          : static_cast<int16_t>(U16(p)) / 32768.0f);
     }
     const size_t frames = count / channels;  // whole frames: count is a multiple of channels
     clip->duration = static_cast<float>(frames) / static_cast<float>(rate);
@@ -65,7 +71,8 @@ AudioClipRef LoadWavFile(const std::string& path, const std::string& clipName) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (ec) throw std::runtime_error("audio clip '" + clipName + "': cannot read " + path);
-    if (size > kMaxBytes) throw std::runtime_error("audio clip '" + clipName + "': " + path + " is too large");
+    if (size > kMaxBytes)
+        throw std::runtime_error("audio clip '" + clipName + "': " + path + " is too large");
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes(size);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
@@ -74,7 +81,14 @@ AudioClipRef LoadWavFile(const std::string& path, const std::string& clipName) {
 }
 
 AudioClipRef LoadPackagedClip(const std::string& resourceName) {
-    return LoadWavFile(Resources::FindPath(resourceName).string(), resourceName);
+    const std::filesystem::path path = Resources::FindPath(resourceName);
+    if (path.extension() == ".ogg") {
+        // Music ships as Ogg Vorbis to stay small.
+        const std::string bytes = Resources::ReadFile(path);
+        return DecodeOgg({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
+                         resourceName);
+    }
+    return LoadWavFile(path.string(), resourceName);
 }
 
 }  // namespace sd

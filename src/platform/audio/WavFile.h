@@ -12,7 +12,8 @@ namespace sd {
 AudioClipRef LoadWavFile(const std::string& path, const std::string& clipName);
 AudioClipRef DecodeWav(std::span<const uint8_t> bytes, const std::string& clipName);
 
-// A packaged audio clip by resource name ("Audio/ButtonTap" -> assets/Audio/ButtonTap.wav).
+// A packaged audio clip by resource name ("Audio/ButtonTap" -> assets/Audio/ButtonTap.wav);
+// an .ogg file is decoded as Ogg Vorbis.
 AudioClipRef LoadPackagedClip(const std::string& resourceName);
 
 }  // namespace sd

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/audio/OggFile.h"
+#include "platform/audio/WavFile.h"
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/PackagedImages.h"
 #include "platform/resources/Resources.h"
@@ -234,6 +237,87 @@ TEST_F(PackagedMediaTest, EveryTextureTheCatalogNamesLoads) {
         ++textures;
     }
     EXPECT_GE(textures, static_cast<int>(std::size(kTextures)));
+}
+
+struct ClipCase {
+    const char* name;
+    bool loop;
+    bool music;
+    float minSeconds, maxSeconds;
+};
+
+const ClipCase kClips[] = {
+    {"Audio/EngineLoop", true, false, 0.5f, 4},
+    {"Audio/TyreSkid", true, false, 0.5f, 4},
+    {"Audio/CollisionThump", false, false, 0.1f, 1},
+    {"Audio/BreakableCrash", false, false, 0.2f, 1.5f},
+    {"Audio/FinishJingle", false, false, 0.5f, 3},
+    {"Audio/Failure", false, false, 0.5f, 3},
+    {"Audio/Unlock", false, false, 0.2f, 2},
+    {"Audio/Reward", false, false, 0.2f, 2},
+    {"Audio/ButtonTap", false, false, 0.02f, 0.3f},
+    {"Audio/MenuMusic", true, true, 30, 60},
+    {"Audio/DriveMusic", true, true, 30, 60},
+};
+
+struct Levels {
+    float peak = 0, rms = 0;
+};
+
+Levels Measure(const AudioClip& clip) {
+    Levels l;
+    double power = 0;
+    for (float v : clip.samples) {
+        l.peak = std::max(l.peak, std::abs(v));
+        power += static_cast<double>(v) * v;
+    }
+    l.rms = static_cast<float>(std::sqrt(power / clip.samples.size()));
+    return l;
+}
+
+TEST_F(PackagedMediaTest, EverySoundLoadsCleanAndLoopsWithoutAClick) {
+    float quietestEffect = 1, loudestMusic = 0;
+    for (const ClipCase& c : kClips) {
+        SCOPED_TRACE(c.name);
+        AudioClipRef clip = LoadPackagedClip(c.name);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->sampleRate, 44100);
+        ASSERT_EQ(clip->channels, 1);
+        EXPECT_GE(clip->duration, c.minSeconds);
+        EXPECT_LE(clip->duration, c.maxSeconds);
+        const std::vector<float>& s = clip->samples;
+        ASSERT_GT(s.size(), 100u);
+        Levels l = Measure(*clip);
+        EXPECT_LT(l.peak, 0.99f) << "clipped";
+        EXPECT_GT(l.peak, 0.3f) << "too quiet to normalise";
+        if (c.music) {
+            loudestMusic = std::max(loudestMusic, l.peak);
+        } else {
+            quietestEffect = std::min(quietestEffect, l.peak);
+        }
+        if (c.loop) {
+            // The jump from the last sample back to the first must be no larger than the
+            // signal's ordinary steps.
+            double steps = 0;
+            for (size_t i = 0; i + 1 < s.size(); ++i) steps += std::abs(s[i + 1] - s[i]);
+            EXPECT_LE(std::abs(s.front() - s.back()), 4 * steps / (s.size() - 1) + 0.005);
+        } else {
+            EXPECT_LT(std::abs(s.front()), 0.01f) << "starts with a click";
+            EXPECT_LT(std::abs(s.back()), 0.01f) << "ends with a click";
+        }
+    }
+    EXPECT_LT(loudestMusic, quietestEffect) << "the music must sit under the effects";
+}
+
+TEST_F(PackagedMediaTest, BrokenOggNamesTheClip) {
+    const uint8_t notOgg[] = {'O', 'g', 'g', 'S', 0, 1, 2, 3};
+    EXPECT_THROW(DecodeOgg(notOgg, "Audio/Broken"), std::runtime_error);
+    try {
+        DecodeOgg({}, "Audio/Broken");
+        FAIL() << "expected an error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Audio/Broken"), std::string::npos);
+    }
 }
 
 }  // namespace
