@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
@@ -29,6 +30,10 @@ void AudioSource::Play() {
     playing_ = true;
     playedSinceEnable_ = true;
     time_ = 0;
+    if (AudioBackend* backend = AudioSystem::Backend()) {
+        backend->Stop(voice_);
+        voice_ = backend->Start(clip, Params());
+    }
     AudioSystem::Record({clip->name, volume, destroyEntityWhenDone_, destroyEntityWhenDone_,
                          GetTransform().Position(), Engine::Current().FrameCount()});
 }
@@ -36,6 +41,11 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     playing_ = false;
     time_ = 0;
+    if (AudioBackend* backend = AudioSystem::Backend()) {
+        backend->Stop(voice_);
+        for (const OneShot& s : oneShots_) backend->Stop(s.voice);
+    }
+    voice_ = AudioBackend::kNoVoice;
     oneShots_.clear();
 }
 
@@ -46,13 +56,42 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
                      "'");
         return;
     }
-    oneShots_.push_back({oneShot, volumeScale, oneShot->duration});
+    OneShot shot{oneShot, volumeScale, oneShot->duration};
+    if (AudioBackend* backend = AudioSystem::Backend()) {
+        VoiceParams params = Params(volumeScale);
+        params.loop = false;
+        shot.voice = backend->Start(oneShot, params);
+    }
+    oneShots_.push_back(shot);
     AudioSystem::Record({oneShot->name, volume * volumeScale, true, false,
                          GetTransform().Position(), Engine::Current().FrameCount()});
 }
 
 float AudioSource::EffectiveVolume() const {
     return AudioSystem::IsPaused() ? 0.0f : volume * AudioSystem::Volume();
+}
+
+VoiceParams AudioSource::Params(float scale) const {
+    VoiceParams p;
+    p.volume = EffectiveVolume() * scale;
+    p.pitch = pitch;
+    p.loop = loop;
+    const float blend = Clamp01(spatialBlend);
+    const AudioListener* listener = blend > 0 ? AudioListener::First() : nullptr;
+    if (listener && HasEntity()) {
+        const Transform& ear = listener->GetTransform();
+        const Vector3 offset = GetTransform().Position() - ear.Position();
+        const float distance = offset.Magnitude();
+        // Inverse-distance falloff beyond minDistance, silent past maxDistance.
+        float gain = distance <= minDistance ? 1.0f : minDistance / distance;
+        if (distance >= maxDistance) gain = 0;
+        p.volume *= 1 - blend + blend * gain;
+        if (distance > 1e-4f) {
+            const Vector3 right = ear.Rotation() * Vector3::Right();
+            p.pan = blend * Clamp(Vector3::Dot(offset / distance, right), -1.0f, 1.0f);
+        }
+    }
+    return p;
 }
 
 void AudioSource::OnEnable() {
@@ -71,7 +110,16 @@ void AudioSource::OnDisable() {
 
 void AudioSource::OnUpdate() {
     if (AudioSystem::IsPaused()) return;
-    const float dt = Engine::Current().UnscaledDeltaTime();
+    AudioBackend* backend = AudioSystem::Backend();
+    if (backend) {
+        backend->Update(voice_, Params());
+        for (const OneShot& s : oneShots_) {
+            VoiceParams params = Params(s.volumeScale);
+            params.loop = false;
+            backend->Update(s.voice, params);
+        }
+    }
+    const float dt = Engine::Current().UnscaledDeltaTime() * (pitch > 0 ? pitch : 0.0f);
     if (playing_ && !clip) playing_ = false;  // the clip was taken away while it played
     if (playing_) {
         time_ += dt;
@@ -81,13 +129,19 @@ void AudioSource::OnUpdate() {
             } else if (!loop) {
                 playing_ = false;
                 time_ = 0;
+                if (backend) backend->Stop(voice_);
+                voice_ = AudioBackend::kNoVoice;
             } else {
                 time_ = 0;
             }
         }
     }
     for (OneShot& s : oneShots_) s.remaining -= dt;
-    std::erase_if(oneShots_, [](const OneShot& s) { return s.remaining <= 0; });
+    std::erase_if(oneShots_, [&](const OneShot& s) {
+        if (s.remaining > 0) return false;
+        if (backend) backend->Stop(s.voice);
+        return true;
+    });
     if (destroyEntityWhenDone_ && !IsPlaying()) Engine::Current().Destroy(GetEntity());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 
@@ -18,6 +19,10 @@ public:
     // Plays the clip each time the source is enabled (so also when created), or when it
     // starts if the clip was only set after it was enabled.
     bool playOnCreate = true;
+    float pitch = 1;          // playback speed; an engine sound follows the engine's speed
+    float spatialBlend = 0;   // 0 plays flat, 1 fades and pans with the distance to the listener
+    float minDistance = 1;    // metres within which a spatial sound plays at full volume
+    float maxDistance = 500;  // metres beyond which it is silent
 
     // ---- playback ----
     // Plays the clip from its start; a source that is not active and enabled, or has no clip,
@@ -31,6 +36,10 @@ public:
     // The loudness a backend would play at: 0 while paused, else volume × global volume.
     float EffectiveVolume() const;
 
+    // What a sound device plays for this source now: volume with the global volume and the
+    // distance to the listener, pitch, pan. `scale` is a one-shot's volume scale.
+    VoiceParams Params(float scale = 1) const;
+
     void OnEnable() override;
     void OnStart() override;
     void OnDisable() override;
@@ -42,6 +51,7 @@ private:
         AudioClipRef clip;
         float volumeScale;
         float remaining;  // seconds
+        AudioBackend::VoiceId voice = AudioBackend::kNoVoice;
     };
     bool CanPlay(const char* what) const;
 
@@ -50,6 +60,7 @@ private:
     float time_ = 0;
     std::vector<OneShot> oneShots_;
     bool destroyEntityWhenDone_ = false;  // the entity exists only to play one sound
+    AudioBackend::VoiceId voice_ = AudioBackend::kNoVoice;
 };
 
 }  // namespace sd

@@ -4,6 +4,7 @@
 
 #include "platform/app/EngineLocal.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerAudio.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 
@@ -12,10 +13,15 @@ namespace {
 
 constexpr size_t kMaxPlayedKept = 256;  // the record keeps the latest sounds of a long run only
 
-struct AudioState {
+struct AudioState : EngineSystem {
     float volume = 1;
     bool paused = false;
     std::vector<PlayedSound> played;
+    std::shared_ptr<AudioBackend> backend;
+
+    void OnFrameEnd() override {
+        if (backend) backend->Collect();
+    }
 };
 
 AudioState& State() { return EngineLocal<AudioState>(); }
@@ -29,7 +35,38 @@ void AudioSystem::SetVolume(float volume) {
 }
 
 bool AudioSystem::IsPaused() { return State().paused; }
-void AudioSystem::SetPaused(bool paused) { State().paused = paused; }
+void AudioSystem::SetPaused(bool paused) {
+    AudioState& s = State();
+    s.paused = paused;
+    if (s.backend) s.backend->SetPaused(paused);
+}
+
+AudioBackend* AudioSystem::Backend() { return State().backend.get(); }
+
+void AudioSystem::UseBackend(std::shared_ptr<AudioBackend> backend) {
+    AudioState& s = State();
+    s.backend = std::move(backend);
+    if (s.backend) s.backend->SetPaused(s.paused);
+}
+
+void AudioSystem::CloseDevice() {
+    ProcessWide<AudioState>().backend.reset();
+    UseBackend(nullptr);
+}
+
+bool AudioSystem::OpenDevice() {
+    if (Backend()) return true;
+    std::string whyNot;
+    std::shared_ptr<AudioBackend> backend = MixerAudio::Open(&whyNot);
+    if (!backend) {
+        Log::Info(whyNot + "; the game runs silent");
+        return false;
+    }
+    // Engines made later start from the process-wide state, so they hear it too.
+    ProcessWide<AudioState>().backend = backend;
+    UseBackend(std::move(backend));
+    return true;
+}
 
 AudioSource* AudioSystem::PlayClipAtPoint(const AudioClipRef& clip, Vector3 position,
                                           float volume) {
@@ -43,6 +80,7 @@ AudioSource* AudioSystem::PlayClipAtPoint(const AudioClipRef& clip, Vector3 posi
     source.playOnCreate = false;
     source.clip = clip;
     source.volume = volume;
+    source.spatialBlend = 1;  // heard from where it happens
     source.destroyEntityWhenDone_ = true;
     source.Play();
     if (!source.IsPlaying()) Engine::Current().Destroy(entity);

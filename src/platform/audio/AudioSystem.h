@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Math.h"
 
@@ -20,9 +22,20 @@ struct PlayedSound {
 };
 
 // The global audio state: one volume over all sound, one pause over all sound, and sounds
-// played once at a point. Headless: nothing reaches a sound device; state is per engine.
+// played once at a point. State is per engine. Without a backend (headless runs and tests)
+// nothing reaches a sound device; OpenDevice plugs one in.
 class AudioSystem {
 public:
+    // Opens the sound device for this engine (and for engines made after it). Where there is
+    // none (no device, SDL_AUDIODRIVER=dummy without a mixer) it logs one line and the game
+    // runs silent. Returns whether sound is on.
+    static bool OpenDevice();
+    // Closes it again (before SDL shuts down); the game goes on silent.
+    static void CloseDevice();
+    // The backend sources play through, or null when silent.
+    static AudioBackend* Backend();
+    static void UseBackend(std::shared_ptr<AudioBackend> backend);
+
     static float Volume();                // 0..1, default 1
     static void SetVolume(float volume);  // clamped into 0..1; not a number counts as 0
     static bool IsPaused();

@@ -80,15 +80,20 @@ AudioClipRef LoadWavFile(const std::string& path, const std::string& clipName) {
     return DecodeWav(bytes, clipName);
 }
 
-AudioClipRef LoadPackagedClip(const std::string& resourceName) {
-    const std::filesystem::path path = Resources::FindPath(resourceName);
-    if (path.extension() == ".ogg") {
+AudioClipRef LoadAudioFile(const std::string& path, const std::string& clipName) {
+    const std::filesystem::path file(path);
+    const std::string ext = file.extension().string();
+    if (ext == ".ogg" || ext == ".OGG") {
         // Music ships as Ogg Vorbis to stay small.
-        const std::string bytes = Resources::ReadFile(path);
+        const std::string bytes = Resources::ReadFile(file);
         return DecodeOgg({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
-                         resourceName);
+                         clipName);
     }
-    return LoadWavFile(path.string(), resourceName);
+    return LoadWavFile(path, clipName);
+}
+
+AudioClipRef LoadPackagedClip(const std::string& resourceName) {
+    return LoadAudioFile(Resources::FindPath(resourceName).string(), resourceName);
 }
 
 }  // namespace sd

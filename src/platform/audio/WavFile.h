@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/OggFile.h"
 
 namespace sd {
 
@@ -11,6 +12,9 @@ namespace sd {
 // naming the file for anything else, a truncated file or one over 64 MiB.
 AudioClipRef LoadWavFile(const std::string& path, const std::string& clipName);
 AudioClipRef DecodeWav(std::span<const uint8_t> bytes, const std::string& clipName);
+
+// A WAV or Ogg Vorbis file (by its extension), decoded.
+AudioClipRef LoadAudioFile(const std::string& path, const std::string& clipName);
 
 // A packaged audio clip by resource name ("Audio/ButtonTap" -> assets/Audio/ButtonTap.wav);
 // an .ogg file is decoded as Ogg Vorbis.
