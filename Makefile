@@ -12,7 +12,6 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
-FRAMES ?= 600
 
 .PHONY: all deps build test play bench sanitize fuzz levels content cars format format-check lint clean
 
@@ -43,8 +42,7 @@ test: deps build
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 play: deps build
-	@echo "Windowed play is not built yet: running the game headless for $(FRAMES) frames."
-	$(BUILD)/bin/drive --headless --frames $(FRAMES)
+	$(BUILD)/bin/drive
 
 bench: deps build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done

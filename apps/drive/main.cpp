@@ -1,5 +1,6 @@
-// The game executable: runs the scene build list, headless for now.
+// The game executable: runs the scene build list in a window, or headless.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "drive/AutopilotCommand.h"
+#include "drive/WindowRun.h"
 #include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,8 +29,14 @@ constexpr const char* kUsage =
     "  --prefs PATH    preference file (default: $SD_PREFS, else\n"
     "                  $XDG_DATA_HOME/steady-drive/prefs.sqlite)\n"
     "  --seed N        seed of the shared random generator (repeatable runs)\n"
-    "  --headless      run without a window (the only mode so far)\n"
-    "  --frames N      step N frames at a fixed frame time of 1/60 s, then exit\n"
+    "  --headless      run without a window, at a fixed frame time of 1/60 s\n"
+    "  --frames N      run N frames, then exit (headless default: 600)\n"
+    "  --screenshot FILE\n"
+    "                  draw N frames (--frames, default 60) in the window, write the\n"
+    "                  last one to FILE as a PNG and exit\n"
+    "\n"
+    "in the window: F11 or Alt+Enter fullscreen, F3 debug drawing, F12 screenshot\n"
+    "(saved in the pictures folder under steady-drive/)\n"
     "\n"
     "  --autopilot ... play one level with the autopilot (drive --autopilot --help)\n"
     "  validate ...    play every level with the autopilot (drive validate --help)\n";
@@ -46,6 +54,7 @@ int BadUsage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     if (argc > 1 && std::string_view(argv[1]) == "validate")
         return sd::drive::RunValidate(argc - 1, argv + 1);
     for (int i = 1; i < argc; ++i)
@@ -54,6 +63,8 @@ int main(int argc, char** argv) {
     std::string prefsPath;
     long long seed = -1;
     long long frames = -1;
+    bool headless = false;
+    std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -68,7 +79,11 @@ int main(int argc, char** argv) {
             std::printf("drive %s\n", SD_VERSION);
             return 0;
         } else if (arg == "--headless") {
-            // The window arrives later; every run is headless until then.
+            headless = true;
+        } else if (arg == "--screenshot") {
+            const char* v = value("--screenshot");
+            if (!v || !*v) return BadUsage("--screenshot needs a file name");
+            screenshot = v;
         } else if (arg == "--prefs") {
             const char* v = value("--prefs");
             if (!v || !*v) return BadUsage("--prefs needs a path");
@@ -86,6 +101,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (headless && !screenshot.empty())
+        return BadUsage("--screenshot needs the window, not --headless");
+
     try {
         sd::PreferenceStore::SetCurrent(sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));
         if (seed >= 0) sd::Random::Seed(static_cast<uint32_t>(seed));
@@ -93,10 +111,8 @@ int main(int argc, char** argv) {
         sd::Engine engine;
         engine.SetBuildList(sd::GameBuildList());
         engine.LoadSceneNow(sd::kMenuScene);
-        if (frames < 0) {
-            sd::Log::Info("no window yet: running 600 frames headless (use --frames N)");
-            frames = 600;
-        }
+        if (!headless) return sd::drive::RunWindowed(engine, {frames, screenshot, started});
+        if (frames < 0) frames = 600;
         for (long long f = 0; f < frames && !sd::AppServices::QuitRequested(); ++f)
             engine.StepFrame();
         sd::Log::Info("ran " + std::to_string(frames) + " frames in scene '" +

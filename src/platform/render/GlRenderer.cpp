@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/app/EngineLocal.h"
 #include "platform/core/Entity.h"
@@ -199,23 +200,38 @@ unsigned GpuTextureOf(const RenderTexture& texture) {
 void GlRenderer::OnDraw() {
     if (window_->IsMinimized()) return;
     DrawFrame();
-    if (!screenshotPath_.empty()) {
-        const std::string path = std::move(screenshotPath_);
-        screenshotPath_.clear();
-        Engine::Guard("screenshot", [&] {
-            const std::vector<uint8_t> png = EncodePng(ReadWindowPixels());
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(png.data()),
-                      static_cast<std::streamsize>(png.size()));
-            out.close();
-            if (!out) throw std::runtime_error("cannot write '" + path + "'");
-            Log::Info("screenshot saved to " + path);
-        });
-    }
+    if (!screenshotPath_.empty()) WriteScreenshot();
     window_->Present();
 }
 
-void GlRenderer::RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+void GlRenderer::RequestScreenshot(std::string path, ScreenshotDone done) {
+    screenshotPath_ = std::move(path);
+    screenshotDone_ = std::move(done);
+}
+
+void GlRenderer::WriteScreenshot() {
+    const std::string path = std::move(screenshotPath_);
+    ScreenshotDone done = std::move(screenshotDone_);
+    screenshotPath_.clear();
+    screenshotDone_ = nullptr;
+    bool written = false;
+    std::string message;
+    try {
+        const std::vector<uint8_t> png = EncodePng(ReadWindowPixels());
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+        out.close();
+        if (!out) throw std::runtime_error("cannot write '" + path + "'");
+        written = true;
+        message = "screenshot saved to " + path;
+        Log::Info(message);
+    } catch (const std::exception& e) {
+        message = std::string("screenshot: ") + e.what();
+        Log::Error(message);
+    }
+    if (done) Engine::Guard("screenshot callback", [&] { done(written, message); });
+}
 
 void GlRenderer::DrawFrame() {
     SDL_GL_MakeCurrent(window_->Native(), window_->GlContext());

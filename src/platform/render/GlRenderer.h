@@ -81,8 +81,10 @@ public:
     // render texture's pixels; row 0 is the bottom row, as Texture keeps them.
     Texture ReadWindowPixels();
     Texture ReadPixels(const RenderTexture& texture);
-    // Writes the next drawn frame to a PNG file (F12 asks for one); errors are logged.
-    void RequestScreenshot(std::string path);
+    // Writes the next drawn frame to a PNG file (F12 asks for one). `done`, when given, hears
+    // whether it was written and the message logged (the path, or what went wrong).
+    using ScreenshotDone = std::function<void(bool written, const std::string& message)>;
+    void RequestScreenshot(std::string path, ScreenshotDone done = {});
 
     // Spheres and lines of DebugDraw over the scene; F3 toggles it.
     bool showDebugDraw = false;
@@ -102,6 +104,7 @@ private:
     void DrawSky(const Matrix4x4& viewProj, Vector3 eye);
     void DrawDebug(const Matrix4x4& viewProj);
     void RunOverlays();
+    void WriteScreenshot();
     void SetOverlayState();
 
     Window* window_;
@@ -115,6 +118,7 @@ private:
     Matrix4x4 lightViewProj_;
     bool shadowsReady_ = false;
     std::string screenshotPath_;
+    ScreenshotDone screenshotDone_;
     RenderStats stats_;
     int pendingUploads_ = 0;  // texture uploads asked for between frames
     bool drawing_ = false;

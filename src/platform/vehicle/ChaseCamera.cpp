@@ -6,12 +6,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
 namespace sd {
 
 VehicleController* ChaseCamera::Target() const { return VehicleRegistry::ActivePlayerVehicle(); }
+
+void ChaseCamera::OnCreate() { GetEntity().GetOrAddComponent<Camera>(); }
 
 void ChaseCamera::SetCameraMode(CameraMode mode) {
     cameraMode = mode;

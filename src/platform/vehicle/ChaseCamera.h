@@ -29,6 +29,8 @@ public:
     void SetCameraMode(CameraMode mode);
     void ChangeCamera();  // to the next mode
 
+    // Puts a Camera on its entity when it has none: the view it moves is what the window shows.
+    void OnCreate() override;
     void OnLateUpdate() override;
 
 private:

@@ -23,7 +23,7 @@ WindowSlot& Slot() { return EngineLocal<WindowSlot>(); }
 constexpr const char* kWhatToDo = "set DISPLAY, run under xvfb-run, or use --headless";
 
 [[noreturn]] void Fail(const std::string& what) {
-    throw WindowError("cannot open a window: " + what + " (" + kWhatToDo + ")");
+    throw WindowError("cannot open a window: " + what + "; " + kWhatToDo);
 }
 
 int ClampedPref(const char* key, int fallback, int lo, int hi) {
@@ -45,6 +45,11 @@ Window::Window(WindowSettings settings) : settings_(std::move(settings)) {
         settings_.width = ClampedPref(kWidthKey, settings_.width, 320, 16384);
         settings_.height = ClampedPref(kHeightKey, settings_.height, 200, 16384);
         settings_.fullscreen = ClampedPref(kFullscreenKey, settings_.fullscreen ? 1 : 0, 0, 1) == 1;
+    }
+    // Without a Wayland session SDL would still try Wayland and print its own complaint; X11
+    // alone keeps the no-display message to our one line.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, settings_.hidden ? "x11,offscreen" : "x11");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Fail(std::string("no display could be opened (") + SDL_GetError() + ")");

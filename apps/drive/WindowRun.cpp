@@ -1,0 +1,84 @@
+#include "drive/WindowRun.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/app/AppServices.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/window/ScreenshotPath.h"
+#include "platform/window/Window.h"
+
+namespace sd::drive {
+namespace {
+
+constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is one slow frame
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const WindowRunOptions& options) {
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>();
+    } catch (const WindowError& e) {
+        std::fprintf(stderr, "drive: %s\n", e.what());
+        return 1;
+    }
+    GlRenderer renderer(*window);
+    window->AddEventHandler([&renderer](const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN || e.key.repeat || e.key.keysym.sym != SDLK_F12) return false;
+        renderer.RequestScreenshot(NewScreenshotPath(std::time(nullptr)).string());
+        return true;
+    });
+
+    const bool screenshotRun = !options.screenshot.empty();
+    const long long frames = options.frames >= 0 ? options.frames : (screenshotRun ? 60 : -1);
+    bool screenshotWritten = false;
+    std::string screenshotMessage = "no frame was drawn";
+    bool firstFrameLogged = false;
+
+    auto last = std::chrono::steady_clock::now();
+    for (long long f = 0; (frames < 0 || f < frames) && !AppServices::QuitRequested(); ++f) {
+        if (screenshotRun && f == frames - 1) {
+            renderer.RequestScreenshot(options.screenshot, [&](bool ok, const std::string& m) {
+                screenshotWritten = ok;
+                screenshotMessage = m;
+            });
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const double real = std::min(Seconds(now - last), kMaxFrameSeconds);
+        last = now;
+        if (screenshotRun) {
+            engine.StepFrame();
+        } else {
+            engine.Step(static_cast<float>(real));
+        }
+        if (!firstFrameLogged && !window->IsMinimized()) {
+            firstFrameLogged = true;
+            Log::Info("first frame drawn " +
+                      std::to_string(static_cast<int>(
+                          Seconds(std::chrono::steady_clock::now() - options.started) * 1000)) +
+                      " ms after start");
+        }
+        // Nothing is drawn (so no vsync wait) while minimised: do not spin.
+        if (window->IsMinimized()) SDL_Delay(16);
+    }
+    if (screenshotRun) {
+        if (!screenshotWritten) {
+            std::fprintf(stderr, "drive: %s\n", screenshotMessage.c_str());
+            return 1;
+        }
+        std::printf("%s\n", screenshotMessage.c_str());
+    }
+    return 0;
+}
+
+}  // namespace sd::drive
