@@ -1,13 +1,15 @@
 #include "scenes/BuildList.h"
 
 #include "scenes/LevelScene.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/MenuScene.h"
 
 namespace sd {
 
 std::vector<SceneEntry> GameBuildList() {
     return {
-        {kMenuSceneName, [](Scene& s) { s.CreateEntity("Menu"); }},
-        {kLoadingSceneName, [](Scene& s) { s.CreateEntity("Loading"); }},
+        {kMenuSceneName, BuildMenuScene},
+        {kLoadingSceneName, BuildLoadingScene},
         {kLevelSceneName, BuildLevelScene},
     };
 }

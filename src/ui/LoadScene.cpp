@@ -6,7 +6,9 @@ void LoadScene::LoadLevel(const std::string& sceneName) { Engine::Current().Load
 
 void LoadScene::LoadLevel(int sceneIndex) { Engine::Current().LoadScene(sceneIndex); }
 
-void LoadScene::LoadLevelAsync(const std::string& sceneName) { StartRoutine(LoadSceneByName(sceneName)); }
+void LoadScene::LoadLevelAsync(const std::string& sceneName) {
+    StartRoutine(LoadSceneByName(sceneName));
+}
 
 void LoadScene::LoadLevelAsync(int sceneIndex) { StartRoutine(LoadSceneByIndex(sceneIndex)); }
 
@@ -25,6 +27,7 @@ Routine LoadScene::LoadSceneByIndex(int index) {
 }
 
 Routine LoadScene::Finish(std::shared_ptr<SceneLoad> load) {
+    pending_ = load;
     while (true) {
         if (load->IsDone()) co_return;
         if (load->Progress() >= 0.9f) load->SetAllowActivation(true);

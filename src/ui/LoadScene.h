@@ -18,8 +18,12 @@ public:
     Routine LoadSceneByName(std::string sceneName);
     Routine LoadSceneByIndex(int index);
 
+    // The background load under way, for a loading screen's progress bar; null when none.
+    std::shared_ptr<SceneLoad> PendingLoad() const { return pending_; }
+
 private:
     Routine Finish(std::shared_ptr<SceneLoad> load);
+    std::shared_ptr<SceneLoad> pending_;
 };
 
 }  // namespace sd

@@ -1,0 +1,30 @@
+#pragma once
+#include "menus/CarsSelection.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace sd {
+
+// What car selection shows around the car: its name and place in the list, which arrows can
+// be used, and the loading screen over the menu once the start button is pressed.
+class CarsScreenView : public Component {
+    SD_COMPONENT(CarsScreenView)
+public:
+    // ---- settings ----
+    Ref<CarsSelection> selection;
+    Ref<Text> nameText;
+    Ref<Button> previousButton;
+    Ref<Button> nextButton;
+    int loadingScene = 1;  // shown over the menu while the level scene loads
+
+    // ---- state ----
+    bool loadingShown = false;
+
+    // The start button was pressed while usable: the loading screen comes up once.
+    void OnStartPressed();
+
+    void OnUpdate() override;
+};
+
+}  // namespace sd

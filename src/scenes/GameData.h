@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/core/Template.h"
+#include "progress/Levels.h"
+
+namespace sd {
+
+// The data assets every scene shares, loaded once per run of the game (one engine): the
+// car locks that car selection clears in memory hold until the game ends, as they would on
+// the phone.
+class GameData {
+public:
+    // The packaged Levels asset, its templates resolved; loaded on first use. A file that
+    // cannot be read is an error logged once, and the defaults (with the game's templates)
+    // are used so that the menu still opens.
+    static LevelsRef Levels();
+    // Replaces the asset of the current run (tests set their own).
+    static void SetLevels(LevelsRef levels);
+
+    // The ids the packaged asset names: "UI/LevelButton" and the car templates.
+    static LevelsAssetNames AssetNames();
+};
+
+// One button of the level selection grid: a square face with the level number, an optional
+// thumbnail, a selection ring, the child "Lock" (with a button) and under it "AdButton".
+TemplateRef MakeLevelButtonTemplate();
+
+// The selectable cars in display order, as the Levels asset names them.
+std::vector<TemplateRef> MakeGameCarTemplates();
+
+}  // namespace sd

@@ -1,0 +1,100 @@
+#include "scenes/LevelGridView.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectLayout.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
+
+namespace sd {
+
+void LevelGridView::OnEnable() {
+    subscription_.id = LevelsUiManager::OnLevelClicked.Subscribe(
+        [self = Ref<LevelGridView>(this)](int index, bool locked) {
+            if (self) self->OnLevelClicked(index, locked);
+        });
+    Generate(PrefStore::GetInt(PrefKeysManager::MODE_KEY, 0));
+}
+
+void LevelGridView::OnDisable() {
+    if (subscription_.id) LevelsUiManager::OnLevelClicked.Unsubscribe(subscription_.id);
+    subscription_.id = 0;
+}
+
+void LevelGridView::Generate(int newMode) {
+    if (!manager) throw std::runtime_error("LevelGridView: no LevelsUiManager set");
+    mode = newMode;
+    selected = -1;
+    manager->GenerateLevels(mode);
+    const Levels& data = *manager->LevelsData;
+    for (size_t i = 0; i < manager->levelSelections.size(); ++i) {
+        const LevelSelection& record = *manager->levelSelections[i];
+        Entity& button = *record.ButtonObject;
+        const int index = static_cast<int>(i);
+        button.name = ScreenNames::LevelButton(index);
+        auto& layout = button.GetOrAddComponent<RectLayout>();
+        layout.anchorMin = layout.anchorMax = layout.pivot = Theme::TopLeft;
+        layout.size = {cell, cell};
+        layout.position = {static_cast<float>(index % columns) * (cell + gap),
+                           -static_cast<float>(index / columns) * (cell + gap)};
+        if (Entity* thumb = button.FindChild("Thumb")) {
+            auto* picture = thumb->GetComponent<Image>();
+            const bool has = i < data.Thumnails.size() && data.Thumnails[i];
+            if (picture) {
+                picture->sprite = has ? data.Thumnails[i] : nullptr;
+                picture->SetEnabled(has);
+            }
+        }
+        WireAdButton(index);
+    }
+    if (heading) {
+        heading->text = Theme::ModeName(mode) + " LEVELS";
+        heading->color = Theme::ModeAccent(mode);
+    }
+    if (manager->infoText) manager->infoText->text = "Choose a level";
+    if (hintText) hintText->text = "";
+    if (manager->playBtn)
+        if (auto* play = manager->playBtn->GetComponent<Button>()) play->interactable = false;
+}
+
+void LevelGridView::WireAdButton(int index) {
+    const LevelSelection& record = *manager->levelSelections[static_cast<size_t>(index)];
+    Entity* ad = record.AdLockButton.Get();
+    if (!ad) return;
+    Button* button = ad->GetComponent<Button>();
+    if (!button) return;
+    // A scene listener: the level selection clears the run-time ones when it moves the badge.
+    button->onClick.AddSceneListener([self = Ref<LevelGridView>(this), index] {
+        if (!self || !self->manager || self->manager->indexOfAdlock != index || !self->adGate)
+            return;
+        self->adGate->Show([self, index] {
+            if (!self || !self->manager || self->manager->indexOfAdlock != index) return;
+            self->manager->Unlock();
+            // The opened level is the one the player wants: choose it as a tap would.
+            self->manager->levelSelections[static_cast<size_t>(index)]->OnClicked();
+        });
+    });
+}
+
+void LevelGridView::OnLevelClicked(int index, bool locked) {
+    if (!manager) return;
+    selected = index;
+    for (size_t i = 0; i < manager->levelSelections.size(); ++i) {
+        Entity* button = manager->levelSelections[i]->ButtonObject.Get();
+        if (!button) continue;
+        if (Entity* mark = button->FindChild("Selected"))
+            mark->SetActive(static_cast<int>(i) == index);
+    }
+    if (!hintText) return;
+    if (!locked) {
+        hintText->text = "Level " + std::to_string(index + 1) + " - press PLAY";
+    } else if (index == manager->indexOfAdlock) {
+        hintText->text = "Watch an ad to open this level";
+    } else {
+        hintText->text = "Finish the levels before it to open this one";
+    }
+}
+
+}  // namespace sd

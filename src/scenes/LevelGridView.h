@@ -1,0 +1,48 @@
+#pragma once
+#include "menus/LevelsUiManager.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
+#include "scenes/PromoAdGate.h"
+
+namespace sd {
+
+// Lays out the level selection's generated buttons as a 10 x 5 grid, names them for taps
+// ("LevelButton0", ...), marks the chosen level, shows thumbnails, and turns the ad badge of
+// the ad-lock level into the promotion that unlocks it. Sits beside the LevelsUiManager whose
+// buttons it arranges (after it, so the buttons exist when this is enabled).
+class LevelGridView : public Component {
+    SD_COMPONENT(LevelGridView)
+public:
+    // ---- settings ----
+    Ref<LevelsUiManager> manager;
+    Ref<PromoAdGate> adGate;  // shows the promotion of the ad-lock level
+    Ref<Text> heading;        // "NEWBIE LEVELS", in the mode's accent
+    Ref<Text> hintText;       // what a tap on a locked level means
+    int columns = 10;
+    float cell = 80;  // reference pixels, square buttons
+    float gap = 16;   // reference pixels between buttons
+
+    // ---- state ----
+    int mode = 0;       // the mode shown
+    int selected = -1;  // the chosen level, -1 for none
+
+    // Builds the buttons of `mode` (again) and lays them out.
+    void Generate(int mode);
+    // Marks level `index` as chosen and says what it means.
+    void OnLevelClicked(int index, bool locked);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void WireAdButton(int index);
+    struct Subscription {
+        ListenerId id = 0;
+        Subscription() = default;
+        Subscription(const Subscription&) {}
+        Subscription& operator=(const Subscription&) { return *this; }
+    };
+    Subscription subscription_;
+};
+
+}  // namespace sd

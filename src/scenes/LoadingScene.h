@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/core/Scene.h"
+#include "scenes/BuildList.h"
+
+namespace sd {
+
+// Scene 1: the loading screen with the level's mode and number and a progress bar. Car
+// selection loads it over the menu while the level scene loads in the background; loaded on
+// its own (the back button of the level scene), it loads the level scene itself.
+void BuildLoadingScene(Scene& scene);
+
+}  // namespace sd

@@ -1,0 +1,102 @@
+// Car selection: the car on its turntable, the arrows, the lock note and the start button.
+#include "menus/CarsSelection.h"
+#include "platform/ui/ParticleEffect.h"
+#include "scenes/CarTurntable.h"
+#include "scenes/CarsScreenView.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/MenuScreens.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
+#include "ui/LoadScene.h"
+#include "ui/ObjectDragRotate.h"
+
+namespace sd {
+namespace {
+
+using namespace Theme;
+namespace N = ScreenNames;
+
+// The display spot stands apart from everything else of the menu; the turntable camera looks
+// at it from the front, a little above.
+constexpr Vector3 kDisplaySpot{0, 0, 0};
+
+}  // namespace
+
+Entity& BuildCarsScreen(MenuContext& menu) {
+    Scene& scene = menu.scene;
+    Entity& spot = scene.CreateEntity(N::CarDisplaySpot);
+    spot.GetTransform().SetPosition(kDisplaySpot);
+    spot.GetTransform().SetEulerAngles({0, 150, 0});  // three-quarter view to start with
+    auto& spinner = spot.AddComponent<ObjectDragRotate>();
+    spinner.rotationSpeed = 0.4f;  // degrees per pixel dragged
+
+    Entity& loaderEntity = scene.CreateEntity("SceneLoader");
+    auto& loader = loaderEntity.AddComponent<LoadScene>();
+
+    Entity& screen = MakeScreen(menu.canvas, N::CarsScreen);
+    MakeHeading(screen, "CHOOSE YOUR CAR");
+    Button& back = MakeBackButton(screen, N::CarsBackButton);
+
+    // Dragging anywhere over the car turns it.
+    Image& drag = MakeRect(screen, N::CarDragArea, Color::Clear());
+    Place(drag.GetEntity(), Center, {900, 440}, {0, 10});
+    MakeTapTarget(drag);
+    Entity& effect = scene.CreateEntity("CarChangeEffect", &screen);
+    Place(effect, Center, {600, 300}, {0, 0});
+    auto& particles = effect.AddComponent<ParticleEffect>();
+    particles.duration = 0.6f;
+
+    Button& previous = MakeButton(screen, N::PreviousCarButton, "<", ButtonStyle::Secondary, Left,
+                                  {ButtonHeight, 120}, {Margin, 10});
+    Button& next = MakeButton(screen, N::NextCarButton, ">", ButtonStyle::Secondary, Right,
+                              {ButtonHeight, 120}, {-Margin, 10});
+
+    Entity& namePanel = MakePanel(screen, "NamePanel", Bottom, {260, 56}, {0, 120});
+    Text& name = MakeLabel(namePanel, N::CarNameText, "", ButtonSize, TextOnPanel, true);
+
+    Entity& note = MakePanel(screen, N::CarLockNote, Bottom, {760, ButtonHeight}, {0, Margin});
+    Text& status = MakeLabel(note, N::CarLockText, "", BodySize, TextOnPanel, true);
+    note.SetActive(false);
+
+    Button& start = MakeButton(screen, N::CarStartButton, "START", ButtonStyle::Primary,
+                               BottomRight, {260, 88}, {-Margin, Margin});
+
+    auto& selection = screen.AddComponent<CarsSelection>();
+    selection.LevelsData = menu.levels;
+    selection.statusText = &status;
+    selection.SpawnPoint = &spot;
+    selection.particalFromScene = &particles;
+    selection.startBtn = &start.GetEntity();
+    selection.SceneLoader = &loader;
+
+    auto& view = screen.AddComponent<CarsScreenView>();
+    view.selection = &selection;
+    view.nameText = &name;
+    view.previousButton = &previous;
+    view.nextButton = &next;
+    view.loadingScene = kLoadingScene;
+
+    auto& turntable = drag.GetEntity().AddComponent<CarTurntable>();
+    turntable.selection = &selection;
+    turntable.spinner = &spinner;
+
+    Ref<MenuNavigator> nav(&menu.navigator);
+    Ref<CarsSelection> cars(&selection);
+    Ref<CarsScreenView> viewRef(&view);
+    back.onClick.AddSceneListener([nav, viewRef] {
+        // Once the level is loading there is no way back.
+        if (nav && viewRef && !viewRef->loadingShown) nav->Back();
+    });
+    previous.onClick.AddSceneListener([cars] {
+        if (cars) cars->PreviousCar();
+    });
+    next.onClick.AddSceneListener([cars] {
+        if (cars) cars->NextCar();
+    });
+    start.onClick.AddSceneListener([viewRef] {
+        if (viewRef) viewRef->OnStartPressed();
+    });
+    return screen;
+}
+
+}  // namespace sd

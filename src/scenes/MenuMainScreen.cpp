@@ -1,0 +1,98 @@
+// The main menu: title, play, settings, rate and quit, the profile chip, the wallet and the
+// cross-promotion views.
+#include "ads/NewA.h"
+#include "economy/AssetsUi.h"
+#include "scenes/MenuScreens.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
+#include "ui/SystemButtons.h"
+
+namespace sd {
+namespace {
+
+using namespace Theme;
+namespace N = ScreenNames;
+
+void BuildProfileChip(MenuContext& menu, Entity& screen) {
+    Button& chip = MakeButton(screen, N::ProfileButton, "", ButtonStyle::Secondary, TopLeft,
+                              {320, ButtonHeight}, {Margin, -Margin});
+    Entity& e = chip.GetEntity();
+    e.FindChild("Label")->SetActive(false);
+    Image& avatar = MakeRect(e, "Avatar", Color::White(), 12);
+    Place(avatar.GetEntity(), Left, {56, 56}, {8, 0});
+    Text& name = MakeLabel(e, "Name", "", ButtonSize, TextOnPanel, true, Align::Left);
+    Place(name.GetEntity(), Left, {232, 56}, {76, 0});
+    menu.profileButton = &chip;
+    menu.profileName = &name;
+    menu.profileAvatar = &avatar;
+}
+
+void BuildWallet(Entity& screen) {
+    Entity& wallet =
+        MakePanel(screen, N::Wallet, TopRight, {240, ButtonHeight}, {-Margin, -Margin});
+    Image& coin = MakeRect(wallet, "Coin", Primary, 20);
+    Place(coin.GetEntity(), Left, {40, 40}, {16, 0});
+    Text& symbol = MakeLabel(coin.GetEntity(), "Symbol", "$", BodySize, TextOnPrimary, true);
+    (void)symbol;
+    Text& money = MakeLabel(wallet, N::MoneyText, "", ButtonSize, TextOnPanel, true, Align::Right);
+    Place(money.GetEntity(), Right, {160, 56}, {-20, 0});
+    wallet.AddComponent<AssetsUi>().MoneyText = {&money};
+}
+
+// A picture that shows promoted apps once the ad client has them; hidden until then.
+void BuildAdView(Entity& screen, const std::string& name, AdTypes type, Vector2 anchor,
+                 Vector2 size, Vector2 offset) {
+    Image& picture = MakeRect(screen, name, Color::White(), Corner);
+    Place(picture.GetEntity(), anchor, size, offset);
+    picture.SetEnabled(false);
+    picture.GetEntity().AddComponent<NewA>().AdType = type;
+}
+
+}  // namespace
+
+Entity& BuildMainScreen(MenuContext& menu) {
+    Entity& screen = MakeScreen(menu.canvas, N::MainScreen, true);
+    BuildProfileChip(menu, screen);
+    BuildWallet(screen);
+
+    Text& title =
+        MakeLabel(screen, "Title", "STEADY DRIVE", TitleSize, TextOnPanel, true, Align::Left);
+    Place(title.GetEntity(), TopLeft, {640, 72}, {Margin + 8, -150});
+    Text& tagline = MakeLabel(screen, "Tagline", "Drive clean. Reach the finish.", BodySize,
+                              TextOnPrimary, false, Align::Left);
+    Place(tagline.GetEntity(), TopLeft, {640, 32}, {Margin + 10, -222});
+
+    const Vector2 side{320, ButtonHeight};
+    Button& settings = MakeButton(screen, N::SettingsButton, "SETTINGS", ButtonStyle::Secondary,
+                                  TopLeft, side, {Margin, -290});
+    Button& rate = MakeButton(screen, N::RateButton, "RATE US", ButtonStyle::Secondary, TopLeft,
+                              side, {Margin, -290 - (ButtonHeight + Gap)});
+    rate.GetEntity().AddComponent<RateUsButton>();
+    Button& quit = MakeButton(screen, N::QuitButton, "QUIT", ButtonStyle::Secondary, TopLeft, side,
+                              {Margin, -290 - 2 * (ButtonHeight + Gap)});
+    Button& play = MakeButton(screen, N::PlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
+                              {320, 96}, {-Margin, Margin});
+    play.GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = HeadingSize;
+
+    BuildAdView(screen, "BannerAd", AdTypes::Banner250x350, Right, {250, 350}, {-Margin, 40});
+    BuildAdView(screen, "IconAd", AdTypes::Icon200x200, BottomRight, {120, 120},
+                {-Margin - 320 - Gap, Margin});
+
+    Ref<MenuNavigator> nav(&menu.navigator);
+    Ref<Entity> modes(menu.modesScreen);
+    Ref<Entity> settingsScreen(menu.settingsScreen);
+    play.onClick.AddSceneListener([nav, modes] {
+        if (nav && modes) nav->Open(*modes);
+    });
+    settings.onClick.AddSceneListener([nav, settingsScreen] {
+        if (nav && settingsScreen) nav->Open(*settingsScreen);
+    });
+    // Quitting asks first, as the back key does.
+    Ref<MainMenu> mainMenu = menu.navigator.mainMenu;
+    quit.onClick.AddSceneListener([mainMenu] {
+        if (mainMenu && mainMenu->exitPopup) mainMenu->exitPopup->SetActive(true);
+    });
+    return screen;
+}
+
+}  // namespace sd

@@ -1,0 +1,186 @@
+// The popups over the menu: the registration panel, the starting reward and the daily reward.
+#include "economy/DailyRewards.h"
+#include "economy/RegistrationManager.h"
+#include "economy/RgistrationUI.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
+#include "scenes/MenuArt.h"
+#include "scenes/MenuScreens.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
+#include "scenes/UsableWhenRegistered.h"
+#include "ui/ToggleButtonControl.h"
+#include "ui/UIScreenFader.h"
+
+namespace sd {
+namespace {
+
+using namespace Theme;
+namespace N = ScreenNames;
+
+constexpr float kFadeSpeed = 12;  // easing rate per second: the panel is up in about 0.25 s
+constexpr int kMaxNameCharacters = 16;
+
+Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
+    Entity& popup = MakePopup(menu.canvas, N::StartingRewardPanel, {640, 360}, "WELCOME, DRIVER!");
+    Entity& panel = *popup.FindChild("Panel");
+    Text& body =
+        MakeLabel(panel, "Body", "A starter pack for the road:\n1000 money, 10 diamonds and 100 XP",
+                  BodySize, TextOnPanel);
+    Place(body.GetEntity(), Center, {560, 100}, {0, 10});
+    Button& claim = MakeButton(panel, N::ClaimStartingRewardButton, "CLAIM", ButtonStyle::Primary,
+                               BottomRight, {220, ButtonHeight}, {-Margin, Margin});
+    Ref<DailyRewards> r(&rewards);
+    Ref<Entity> p(&popup);
+    claim.onClick.AddSceneListener([r, p] {
+        if (r) r->StartingRewardClaim();
+        if (p) p->SetActive(false);
+    });
+    return popup;
+}
+
+Entity& BuildDailyReward(MenuContext& menu, DailyRewards& rewards) {
+    Entity& popup = MakePopup(menu.canvas, N::DailyRewardPopup, {640, 400}, "DAILY REWARD");
+    Entity& panel = *popup.FindChild("Panel");
+    // The reward: its icon on the image, its heading on the label below.
+    Image& reward = MakeRect(panel, "Reward", Color::White(), Corner);
+    Place(reward.GetEntity(), Center, {112, 112}, {0, 34});
+    Text& heading =
+        MakeLabel(reward.GetEntity(), N::DailyRewardText, "", ButtonSize, TextOnPanel, true);
+    Place(heading.GetEntity(), Bottom, {560, 40}, {0, -56});
+    Button& claim = MakeButton(panel, N::ClaimDailyRewardButton, "CLAIM", ButtonStyle::Primary,
+                               BottomRight, {220, ButtonHeight}, {-Margin, Margin});
+    Image& claimIcon = MakeRect(claim.GetEntity(), "Icon", Color::White(), 8);
+    Place(claimIcon.GetEntity(), Left, {40, 40}, {14, 0});
+    rewards.DailyRewardsObject = &popup;
+    rewards.RewardObject = &reward.GetEntity();
+    rewards.DailyRewardPopupIcon = &claimIcon;
+
+    Ref<DailyRewards> r(&rewards);
+    Ref<Entity> p(&popup);
+    claim.onClick.AddSceneListener([r, p] {
+        if (r) r->DailyRewardClaim();
+        if (p) p->SetActive(false);
+    });
+    return popup;
+}
+
+ToggleButtonsGroup& BuildAvatarPicker(Entity& panel,
+                                      const std::vector<std::shared_ptr<Sprite>>& avatars) {
+    Entity& row = panel.GetScene()->CreateEntity("AvatarGroup", &panel);
+    const float size = 72;
+    const float width = static_cast<float>(avatars.size()) * (size + Gap) - Gap;
+    Place(row, Center, {width, size}, {0, -40});
+    auto& group = row.AddComponent<ToggleButtonsGroup>();
+    const int current = RegistrationManager::CurrentAvatar();
+    group.CurrentIndex = current;
+    for (size_t i = 0; i < avatars.size(); ++i) {
+        const int index = static_cast<int>(i);
+        Button& b = MakeButton(row, N::AvatarButton(index), "", ButtonStyle::Secondary, Left,
+                               {size, size}, {static_cast<float>(i) * (size + Gap), 0});
+        b.GetEntity().FindChild("Label")->SetActive(false);
+        b.GetEntity().GetComponent<Image>()->sprite = avatars[i];
+        auto& toggle = b.GetEntity().AddComponent<ToggleButtonControl>();
+        toggle.isGrouped = true;
+        toggle.buttonsGroup = &group;
+        toggle.prefsKey = "avatarPick" + std::to_string(index);
+        toggle.CurrentStatus = index == current;
+        toggle.ActiveSprite = toggle.DeactiveSprite = avatars[i];
+        toggle.ActiveColor = Color::White();
+        toggle.DeactiveColor = FromHex(0xFFFFFF, 0.35f);
+    }
+    return group;
+}
+
+RgistrationUI& BuildRegistration(MenuContext& menu) {
+    Entity& fader = menu.scene.CreateEntity(N::RegistrationFader, &menu.canvas);
+    Stretch(fader);
+    auto& fade = fader.AddComponent<UIScreenFader>();
+    fade.disableAndEnableAfterFade = true;
+    fade.Speed = kFadeSpeed;
+
+    Entity& popup = menu.scene.CreateEntity(N::RegistrationPanel, &fader);
+    Stretch(popup);
+    popup.AddComponent<CanvasGroup>().alpha = 0;
+    Image& dim = MakeRect(popup, "Dim", Dim);
+    Stretch(dim.GetEntity());
+    MakeTapTarget(dim);
+    Entity& panel = MakePanel(popup, "Panel", Center, {720, 480});
+    Text& title = MakeLabel(panel, "Heading", "WHO'S DRIVING?", HeadingSize, TextOnPanel, true);
+    Place(title.GetEntity(), Top, {640, 56}, {0, -Margin});
+
+    Image& field = MakeRect(panel, N::NameInput, FromHex(0xFFFFFF), 12);
+    Place(field.GetEntity(), Top, {480, ButtonHeight}, {0, -100});
+    MakeTapTarget(field);
+    auto& input = field.GetEntity().AddComponent<InputField>();
+    input.maxCharacters = kMaxNameCharacters;
+    Text& error = MakeLabel(panel, N::NameError, "", BodySize, Danger, true);
+    Place(error.GetEntity(), Top, {640, 32}, {0, -180});
+
+    const std::vector<std::shared_ptr<Sprite>> avatars = MenuArt::Avatars();
+    ToggleButtonsGroup& group = BuildAvatarPicker(panel, avatars);
+
+    Button& go = MakeButton(panel, N::RegisterButton, "LET'S GO", ButtonStyle::Primary, BottomRight,
+                            {240, ButtonHeight}, {-Margin, Margin});
+    Button& close = MakeButton(panel, N::RegistrationCloseButton, "CLOSE", ButtonStyle::Secondary,
+                               BottomLeft, {200, ButtonHeight}, {Margin, Margin});
+    popup.SetActive(false);
+
+    auto& ui = fader.AddComponent<RgistrationUI>();
+    ui.nameInput = &input;
+    ui.errorText = &error;
+    ui.usernameText = {menu.profileName};
+    ui.AvatarsImages = {menu.profileAvatar};
+    ui.Avatars = avatars;
+    ui.RegistrationUI = &fade;
+    ui.AvatarGroup = &group;
+
+    Ref<RgistrationUI> uiRef(&ui);
+    Ref<UIScreenFader> fadeRef(&fade);
+    go.onClick.AddSceneListener([uiRef] {
+        if (uiRef) uiRef->RegisterUser();
+    });
+    close.onClick.AddSceneListener([fadeRef] {
+        // The first registration cannot be skipped: the game greets the player by name.
+        if (fadeRef && RegistrationManager::IsUserRegistered()) fadeRef->FadeOut();
+    });
+    if (menu.profileButton)
+        menu.profileButton->onClick.AddSceneListener([uiRef] {
+            if (uiRef) uiRef->ShowRegistrationUI();
+        });
+    // Closing is for a profile that exists; the first one must be made.
+    close.GetEntity().AddComponent<UsableWhenRegistered>();
+    return ui;
+}
+
+}  // namespace
+
+void BuildProfilePopups(MenuContext& menu) {
+    Entity& rewardsEntity = menu.scene.CreateEntity("Rewards");
+    auto& rewards = rewardsEntity.AddComponent<DailyRewards>();
+    rewards.AssetsIcons = MenuArt::RewardIcons();
+
+    // Drawn in this order: the registration lies over the starting reward, which shows once
+    // the panel has faded out.
+    Entity& starting = BuildStartingReward(menu, rewards);
+    rewards.StartingReward = &starting;
+    Entity& daily = BuildDailyReward(menu, rewards);
+    RgistrationUI& registration = BuildRegistration(menu);
+
+    Ref<UIScreenFader> fade = registration.RegistrationUI;
+    Ref<Entity> dailyRef(&daily);
+    menu.navigator.popups.push_back(
+        {Ref<Entity>(registration.GetEntity().FindChild(N::RegistrationPanel)), [fade] {
+             if (!fade || !RegistrationManager::IsUserRegistered()) return false;
+             fade->FadeOut();
+             return true;
+         }});
+    menu.navigator.popups.push_back({dailyRef, [dailyRef] {
+                                         if (dailyRef) dailyRef->SetActive(false);
+                                         return true;
+                                     }});
+    // The starting reward waits for its claim.
+    menu.navigator.popups.push_back({Ref<Entity>(&starting), [] { return false; }});
+}
+
+}  // namespace sd

@@ -1,0 +1,104 @@
+#include "scenes/MenuScene.h"
+
+#include "menus/MainMenu.h"
+#include "scenes/GameData.h"
+#include "scenes/MenuScreens.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/SharedServices.h"
+#include "scenes/Theme.h"
+#include "ui/SystemButtons.h"
+
+namespace sd {
+namespace {
+
+using namespace Theme;
+namespace N = ScreenNames;
+
+constexpr int kBackdropOrder = 0;
+constexpr int kMenuOrder = 10;
+
+// Flat daylight behind the screens: sky, the pale horizon and a strip of grass.
+void BuildBackdrop(Scene& scene) {
+    Entity& canvas = MakeCanvas(scene, "MenuBackdrop", kBackdropOrder);
+    Stretch(MakeRect(canvas, "Sky", SkyTop).GetEntity());
+    Image& horizon = MakeRect(canvas, "Horizon", Horizon);
+    auto& h = Stretch(horizon.GetEntity());
+    h.anchorMax = {1, 0.42f};
+    Image& grass = MakeRect(canvas, "Grass", FromHex(0x6DBE45));
+    auto& g = Stretch(grass.GetEntity());
+    g.anchorMax = {1, 0.16f};
+    Image& road = MakeRect(canvas, "Road", FromHex(0x3A3D42));
+    auto& r = Stretch(road.GetEntity());
+    r.anchorMin = {0, 0.05f};
+    r.anchorMax = {1, 0.11f};
+}
+
+// The notice the promotion gate shows when it has no ad.
+void BuildAdNotice(Entity& canvas, PromoAdGate& gate) {
+    Entity& panel = MakePanel(canvas, N::AdNotice, Center, {640, 120});
+    Text& text = MakeLabel(panel, "NoticeText", "", BodySize, TextOnPanel, true);
+    panel.SetActive(false);
+    gate.noticePanel = &panel;
+    gate.noticeText = &text;
+}
+
+}  // namespace
+
+Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
+                  const std::string& heading) {
+    Entity& popup = MakeScreen(parent, name);
+    // The dimmed window takes the taps meant for what lies behind the popup.
+    Image& dim = MakeRect(popup, "Dim", Dim);
+    Stretch(dim.GetEntity());
+    MakeTapTarget(dim);
+    Entity& panel = MakePanel(popup, "Panel", Center, panelSize);
+    Text& title = MakeLabel(panel, "Heading", heading, HeadingSize, TextOnPanel, true);
+    Place(title.GetEntity(), Top, {panelSize.x - 2 * Margin, 56}, {0, -Margin});
+    return popup;
+}
+
+Entity& BuildExitPopup(MenuContext& menu) {
+    Entity& popup = MakePopup(menu.canvas, N::ExitPopup, {560, 280}, "Leave the game?");
+    Entity& panel = *popup.FindChild("Panel");
+    Text& body = MakeLabel(panel, "Body", "Your progress is saved.", BodySize, TextMuted);
+    Place(body.GetEntity(), Center, {500, 40}, {0, 10});
+    Button& stay = MakeButton(panel, N::ExitNoButton, "STAY", ButtonStyle::Secondary, BottomLeft,
+                              {220, ButtonHeight}, {Margin, Margin});
+    MakeButton(panel, N::ExitYesButton, "QUIT", ButtonStyle::Danger, BottomRight,
+               {220, ButtonHeight}, {-Margin, Margin})
+        .GetEntity()
+        .AddComponent<sd::QuitButton>();
+    Ref<Entity> popupRef(&popup);
+    stay.onClick.AddSceneListener([popupRef] {
+        if (popupRef) popupRef->SetActive(false);
+    });
+    return popup;
+}
+
+void BuildMenuScene(Scene& scene) {
+    AddSharedServices(scene);
+    BuildBackdrop(scene);
+
+    Entity& system = scene.CreateEntity("MenuSystem");
+    auto& navigator = system.AddComponent<MenuNavigator>();
+    auto& gate = system.AddComponent<PromoAdGate>();
+    auto& mainMenu = system.AddComponent<MainMenu>();
+    navigator.mainMenu = &mainMenu;
+
+    Entity& canvas = MakeCanvas(scene, "MenuCanvas", kMenuOrder);
+    MenuContext menu{scene, canvas, navigator, gate, GameData::Levels()};
+
+    Entity& settings = BuildSettingsScreen(menu);
+    Entity& cars = BuildCarsScreen(menu);
+    Entity& levels = BuildLevelsScreen(menu, cars);
+    menu.modesScreen = &BuildModesScreen(menu, levels);
+    menu.settingsScreen = &settings;
+    Entity& main = BuildMainScreen(menu);
+    navigator.home = &main;
+    BuildProfilePopups(menu);
+    Entity& exitPopup = BuildExitPopup(menu);
+    mainMenu.exitPopup = &exitPopup;
+    BuildAdNotice(canvas, gate);
+}
+
+}  // namespace sd

@@ -1,0 +1,134 @@
+// Mode and level selection.
+#include "menus/LevelsUiManager.h"
+#include "menus/ModesSelection.h"
+#include "scenes/LevelGridView.h"
+#include "scenes/MenuScreens.h"
+#include "scenes/ModeCardLocks.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
+
+namespace sd {
+namespace {
+
+using namespace Theme;
+namespace N = ScreenNames;
+
+constexpr Vector2 kCardSize{360, 400};
+constexpr const char* kModeBlurbs[] = {
+    "Wide roads and room\nfor a bump or two.",
+    "Tighter turns.\nKeep it clean.",
+    "Narrow and busy.\nFor steady hands.",
+};
+constexpr const char* kModeUnlockHints[] = {"", "Finish NEWBIE to open", "Finish TALENTED to open"};
+
+Button& BuildModeCard(Entity& screen, int mode) {
+    const float x = static_cast<float>(mode - 1) * (kCardSize.x + Margin);
+    Button& card = MakeButton(screen, N::ModeButton(mode), "", ButtonStyle::Secondary, Center,
+                              kCardSize, {x, -10});
+    Entity& e = card.GetEntity();
+    e.GetComponent<Image>()->color = PanelSolid;
+    e.FindChild("Label")->SetActive(false);
+    Image& band = MakeRect(e, "Accent", ModeAccent(mode), Corner);
+    Place(band.GetEntity(), Top, {kCardSize.x, 120});
+    Text& name =
+        MakeLabel(band.GetEntity(), "Name", ModeName(mode), HeadingSize, TextOnPanel, true);
+    (void)name;
+    Text& blurb = MakeLabel(e, "Blurb", kModeBlurbs[mode], BodySize, TextOnPanel);
+    Place(blurb.GetEntity(), Center, {kCardSize.x - 2 * Margin, 120}, {0, -10});
+    Text& go = MakeLabel(e, "Go", "SELECT", ButtonSize, ModeAccent(mode), true);
+    Place(go.GetEntity(), Bottom, {kCardSize.x, 56}, {0, Margin});
+
+    // Shown over a mode that progress has not opened yet.
+    Image& lock = MakeRect(e, "Lock", FromHex(0x1E2A38, 0.8f), Corner);
+    Stretch(lock.GetEntity());
+    Text& lockText = MakeLabel(lock.GetEntity(), "LockText", "LOCKED", HeadingSize, Locked, true);
+    Place(lockText.GetEntity(), Center, {kCardSize.x, 56}, {0, 20});
+    Text& hint =
+        MakeLabel(lock.GetEntity(), "LockHint", kModeUnlockHints[mode], BodySize, TextOnPanel);
+    Place(hint.GetEntity(), Center, {kCardSize.x, 40}, {0, -36});
+    lock.GetEntity().SetActive(false);
+    return card;
+}
+
+}  // namespace
+
+Entity& BuildModesScreen(MenuContext& menu, Entity& levelsScreen) {
+    Entity& screen = MakeScreen(menu.canvas, N::ModesScreen);
+    MakeHeading(screen, "CHOOSE A MODE");
+    Button& back = MakeBackButton(screen, N::ModesBackButton);
+
+    Button* cards[3];
+    for (int mode = 0; mode < 3; ++mode) cards[mode] = &BuildModeCard(screen, mode);
+    Text& note =
+        MakeLabel(screen, N::ModesNote, "Finish every level of a mode to open the next one.",
+                  BodySize, TextOnPrimary);
+    Place(note.GetEntity(), Bottom, {900, 40}, {0, Margin + 8});
+
+    auto& modes = screen.AddComponent<ModesSelection>();
+    modes.LevelsData = menu.levels;
+    modes.ModesScreen = &screen;
+    modes.NoteText = &note;
+    modes.TelentedBtn = cards[1];
+    modes.SkilledButton = cards[2];
+    auto& locks = screen.AddComponent<ModeCardLocks>();
+    for (Button* card : cards) locks.cards.emplace_back(card);
+
+    Ref<MenuNavigator> nav(&menu.navigator);
+    Ref<ModesSelection> modesRef(&modes);
+    Ref<Entity> levels(&levelsScreen);
+    back.onClick.AddSceneListener([nav] {
+        if (nav) nav->Back();
+    });
+    for (int mode = 0; mode < 3; ++mode) {
+        cards[mode]->onClick.AddSceneListener([nav, modesRef, levels, mode] {
+            if (!nav || !modesRef || !levels) return;
+            modesRef->SetMode(mode);
+            // The level grid builds the stored mode's buttons when its screen opens.
+            nav->Open(*levels);
+        });
+    }
+    return screen;
+}
+
+Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
+    Entity& screen = MakeScreen(menu.canvas, N::LevelsScreen);
+    Text& heading = MakeHeading(screen, "LEVELS");
+    Button& back = MakeBackButton(screen, N::LevelsBackButton);
+
+    Entity& gridPanel = MakePanel(screen, "GridPanel", Top, {1232, 512}, {0, -112});
+    Entity& grid = menu.scene.CreateEntity(N::LevelGrid, &gridPanel);
+    // Ten 80-pixel buttons with 16-pixel gaps make 944 by 464.
+    Place(grid, Center, {944, 464});
+
+    Text& info = MakeLabel(screen, N::LevelInfoText, "", BodySize, TextOnPanel, true, Align::Left);
+    Entity& infoPanel =
+        MakePanel(screen, "InfoPanel", BottomLeft, {220, ButtonHeight}, {Margin, Margin});
+    info.GetEntity().GetTransform().SetParent(&infoPanel.GetTransform(), false);
+    Place(info.GetEntity(), Center, {180, ButtonHeight});
+    Text& hint = MakeLabel(screen, N::LevelHintText, "", BodySize, TextOnPrimary, true);
+    Place(hint.GetEntity(), Bottom, {620, ButtonHeight}, {0, Margin});
+    Button& play = MakeButton(screen, N::LevelPlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
+                              {240, ButtonHeight}, {-Margin, Margin});
+
+    auto& manager = grid.AddComponent<LevelsUiManager>();
+    manager.LevelsData = menu.levels;
+    manager.infoText = &info;
+    manager.playBtn = &play.GetEntity();
+    auto& view = grid.AddComponent<LevelGridView>();
+    view.manager = &manager;
+    view.adGate = &menu.adGate;
+    view.heading = &heading;
+    view.hintText = &hint;
+
+    Ref<MenuNavigator> nav(&menu.navigator);
+    Ref<Entity> cars(&carsScreen);
+    back.onClick.AddSceneListener([nav] {
+        if (nav) nav->Back();
+    });
+    play.onClick.AddSceneListener([nav, cars] {
+        if (nav && cars) nav->Open(*cars);
+    });
+    return screen;
+}
+
+}  // namespace sd

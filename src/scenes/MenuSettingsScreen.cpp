@@ -1,0 +1,107 @@
+// Settings: master volume, music and sound switches, and the steering control.
+#include "scenes/MenuScreens.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/SettingsView.h"
+#include "scenes/Theme.h"
+#include "ui/MusicPlayer.h"
+#include "ui/ToggleButtonControl.h"
+
+namespace sd {
+namespace {
+
+using namespace Theme;
+namespace N = ScreenNames;
+
+constexpr float kRowHeight = ButtonHeight + Gap;
+constexpr float kLabelWidth = 220;
+
+Text& RowLabel(Entity& panel, const std::string& name, const std::string& text, int row) {
+    Text& label = MakeLabel(panel, name, text, ButtonSize, TextOnPanel, true, Align::Left);
+    Place(label.GetEntity(), TopLeft, {kLabelWidth, ButtonHeight},
+          {Margin, -Margin - static_cast<float>(row) * kRowHeight});
+    return label;
+}
+
+Vector2 RowSlot(int row, int column, float width) {
+    return {Margin + kLabelWidth + static_cast<float>(column) * (width + Gap),
+            -Margin - static_cast<float>(row) * kRowHeight};
+}
+
+// An on/off switch kept in the preference store under `key`.
+ToggleButtonControl& MakeSwitch(Entity& panel, const std::string& name, std::string_view key,
+                                int row) {
+    Button& button = MakeButton(panel, name, "ON", ButtonStyle::Success, TopLeft,
+                                {180, ButtonHeight}, RowSlot(row, 0, 180));
+    auto& toggle = button.GetEntity().AddComponent<ToggleButtonControl>();
+    toggle.prefsKey = std::string(key);
+    toggle.SaveStatus = true;
+    toggle.ActiveColor = Success;
+    toggle.DeactiveColor = Locked;
+    return toggle;
+}
+
+}  // namespace
+
+Entity& BuildSettingsScreen(MenuContext& menu) {
+    Entity& screen = MakeScreen(menu.canvas, N::SettingsScreen);
+    MakeHeading(screen, "SETTINGS");
+    Button& back = MakeBackButton(screen, N::SettingsBackButton);
+    Entity& panel = MakePanel(screen, "SettingsPanel", Center,
+                              {900, 4 * kRowHeight + 2 * Margin - Gap}, {0, -30});
+
+    auto& view = screen.AddComponent<SettingsView>();
+
+    RowLabel(panel, "VolumeLabel", "VOLUME", 0);
+    for (int step = 0; step < SettingsView::kVolumeSteps; ++step) {
+        const int percent = step * 100 / (SettingsView::kVolumeSteps - 1);
+        Button& b =
+            MakeButton(panel, N::VolumeButton(step), std::to_string(percent) + "%",
+                       ButtonStyle::Secondary, TopLeft, {112, ButtonHeight}, RowSlot(0, step, 112));
+        view.volumeButtons.emplace_back(&b);
+        Ref<SettingsView> v(&view);
+        b.onClick.AddSceneListener([v, step] {
+            if (v) v->SetVolumeStep(step);
+        });
+    }
+
+    RowLabel(panel, "MusicLabel", "MUSIC", 1);
+    ToggleButtonControl& music =
+        MakeSwitch(panel, N::MusicToggle, PrefKeysManager::ST_MUSIC_KEY, 1);
+    music.OnActive.AddSceneListener([] {
+        if (MusicPlayer* p = MusicPlayer::Manager.Get()) p->ChangeMUSICSettings(true);
+    });
+    music.OnDeactive.AddSceneListener([] {
+        if (MusicPlayer* p = MusicPlayer::Manager.Get()) p->ChangeMUSICSettings(false);
+    });
+    RowLabel(panel, "SoundLabel", "SOUND", 2);
+    ToggleButtonControl& sound =
+        MakeSwitch(panel, N::SoundToggle, PrefKeysManager::ST_SOUNDS_KEY, 2);
+    sound.OnActive.AddSceneListener([] {
+        if (MusicPlayer* p = MusicPlayer::Manager.Get()) p->ChangeSFXSettings(true);
+    });
+    sound.OnDeactive.AddSceneListener([] {
+        if (MusicPlayer* p = MusicPlayer::Manager.Get()) p->ChangeSFXSettings(false);
+    });
+    view.switches = {&music, &sound};
+
+    RowLabel(panel, "ControlsLabel", "STEERING", 3);
+    const char* controls[] = {"WHEEL", "BUTTONS", "TILT"};
+    for (int type = 0; type < 3; ++type) {
+        Button& b =
+            MakeButton(panel, N::ControlButton(type), controls[type], ButtonStyle::Secondary,
+                       TopLeft, {200, ButtonHeight}, RowSlot(3, type, 200));
+        view.controlButtons.emplace_back(&b);
+        Ref<SettingsView> v(&view);
+        b.onClick.AddSceneListener([v, type] {
+            if (v) v->SetControlType(type);
+        });
+    }
+
+    Ref<MenuNavigator> nav(&menu.navigator);
+    back.onClick.AddSceneListener([nav] {
+        if (nav) nav->Back();
+    });
+    return screen;
+}
+
+}  // namespace sd

@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "ui/ToggleButtonControl.h"
+
+namespace sd {
+
+// The settings screen's choices: the master volume in steps (kept in the preference store so
+// it holds across runs), the steering control the level scene starts with, and the captions
+// of the on/off switches. The chosen step and control are shown in the primary colour.
+class SettingsView : public Component {
+    SD_COMPONENT(SettingsView)
+public:
+    static constexpr int kVolumeSteps = 5;  // 0 %, 25 %, 50 %, 75 %, 100 %
+
+    // ---- settings ----
+    std::vector<Ref<Button>> volumeButtons;  // by step
+    std::vector<Ref<Button>>
+        controlButtons;  // by steering control index (0 wheel, 1 buttons, 2 tilt)
+    std::vector<Ref<ToggleButtonControl>> switches;
+
+    void SetVolumeStep(int step);
+    void SetControlType(int type);
+    // The stored volume's nearest step, and the stored steering control.
+    static int StoredVolumeStep();
+    static int StoredControlType();
+
+    // ---- state ----
+    int volumeStep = kVolumeSteps - 1;
+    int controlType = 0;
+
+    void OnEnable() override;
+    void OnUpdate() override;
+};
+
+}  // namespace sd

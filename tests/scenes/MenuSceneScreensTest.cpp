@@ -1,0 +1,158 @@
+// The menu's screens one at a time: the level grid and its ad lock, mode locks, cars,
+// settings and the loading scene on its own.
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/ui/RectLayout.h"
+#include "progress/Levels.h"
+#include "scenes/GameData.h"
+#include "scenes/MenuSceneFixture.h"
+#include "scenes/PromoAdGate.h"
+#include "scenes/ScreenNames.h"
+
+namespace sd {
+namespace {
+
+namespace N = ScreenNames;
+
+class MenuScreensTest : public testing::MenuSceneTest {
+protected:
+    MenuScreensTest() { MakeReturningPlayer(); }
+    void OpenLevels(int mode) {
+        OpenMenu();
+        Tap(N::ClaimDailyRewardButton);
+        ASSERT_TRUE(Tap(N::PlayButton));
+        ASSERT_TRUE(Tap(N::ModeButton(mode)));
+    }
+};
+
+TEST_F(MenuScreensTest, LevelGridHasFiftyNamedButtonsInTenColumns) {
+    OpenLevels(0);
+    for (int i : {0, 9, 10, 49}) {
+        SCOPED_TRACE(i);
+        Entity* b = Find(N::LevelButton(i));
+        ASSERT_TRUE(b);
+        const Vector2 p = b->GetComponent<RectLayout>()->position;
+        EXPECT_FLOAT_EQ(p.x, static_cast<float>(i % 10) * 96);
+        EXPECT_FLOAT_EQ(p.y, -static_cast<float>(i / 10) * 96);
+    }
+    EXPECT_FALSE(Find(N::LevelButton(50)));
+    // Level 1 of a fresh mode is the ad-lock level; a lock after it says what opens it.
+    EXPECT_TRUE(Find(N::LevelButton(2))->FindChild("Lock")->ActiveSelf());
+    Find(N::LevelButton(2))->FindChild("Lock")->GetComponent<Button>()->Click();
+    engine.StepFrame();
+    EXPECT_FALSE(Usable(N::LevelPlayButton));
+    EXPECT_EQ(TextOf(N::LevelHintText), "Finish the levels before it to open this one");
+}
+
+TEST_F(MenuScreensTest, AdLockWithoutAnAdSaysSoThenUnlocksAndChoosesTheLevel) {
+    OpenLevels(0);
+    Entity* ad = Find(N::LevelButton(1))->FindChild("Lock/AdButton");
+    ASSERT_TRUE(ad && ad->ActiveInHierarchy());
+    ad->GetComponent<Button>()->Click();
+    engine.StepFrame();
+    ASSERT_TRUE(Shown(N::AdNotice));
+    EXPECT_FALSE(PrefStore::HasKey(Levels::LevelLockKey(1, 0)));
+    ad->GetComponent<Button>()->Click();  // a second tap while waiting changes nothing
+    Seconds(PromoAdGate{}.NoAdWait + 0.1f);
+    EXPECT_FALSE(Shown(N::AdNotice));
+    EXPECT_FALSE(PrefStore::GetBool(Levels::LevelLockKey(1, 0), true));
+    EXPECT_FALSE(PrefStore::HasKey(Levels::LevelLockKey(2, 0)));
+    EXPECT_EQ(PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, -1), 1);
+    EXPECT_TRUE(Usable(N::LevelPlayButton));
+    // The badge moved on to the next locked level.
+    EXPECT_TRUE(Find(N::LevelButton(2))->FindChild("Lock/AdButton")->ActiveInHierarchy());
+}
+
+TEST_F(MenuScreensTest, HarderModesShowTheirLocksUntilOpened) {
+    OpenMenu();
+    Tap(N::ClaimDailyRewardButton);
+    Tap(N::PlayButton);
+    EXPECT_TRUE(Usable(N::ModeButton(0)));
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(Usable(N::ModeButton(mode)));
+        EXPECT_TRUE(Find(N::ModeButton(mode))->FindChild("Lock")->ActiveSelf());
+    }
+    EXPECT_FALSE(Find(N::ModeButton(0))->FindChild("Lock")->ActiveSelf());
+}
+
+TEST_F(MenuScreensTest, ReturningToLevelsFromCarsBuildsOneSetOfButtons) {
+    OpenLevels(0);
+    Tap(N::LevelButton(0));
+    Tap(N::LevelPlayButton);
+    Tap(N::CarsBackButton);
+    ASSERT_TRUE(Shown(N::LevelsScreen));
+    int buttons = 0;
+    Find(N::LevelGrid)->Walk(false, [&](Entity& e) {
+        buttons += e.name.rfind("LevelButton", 0) == 0 && !e.IsDestroyRequested();
+        return true;
+    });
+    EXPECT_EQ(buttons, 50);
+}
+
+TEST_F(MenuScreensTest, CarsStepThroughLocksAndTheShownCarStandsStill) {
+    OpenLevels(0);
+    Tap(N::LevelButton(0));
+    Tap(N::LevelPlayButton);
+    EXPECT_FALSE(Usable(N::PreviousCarButton));
+    EXPECT_FALSE(Shown(N::CarLockNote));
+    ASSERT_TRUE(Tap(N::NextCarButton));
+    EXPECT_EQ(TextOf(N::CarNameText), "CAR 2 / 5");
+    EXPECT_TRUE(Shown(N::CarLockNote));
+    EXPECT_EQ(TextOf(N::CarLockText), "COMPLETE 10 LEVELS IN NEWBIE MODE TO UNLOCK");
+    EXPECT_FALSE(Usable(N::CarStartButton));
+    EXPECT_EQ(PrefStore::GetInt(PrefKeysManager::CURRENT_CAR_KEY, -1),
+              0);  // a locked car is not kept
+
+    // The car shown turns with its display spot and does not fall.
+    Entity* spot = Find(N::CarDisplaySpot);
+    ASSERT_TRUE(spot);
+    const float yaw = spot->GetTransform().EulerAngles().y;
+    Seconds(1);
+    ASSERT_EQ(spot->GetTransform().Children().size(), 1u);
+    Entity& car = spot->GetTransform().Children()[0]->GetEntity();
+    EXPECT_NEAR(car.GetTransform().Position().y, spot->GetTransform().Position().y, 1e-3);
+    EXPECT_NE(spot->GetTransform().EulerAngles().y, yaw);
+    for (int i = 0; i < 6; ++i) Tap(N::NextCarButton);
+    EXPECT_EQ(TextOf(N::CarNameText), "CAR 5 / 5");
+    EXPECT_FALSE(Usable(N::NextCarButton));
+}
+
+TEST_F(MenuScreensTest, SettingsApplyAndKeepVolumeMusicAndSteering) {
+    OpenMenu();
+    Tap(N::ClaimDailyRewardButton);
+    ASSERT_TRUE(Tap(N::SettingsButton));
+    ASSERT_TRUE(Tap(N::VolumeButton(2)));
+    EXPECT_FLOAT_EQ(AudioSystem::Volume(), 0.5f);
+    EXPECT_FLOAT_EQ(PrefStore::GetFloat(PrefKeysManager::ST_VOLUME_KEY, -1), 0.5f);
+
+    ASSERT_TRUE(Tap(N::MusicToggle));
+    EXPECT_TRUE(AudioSystem::IsPaused());
+    EXPECT_FALSE(PrefStore::GetBool(PrefKeysManager::ST_MUSIC_KEY, true));
+    EXPECT_EQ(Find(N::MusicToggle)->FindChild("Label")->GetComponent<Text>()->text, "OFF");
+    ASSERT_TRUE(Tap(N::MusicToggle));
+    EXPECT_FALSE(AudioSystem::IsPaused());
+
+    ASSERT_TRUE(Tap(N::ControlButton(1)));
+    EXPECT_EQ(PrefStore::GetInt(PrefKeysManager::CURRENT_CONTROLLER_KEY, -1), 1);
+    ASSERT_TRUE(Tap(N::SettingsBackButton));
+    EXPECT_TRUE(Shown(N::MainScreen));
+}
+
+TEST_F(MenuScreensTest, StoredAudioSettingsApplyWhenTheMenuOpens) {
+    PrefStore::SetFloat(PrefKeysManager::ST_VOLUME_KEY, 0.25f);
+    PrefStore::SetBool(PrefKeysManager::ST_MUSIC_KEY, false);
+    OpenMenu();
+    EXPECT_FLOAT_EQ(AudioSystem::Volume(), 0.25f);
+    EXPECT_TRUE(AudioSystem::IsPaused());
+}
+
+TEST_F(MenuScreensTest, LoadingSceneOnItsOwnLoadsTheLevelScene) {
+    engine.LoadSceneNow(kLoadingScene);
+    Seconds(1);
+    EXPECT_EQ(engine.ActiveSceneIndex(), 2);
+}
+
+}  // namespace
+}  // namespace sd
