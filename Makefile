@@ -85,9 +85,13 @@ content: deps build cars
 cars: deps build
 	$(BUILD)/bin/meshgen --out assets
 
-# Rebuilds the packaged level text and level data from the authored scenes in assets/levels/.
+# Writes the generated levels' scenes and meshes, rebuilds the packaged level text and level
+# data from every authored scene in assets/levels/scenes, then draws the level pictures.
 levels: deps build
+	$(BUILD)/bin/levelgen meshes
+	$(BUILD)/bin/levelgen scenes
 	assets/levels/make_levels.sh $(BUILD)/bin/xcry
+	$(BUILD)/bin/levelgen thumbs
 
 SOURCES_CMD := find src apps tests bench fuzz \( -name '*.h' -o -name '*.cpp' \) -print
 

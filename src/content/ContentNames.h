@@ -4,7 +4,8 @@
 namespace sd {
 
 // Adds the player and traffic car templates under their names, so that the Levels asset's
-// "CarsTemplates" resolve. Names already present are replaced.
+// "CarsTemplates" resolve, and the level pictures for its "Thumnails" (LevelThumbnails.h).
+// Names already present are replaced.
 void AddContentTemplates(LevelsAssetNames& names);
 
 }  // namespace sd

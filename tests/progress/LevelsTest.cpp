@@ -26,6 +26,11 @@ LevelsAssetNames TestNames() {
          {"UI/LevelButton", "Cars/Car0", "Cars/Car1", "Cars/Car2", "Cars/Car3", "Cars/Car4"})
         names.templates[id] = Template::Create(id);
     names.sprites["Thumbs/One"] = std::make_shared<Sprite>();
+    // Stand-ins for the level pictures the packaged asset names.
+    for (int level = 0; level < 50; ++level) {
+        const std::string number = (level < 10 ? "0" : "") + std::to_string(level);
+        names.sprites["Thumbs/" + number] = std::make_shared<Sprite>();
+    }
     return names;
 }
 
@@ -105,6 +110,7 @@ TEST_F(LevelsTest, PackagedAssetLoads) {
     EXPECT_EQ(l.CarsTemplates.size(), l.CarsLocksLevels.size());
     EXPECT_EQ(l.CarsTemplates.size(), l.CarLocks.size());
     EXPECT_NE(l.levelButton, nullptr);
+    EXPECT_EQ(l.Thumnails.size(), static_cast<size_t>(l.LevelsPerMode));  // one picture a level
 }
 
 TEST_F(LevelsTest, BadFilesAreClearErrors) {

@@ -1,0 +1,256 @@
+#include "levelgen/LevelComposer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "levelgen/Gates.h"
+#include "levelgen/Rng.h"
+#include "levelgen/RoadLayout.h"
+#include "levelgen/Scenery.h"
+
+namespace sd {
+namespace {
+
+constexpr float kRoadThickness = 0.2f;  // metres
+constexpr float kWallHeight = 1.0f;     // metres above the road
+constexpr float kWallThickness = 0.5f;  // metres
+constexpr int kWallLayer = 8;           // the walls' layer, as in the authored levels
+constexpr double kWaypointStep = 5;     // metres between waypoints
+constexpr float kWaypointLift = 0.5f;   // metres above the road
+
+SceneNode RoadBox(const std::string& name, const PlacedBox& box, const char* material,
+                  const char* physics) {
+    SceneNode n(name);
+    n.Static().Place(box).Look("mesh/cube", {material});
+    if (physics) n.Component(BoxColliderJson(physics));
+    return n;
+}
+
+SceneNode Wall(const std::string& name, const PlacedBox& box) {
+    SceneNode n = RoadBox(name, box, "mat/wall_grey", "phys/concrete");
+    n.Layer(kWallLayer);
+    return n;
+}
+
+// The centre dashes and edge lines, on flat and sloped road alike.
+SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entities) {
+    SceneNode group("Markings");
+    group.Static().Component(MarkerJson("XCombine"));
+    ++entities;
+    const RoadPath& path = layout.path;
+    const Vector3 lift{0, 0.011f, 0};
+    int dash = 0;
+    for (double s = 2; s + 3 < layout.finishS + RoadLayout::kRunOut; s += 9) {
+        const PlacedBox box = BoxAlong(path.At(s).position + lift, path.At(s + 3).position + lift,
+                                       0, 0, 0.15f, 0.01f);
+        group.Child(RoadBox("Dash_" + std::to_string(dash++), box, "mat/road_line_white", nullptr));
+        ++entities;
+    }
+    const float edge = static_cast<float>(plan.roadWidth / 2 - 0.35);
+    const size_t trafficPieces =
+        layout.trafficEnd > 0 ? 1 : 0;  // the first piece runs beside traffic
+    int line = 0;
+    for (int side = -1; side <= 1; side += 2) {
+        // Bends go without: their many short pieces would cost more than the lines show.
+        auto keep = [&](size_t i) {
+            const RoadPiece& p = path.Pieces()[i];
+            return (side < 0 || i >= trafficPieces) && p.sB - p.sA > 8;
+        };
+        for (const PlacedBox& box : path.Ribbon(side * edge, 0.12f, 0.01f, 0.011f, keep)) {
+            group.Child(
+                RoadBox("Edge_" + std::to_string(line++), box, "mat/road_line_white", nullptr));
+            ++entities;
+        }
+    }
+    return group;
+}
+
+SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& entities) {
+    const TrafficRoad t = TrafficRoadOf(plan, layout);
+    const float mid = (t.left + t.right) / 2, length = t.front - t.back,
+                centreZ = (t.front + t.back) / 2;
+    SceneNode group("Traffic");
+    group.Static();
+    group.Child(RoadBox(
+        "TrafficRoad",
+        {{mid, -kRoadThickness / 2, centreZ}, {}, {t.right - t.left, kRoadThickness, length}},
+        "mat/road_asphalt", "phys/asphalt"));
+    group.Child(Wall("TrafficWallRight", {{t.right + kWallThickness / 2, kWallHeight / 2, centreZ},
+                                          {},
+                                          {kWallThickness, kWallHeight, length}}));
+    // Its left side has a wall only where the road does not run beside it.
+    const float behind = static_cast<float>(-RoadLayout::kBehindSpawn);
+    group.Child(Wall("TrafficWallBack",
+                     {{t.left - kWallThickness / 2, kWallHeight / 2, (t.back + behind) / 2},
+                      {},
+                      {kWallThickness, kWallHeight, behind - t.back}}));
+    const float ahead = static_cast<float>(layout.trafficEnd + plan.roadWidth);
+    group.Child(Wall("TrafficWallFront",
+                     {{t.left + kWallThickness / 2, kWallHeight / 2, (t.front + ahead) / 2},
+                      {},
+                      {kWallThickness, kWallHeight, t.front - ahead}}));
+    int dash = 0;
+    for (float z = t.back + 2; z + 3 < t.front; z += 9) {
+        group.Child(RoadBox("TrafficDash_" + std::to_string(dash++),
+                            {{mid, 0.006f, z + 1.5f}, {}, {0.15f, 0.01f, 3}}, "mat/road_line_white",
+                            nullptr));
+    }
+    // Slow cars come from behind in the near lane (+z), fast ones towards the driver in the far
+    // lane (-z).
+    group.Child(SceneNode("TrafficSpawnSlow").Position({t.left + 2, 0, -40}));
+    group.Child(SceneNode("TrafficSpawnFast").Position({t.right - 2, 0, t.front - 10}));
+    entities += 7 + dash;
+    return group;
+}
+
+void AddFinish(SceneNode& root, const LevelPlan& plan, const RoadLayout& layout, int& entities) {
+    const RoadPath::Frame f = layout.path.At(layout.finishS);
+    const float w = static_cast<float>(plan.roadWidth);
+    const Vector3 turn{0, f.yaw, 0};
+    SceneNode finish("Finish");
+    finish.Tag("Finish")
+        .Position(f.position + Vector3{0, 1.5f, 0})
+        .Rotation(turn)
+        .Component(TriggerBoxJson({w, 3, 2}))
+        .Component(MarkerJson("LevelComplete"));
+    finish.Child(SceneNode("FinishLine")
+                     .Static()
+                     .Position({0, -1.49f, 0})
+                     .Rotation(turn)
+                     .Scale({w, 0.02f, 1})
+                     .Look("mesh/cube", {"mat/finish_checker"}, false));
+    root.Child(std::move(finish));
+
+    SceneNode arch("FinishArch");
+    arch.Static().Component(MarkerJson("XCombine"));
+    for (int side = -1; side <= 1; side += 2) {
+        const Vector3 at = f.position + f.right * static_cast<float>(side * (w / 2 + 0.9));
+        arch.Child(SceneNode(side < 0 ? "ArchLeft" : "ArchRight")
+                       .Static()
+                       .Position(at + Vector3{0, 2.5f, 0})
+                       .Scale({0.5f, 2.5f, 0.5f})
+                       .Look("mesh/cylinder", {"mat/barrier_white"}));
+    }
+    arch.Child(SceneNode("Banner")
+                   .Static()
+                   .Position(f.position + Vector3{0, 5.2f, 0})
+                   .Rotation(turn)
+                   .Scale({w + 2.4f, 0.9f, 0.3f})
+                   .Look("mesh/cube", {"mat/finish_checker"}));
+    root.Child(std::move(arch));
+    entities += 6;
+}
+
+SceneNode Waypoints(const RoadLayout& layout, const std::vector<DrivePoint>& line, int& count) {
+    // The drive line's own points first; evenly spaced ones fill in where they are not too
+    // near one of those (the autopilot passes a point within a few metres of it).
+    constexpr double kNearest = 2.5;  // metres
+    std::vector<double> at;
+    for (const DrivePoint& p : line)
+        if (p.s > 0 && p.s < layout.finishS - kNearest) at.push_back(p.s);
+    const std::vector<double> fixed = at;
+    for (double s = kWaypointStep; s < layout.finishS - kNearest; s += kWaypointStep) {
+        bool near = false;
+        for (double f : fixed) near = near || std::fabs(f - s) < kNearest;
+        if (!near) at.push_back(s);
+    }
+    at.push_back(layout.finishS);
+    std::sort(at.begin(), at.end());
+    SceneNode group("Waypoints");
+    for (double s : at) {
+        const RoadPath::Frame f = layout.path.At(s);
+        group.Child(SceneNode("Waypoint_" + std::to_string(count++))
+                        .Position(f.position + f.right * static_cast<float>(OffsetAt(line, s)) +
+                                  Vector3{0, kWaypointLift, 0}));
+    }
+    return group;
+}
+
+}  // namespace
+
+uint64_t LevelSeed(int level) { return 0x5D1E5E7ull + static_cast<uint64_t>(level) * 7919u; }
+
+ComposedLevel ComposeLevel(const LevelPlan& plan, uint64_t seed) {
+    ComposedLevel out;
+    out.plan = plan;
+    const RoadLayout layout = LayOutRoad(plan, seed);
+    Rng rng(seed ^ 0xA5A5A5A5ull);
+    out.finishS = layout.finishS;
+    out.layoutAttempts = layout.attempts;
+
+    char name[32];
+    std::snprintf(name, sizeof name, "Level_%02d", plan.level);
+    SceneNode root(name);
+    root.Static();
+    int entities = 1;
+
+    Scenery scenery = PlaceScenery(plan, layout, rng);
+    root.Child(std::move(scenery.ground));
+
+    const RoadPath& path = layout.path;
+    const float w = static_cast<float>(plan.roadWidth);
+    SceneNode road("Road");
+    road.Static();
+    int piece = 0;
+    for (const PlacedBox& box : path.Ribbon(0, w, kRoadThickness, 0)) {
+        const bool ramp = path.Pieces()[static_cast<size_t>(piece)].climb != 0;
+        road.Child(RoadBox((ramp ? "Ramp_" : "Road_") + std::to_string(piece), box,
+                           "mat/road_asphalt", "phys/asphalt"));
+        ++piece;
+    }
+    entities += 1 + piece;
+    root.Child(std::move(road));
+
+    SceneNode walls("Walls");
+    walls.Static();
+    const float wallAt = w / 2 + kWallThickness / 2;
+    const size_t trafficPieces = layout.trafficEnd > 0 ? 1 : 0;
+    int wall = 0;
+    for (const PlacedBox& box : path.Ribbon(-wallAt, kWallThickness, kWallHeight, kWallHeight))
+        walls.Child(Wall("WallLeft_" + std::to_string(wall++), box));
+    for (const PlacedBox& box : path.Ribbon(wallAt, kWallThickness, kWallHeight, kWallHeight,
+                                            [&](size_t i) { return i >= trafficPieces; }))
+        walls.Child(Wall("WallRight_" + std::to_string(wall++), box));
+    const float back = static_cast<float>(-RoadLayout::kBehindSpawn) - kWallThickness / 2;
+    walls.Child(Wall(
+        "WallBack",
+        {{0, kWallHeight / 2, back}, {}, {w + 2 * kWallThickness, kWallHeight, kWallThickness}}));
+    const RoadPath::Frame end = path.At(path.EndS());
+    const Vector3 forward{std::sin(end.yaw * kDeg2Rad), 0, std::cos(end.yaw * kDeg2Rad)};
+    walls.Child(Wall(
+        "WallEnd", {end.position + forward * (kWallThickness / 2) + Vector3{0, kWallHeight / 2, 0},
+                    {0, end.yaw, 0},
+                    {w + 2 * kWallThickness, kWallHeight, kWallThickness}}));
+    entities += 1 + wall + 2;
+    root.Child(std::move(walls));
+
+    root.Child(Markings(plan, layout, entities));
+    if (layout.trafficEnd > 0) root.Child(TrafficGroup(plan, layout, entities));
+
+    Gates gates = PlaceGates(plan, layout, rng);
+    entities += gates.entities;
+    out.gateKinds = gates.counts;
+    for (const auto& [kind, n] : gates.counts) out.gates += n;
+    root.Child(std::move(gates.obstacles));
+
+    if (scenery.supports.ChildCount() > 0) root.Child(std::move(scenery.supports));
+    root.Child(std::move(scenery.scenery));
+    entities += scenery.entities;
+
+    AddFinish(root, plan, layout, entities);
+    root.Child(SceneNode("SpawnPoint").Position({0, 0.6f, 0}));
+    ++entities;
+    int waypoints = 0;
+    root.Child(Waypoints(layout, gates.line, waypoints));
+    entities += 1 + waypoints;
+
+    for (const RoadPiece& p : path.Pieces())
+        out.topHeight = std::max(out.topHeight, static_cast<double>(std::max(p.a.y, p.b.y)));
+    out.entities = entities;
+    out.waypoints = waypoints;
+    out.scene = root.Json();
+    return out;
+}
+
+}  // namespace sd

@@ -1,0 +1,251 @@
+#include "levelgen/LevelGenTool.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include "gameplay/GameManager.h"
+#include "levelgen/LevelComposer.h"
+#include "levelgen/LevelMeshes.h"
+#include "levelgen/LevelPlan.h"
+#include "levelgen/Thumbnail.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/PngCodec.h"
+#include "platform/resources/AssetDatabase.h"
+#include "platform/resources/Resources.h"
+#include "xcry/XCryData.h"
+#include "xcry/XCryManager.h"
+#include "xcry/XCryReturns.h"
+
+namespace sd {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "Usage: levelgen COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  scenes [--out DIR] [--level N]\n"
+    "      write the authored scenes of the generated levels (4 to 49, or level N) as\n"
+    "      NN_generated.json; default DIR: assets/levels/scenes\n"
+    "  meshes [--out DIR]\n"
+    "      write the meshes the levels use (rock, roof, barrier arm); default DIR: assets/meshes\n"
+    "  thumbs [--dta FILE] [--data FILE] [--out DIR] [--size PX]\n"
+    "      build every level of the level text and draw it from above as DIR/NN.png\n"
+    "      (default: the packaged level text, assets/levels/thumbs, 128 pixels)\n"
+    "  plan\n"
+    "      print the difficulty of every generated level, one line each\n"
+    "\n"
+    "The same repository gives the same files byte for byte.\n"
+    "Exit codes: 0 ok, 1 error, 2 bad usage.\n";
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    std::optional<fs::path> out, dta, data;
+    std::optional<int> level, size;
+};
+
+int ParseInt(const std::string& text, const std::string& what) {
+    int value = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+        throw UsageError(what + " must be a whole number, got \"" + text + "\"");
+    return value;
+}
+
+Options ParseOptions(const std::vector<std::string>& args, const std::set<std::string>& allowed) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!allowed.count(a))
+            throw UsageError(a.rfind("-", 0) == 0 ? "unknown option " + a
+                                                  : "unexpected argument \"" + a + "\"");
+        if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+        const std::string& v = args[++i];
+        if (a == "--out") o.out = v;
+        if (a == "--dta") o.dta = v;
+        if (a == "--data") o.data = v;
+        if (a == "--level") o.level = ParseInt(v, a);
+        if (a == "--size") o.size = ParseInt(v, a);
+    }
+    return o;
+}
+
+// Writes only when the bytes differ, so that an unchanged level keeps its file as it was.
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (fs::exists(path) && Resources::ReadFile(path) == text) return;
+    fs::path temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        f << text;
+        f.close();
+        if (!f) throw std::runtime_error("cannot write " + temp.string());
+    }
+    fs::rename(temp, path, ec);
+    if (ec) throw std::runtime_error("cannot replace " + path.string() + ": " + ec.message());
+}
+
+std::string TwoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+int Scenes(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+    Options o = ParseOptions(args, {"--out", "--level"});
+    const fs::path dir = o.out ? *o.out : Resources::AssetsDir() / "levels" / "scenes";
+    int first = kFirstGeneratedLevel, last = kLastGeneratedLevel;
+    if (o.level) {
+        if (*o.level < kFirstGeneratedLevel || *o.level > kLastGeneratedLevel)
+            throw UsageError("--level must be " + std::to_string(kFirstGeneratedLevel) + " to " +
+                             std::to_string(kLastGeneratedLevel));
+        first = last = *o.level;
+    }
+    for (int level = first; level <= last; ++level) {
+        ComposedLevel c = ComposeLevel(PlanFor(level), LevelSeed(level));
+        const fs::path path = dir / (TwoDigits(level) + "_generated.json");
+        WriteFile(path, DumpScene(c.scene));
+        out << "level " << level << ": " << c.entities << " entities, " << std::fixed
+            << std::setprecision(0) << c.finishS << " m, " << c.gates << " gates, " << c.waypoints
+            << " waypoints -> " << path.string() << "\n";
+    }
+    return 0;
+}
+
+int Meshes(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+    Options o = ParseOptions(args, {"--out"});
+    const fs::path dir = o.out ? *o.out : Resources::AssetsDir() / "meshes";
+    for (const MeshFile& m : MakeLevelMeshes()) {
+        WriteFile(dir / m.fileName, m.text);
+        out << (dir / m.fileName).string() << "\n";
+    }
+    return 0;
+}
+
+int LevelCount() {
+    const std::string text = XCryReturns::Data()->mainData.DTA();
+    int lines = 1;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+int Thumbs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o = ParseOptions(args, {"--out", "--dta", "--data", "--size"});
+    const fs::path dir = o.out ? *o.out : Resources::AssetsDir() / "levels" / "thumbs";
+    const int size = o.size ? *o.size : 128;
+    if (size < 16 || size > 1024) throw UsageError("--size must be 16 to 1024");
+    if (o.dta) {
+        if (!fs::is_regular_file(*o.dta))
+            throw std::runtime_error("level text " + o.dta->string() + " does not exist");
+        Resources::Redirect(MainData::kResourceName, *o.dta);
+    }
+    if (o.data) {
+        if (!fs::is_regular_file(*o.data))
+            throw std::runtime_error("data asset " + o.data->string() + " does not exist");
+        Resources::Redirect(XCryData::kResourceName, *o.data);
+    }
+    const int count = LevelCount();
+    int bad = 0;
+    for (int level = 0; level < count; ++level) {
+        Engine engine;
+        engine.CreateScene("Level");
+        GameManager& gm = engine.CreateEntity("GameManager").AddComponent<GameManager>();
+        for (const char* id : {"anim/barrier_1", "anim/barrier_2"})
+            gm.anims.push_back(AssetDatabase::GetAnimation(id));
+        std::vector<Ref<Entity>> created;
+        try {
+            XCryManager::Generate(level, &created);
+        } catch (const std::exception& e) {
+            err << "levelgen thumbs: level " << level << ": " << e.what() << "\n";
+            ++bad;
+            continue;
+        }
+        const fs::path path = dir / (TwoDigits(level) + ".png");
+        const std::vector<uint8_t> png = EncodePng(DrawTopDown(created, size));
+        WriteFile(path, std::string(png.begin(), png.end()));
+        out << "level " << level << " -> " << path.string() << "\n";
+    }
+    return bad ? 1 : 0;
+}
+
+int Plan(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+    if (!args.empty()) throw UsageError("plan takes no arguments");
+    out << "level length_m width_m bends bend_deg radius_m gate_every_m gap_m traffic_m hills "
+           "height_m kinds\n";
+    for (int level = kFirstGeneratedLevel; level <= kLastGeneratedLevel; ++level) {
+        const LevelPlan p = PlanFor(level);
+        out << std::fixed << std::setprecision(1) << level << " " << p.length << " " << p.roadWidth
+            << " " << p.bends << " " << p.minBend << "-" << p.maxBend << " " << p.bendRadius << " "
+            << p.gateSpacing << " " << p.gap << " " << p.trafficStretch << " " << p.hills << " "
+            << p.hillHeight << " ";
+        for (size_t i = 0; i < p.kinds.size(); ++i)
+            out << (i ? "," : "") << ObstacleKindName(p.kinds[i]);
+        out << "\n";
+    }
+    return 0;
+}
+
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+};
+constexpr Command kCommands[] = {
+    {"scenes", &Scenes}, {"meshes", &Meshes}, {"thumbs", &Thumbs}, {"plan", &Plan}};
+
+}  // namespace
+
+int RunLevelGenTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << kUsage;
+        return 0;
+    }
+    for (const Command& command : kCommands) {
+        if (args[0] != command.name) continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        for (const std::string& a : rest) {
+            if (a == "--help" || a == "-h") {
+                out << kUsage;
+                return 0;
+            }
+        }
+        // The builder's information lines would bury the output.
+        const bool wasEnabled = Log::StderrEnabled();
+        Log::SetStderrEnabled(false);
+        int code = 1;
+        try {
+            code = command.run(rest, out, err);
+        } catch (const UsageError& e) {
+            err << "levelgen " << command.name << ": " << e.what() << "\n" << kUsage;
+            code = 2;
+        } catch (const std::exception& e) {
+            err << "levelgen " << command.name << ": " << e.what() << "\n";
+            code = 1;
+        }
+        Log::SetStderrEnabled(wasEnabled);
+        return code;
+    }
+    err << "levelgen: unknown command \"" << args[0] << "\"\n" << kUsage;
+    return 2;
+}
+
+}  // namespace sd

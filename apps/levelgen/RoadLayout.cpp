@@ -1,0 +1,161 @@
+#include "levelgen/RoadLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "levelgen/Rng.h"
+
+namespace sd {
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr double kFirstStraight = 30;  // metres from the spawn point to the first bend
+constexpr double kLastStraight = 40;   // metres from the last bend to the finish
+constexpr double kRampPiece = 4;       // metres each ramp piece runs
+constexpr double kPlateau = 40;        // metres of flat road on top of a hill
+constexpr double kMaxHeading = 100;    // degrees either side of +z
+
+// Pitches of a ramp going up; eased in and out so that no car scrapes its nose.
+std::vector<double> RampSteps(double height) {
+    const double eased = 2 * kRampPiece * (std::sin(2.5 * kDeg) + std::sin(5 * kDeg));
+    const double full = kRampPiece * std::sin(7.5 * kDeg);
+    const int middle = std::max(0, static_cast<int>(std::ceil((height - eased) / full)));
+    std::vector<double> steps{2.5, 5};
+    steps.insert(steps.end(), static_cast<size_t>(middle), 7.5);
+    steps.push_back(5);
+    steps.push_back(2.5);
+    return steps;
+}
+
+double HillLength(double height) {
+    return 2 * kRampPiece * static_cast<double>(RampSteps(height).size()) + kPlateau;
+}
+
+void Hill(RoadPath& path, double height) {
+    const std::vector<double> steps = RampSteps(height);
+    for (double pitch : steps) path.Slope(kRampPiece, pitch);
+    path.Straight(kPlateau);
+    for (double pitch : steps) path.Slope(kRampPiece, -pitch);
+}
+
+RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
+    RoadLayout layout;
+    RoadPath& path = layout.path;
+    const bool traffic = plan.trafficStretch > 0;
+    const double first = traffic ? plan.trafficStretch : kFirstStraight;
+    path.Straight(RoadLayout::kBehindSpawn + first);
+    layout.trafficEnd = traffic ? first : 0;
+
+    std::vector<double> angles, radii;
+    double arcs = 0;
+    for (int i = 0; i < plan.bends; ++i) {
+        angles.push_back(rng.Range(plan.minBend, plan.maxBend));
+        radii.push_back(plan.bendRadius * rng.Range(0.9, 1.2));
+        arcs += angles.back() * kDeg * radii.back();
+    }
+    const double hills = plan.hills * HillLength(plan.hillHeight);
+    const double rest =
+        std::max(plan.length - first - kLastStraight - arcs - hills, 18.0 * plan.bends);
+    std::vector<double> straights;
+    double weights = 0;
+    for (int i = 0; i < plan.bends; ++i) {
+        straights.push_back(rng.Range(0.6, 1.4));
+        weights += straights.back();
+    }
+    for (double& s : straights) s = std::max(12.0, s / weights * rest);
+
+    // Hills go on the straights before the last bends, one straight apart.
+    std::vector<bool> hillBefore(static_cast<size_t>(plan.bends), false);
+    for (int h = 0; h < plan.hills; ++h) {
+        int at = plan.bends - 1 - 2 * h;
+        if (at < 1) at = std::min(plan.bends - 1, 1 + h);
+        hillBefore[static_cast<size_t>(at)] = true;
+    }
+
+    double heading = 0;
+    for (int i = 0; i < plan.bends; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (hillBefore[k]) {
+            path.Straight(std::max(6.0, straights[k] * 0.5));
+            Hill(path, plan.hillHeight);
+            path.Straight(std::max(6.0, straights[k] * 0.5));
+        } else {
+            path.Straight(straights[k]);
+        }
+        // The traffic road is on the right, so the road leaves it to the left.
+        double sign = (traffic && i == 0) ? -1 : (rng.Chance(0.5) ? 1 : -1);
+        if (std::fabs(heading + sign * angles[k]) > kMaxHeading) sign = -sign;
+        heading += sign * angles[k];
+        path.Turn(sign * angles[k], radii[k]);
+    }
+    path.Straight(kLastStraight);
+    layout.finishS = path.EndS();
+    path.Straight(RoadLayout::kRunOut);
+    return layout;
+}
+
+// Distance from a point to a rectangle in the ground plane.
+double DistanceToRect(Vector3 p, const TrafficRoad& r) {
+    const double dx =
+        std::max({static_cast<double>(r.left) - p.x, 0.0, static_cast<double>(p.x) - r.right});
+    const double dz =
+        std::max({static_cast<double>(r.back) - p.z, 0.0, static_cast<double>(p.z) - r.front});
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool KeepsClear(const LevelPlan& plan, const RoadLayout& layout) {
+    const double w = plan.roadWidth;
+    const std::vector<RoadPath::Sample> samples = layout.path.Samples(2.0);
+    // Two stretches of road that are far apart along it must be far apart on the ground too.
+    const double apart = w + 8;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        for (size_t j = i + 1; j < samples.size(); ++j) {
+            if (samples[j].s - samples[i].s < 3 * w + 10) continue;
+            const double dx = samples[i].position.x - samples[j].position.x;
+            const double dz = samples[i].position.z - samples[j].position.z;
+            if (dx * dx + dz * dz < apart * apart) return false;
+        }
+    }
+    if (layout.trafficEnd > 0) {
+        const TrafficRoad road = TrafficRoadOf(plan, layout);
+        for (const RoadPath::Sample& s : samples) {
+            if (s.s < layout.trafficEnd) continue;
+            // Leaving the traffic road, the road bends away from it to the left.
+            if (s.s < layout.trafficEnd + 40) {
+                if (s.position.x > 0.01f) return false;
+                continue;
+            }
+            if (DistanceToRect(s.position, road) < w / 2 + 4) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TrafficRoad TrafficRoadOf(const LevelPlan& plan, const RoadLayout& layout) {
+    TrafficRoad r;
+    r.left = static_cast<float>(plan.roadWidth / 2);
+    r.right = r.left + 8;
+    r.back = -160;
+    r.front = static_cast<float>(layout.trafficEnd + 90);
+    return r;
+}
+
+RoadLayout LayOutRoad(const LevelPlan& plan, uint64_t seed) {
+    constexpr int kAttempts = 200;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        Rng rng(seed * 1000003u + static_cast<uint64_t>(attempt));
+        RoadLayout layout = Draw(plan, rng);
+        layout.attempts = attempt + 1;
+        if (KeepsClear(plan, layout)) return layout;
+    }
+    throw std::runtime_error("level " + std::to_string(plan.level) +
+                             ": no road layout kept clear of itself in " +
+                             std::to_string(kAttempts) + " draws");
+}
+
+}  // namespace sd

@@ -1,0 +1,142 @@
+// The level generator: difficulty that rises, roads without gaps, and levels that carry what
+// the game and the autopilot look for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "levelgen/LevelComposer.h"
+#include "levelgen/LevelPlan.h"
+#include "levelgen/RoadLayout.h"
+#include "levelgen/RoadPath.h"
+#include "levelgen/SceneNode.h"
+
+namespace sd::testing {
+namespace {
+
+const SceneJson* Child(const SceneJson& e, const std::string& name) {
+    auto children = e.find("children");
+    if (children == e.end()) return nullptr;
+    for (const SceneJson& c : *children)
+        if (c["name"] == name) return &c;
+    return nullptr;
+}
+
+Vector3 Vec(const SceneJson& v) {
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+bool Has(const SceneJson& e, const std::string& type) {
+    auto components = e.find("components");
+    if (components == e.end()) return false;
+    for (const SceneJson& c : *components)
+        if (c["type"] == type) return true;
+    return false;
+}
+
+TEST(GeneratedLevelsTest, DifficultyNeverFallsFromOneLevelToTheNext) {
+    for (int level = kFirstGeneratedLevel; level < kLastGeneratedLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const LevelPlan a = PlanFor(level), b = PlanFor(level + 1);
+        EXPECT_GE(b.length, a.length);
+        EXPECT_LE(b.roadWidth, a.roadWidth);
+        EXPECT_GE(b.bends, a.bends);
+        EXPECT_LE(b.bendRadius, a.bendRadius);
+        EXPECT_LE(b.gateSpacing, a.gateSpacing);
+        EXPECT_LE(b.gap, a.gap);
+        EXPECT_GE(b.kinds.size(), a.kinds.size());
+        EXPECT_GE(b.trafficStretch, a.trafficStretch);
+        EXPECT_GE(b.hills, a.hills);
+    }
+    EXPECT_EQ(PlanFor(kFirstGeneratedLevel).hills, 0);
+    EXPECT_GT(PlanFor(kLastGeneratedLevel).hills, 0);
+    EXPECT_EQ(PlanFor(kLastGeneratedLevel).kinds.size(), 6u);
+    EXPECT_THROW(PlanFor(3), std::invalid_argument);
+    EXPECT_THROW(PlanFor(50), std::invalid_argument);
+}
+
+// A point lies on the road when some road box holds it, just under the box's top face.
+bool OnRoad(const std::vector<PlacedBox>& boxes, Vector3 p) {
+    for (const PlacedBox& b : boxes) {
+        const Vector3 local = Quaternion::Euler(b.rotation).Inverse() * (p - b.position);
+        if (std::fabs(local.x) <= b.scale.x / 2 && std::fabs(local.z) <= b.scale.z / 2 &&
+            std::fabs(local.y) <= b.scale.y / 2 + 0.02f)
+            return true;
+    }
+    return false;
+}
+
+TEST(GeneratedLevelsTest, RoadPiecesJoinWithoutGapsAcrossTheirWholeWidth) {
+    for (int level : {4, 21, 33, 49}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const LevelPlan plan = PlanFor(level);
+        const RoadLayout layout = LayOutRoad(plan, LevelSeed(level));
+        const RoadPath& path = layout.path;
+        const auto& pieces = path.Pieces();
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            EXPECT_LT(Vector3::Distance(pieces[i - 1].b, pieces[i].a), 1e-3f);
+            EXPECT_NEAR(pieces[i - 1].sB, pieces[i].sA, 1e-6);
+        }
+        const float half = static_cast<float>(plan.roadWidth / 2);
+        const std::vector<PlacedBox> boxes = path.Ribbon(0, 2 * half, 0.2f, 0);
+        int misses = 0;
+        for (double s = path.Pieces().front().sA; s < path.EndS(); s += 0.25) {
+            const RoadPath::Frame f = path.At(s);
+            for (float u : {-half + 0.02f, 0.0f, half - 0.02f})
+                misses += OnRoad(boxes, f.position + f.right * u - Vector3{0, 0.01f, 0}) ? 0 : 1;
+        }
+        EXPECT_EQ(misses, 0);
+    }
+}
+
+TEST(GeneratedLevelsTest, EveryLevelHasItsSpawnFinishWaypointsAndTrafficPoints) {
+    for (int level = kFirstGeneratedLevel; level <= kLastGeneratedLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const ComposedLevel c = ComposeLevel(PlanFor(level), LevelSeed(level));
+        const SceneJson& root = c.scene;
+        ASSERT_NE(Child(root, "SpawnPoint"), nullptr);
+        const SceneJson* finish = Child(root, "Finish");
+        ASSERT_NE(finish, nullptr);
+        EXPECT_TRUE(Has(*finish, "LevelComplete"));
+        EXPECT_TRUE(Has(*finish, "BoxCollider"));
+
+        // Waypoints in driving order: numbered without gaps, a few metres apart, ending at the
+        // finish.
+        const SceneJson* waypoints = Child(root, "Waypoints");
+        ASSERT_NE(waypoints, nullptr);
+        const SceneJson& list = (*waypoints)["children"];
+        ASSERT_GT(list.size(), 10u);
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i]["name"], "Waypoint_" + std::to_string(i));
+            if (i == 0) continue;
+            const float d =
+                Vector3::Distance(Vec(list[i]["position"]), Vec(list[i - 1]["position"]));
+            EXPECT_GT(d, 2.0f);
+            EXPECT_LT(d, 9.0f);
+        }
+        EXPECT_LT(Vector3::Distance(Vec(list.back()["position"]), Vec((*finish)["position"])),
+                  1.5f);
+
+        const SceneJson* traffic = Child(root, "Traffic");
+        EXPECT_EQ(traffic != nullptr, c.plan.trafficStretch > 0);
+        if (traffic) {
+            // Slow cars drive +z from behind the spawn, fast ones -z from ahead.
+            ASSERT_NE(Child(*traffic, "TrafficSpawnSlow"), nullptr);
+            ASSERT_NE(Child(*traffic, "TrafficSpawnFast"), nullptr);
+            EXPECT_LE(Vec((*Child(*traffic, "TrafficSpawnSlow"))["position"]).z, 0);
+            EXPECT_GT(Vec((*Child(*traffic, "TrafficSpawnFast"))["position"]).z, 0);
+        }
+        EXPECT_LT(c.entities, 2500);  // cheap to draw before combining
+    }
+}
+
+TEST(GeneratedLevelsTest, SameSeedSameLevelOtherSeedOtherLevel) {
+    const LevelPlan plan = PlanFor(30);
+    const std::string a = DumpScene(ComposeLevel(plan, 77).scene);
+    EXPECT_EQ(a, DumpScene(ComposeLevel(plan, 77).scene));
+    EXPECT_NE(a, DumpScene(ComposeLevel(plan, 78).scene));
+}
+
+}  // namespace
+}  // namespace sd::testing
