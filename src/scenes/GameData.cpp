@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "content/ContentNames.h"
 #include "platform/app/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -24,10 +25,8 @@ constexpr float kLevelButtonSize = 80;  // reference pixels, square
 
 LevelsAssetNames GameData::AssetNames() {
     LevelsAssetNames names;
+    AddContentTemplates(names);
     names.templates["UI/LevelButton"] = MakeLevelButtonTemplate();
-    std::vector<TemplateRef> cars = MakeGameCarTemplates();
-    for (size_t i = 0; i < cars.size(); ++i)
-        names.templates["Cars/Car" + std::to_string(i)] = cars[i];
     return names;
 }
 
@@ -106,11 +105,5 @@ TemplateRef MakeLevelButtonTemplate() {
     return t;
 }
 
-std::vector<TemplateRef> MakeGameCarTemplates() {
-    std::vector<TemplateRef> cars;
-    for (int i = 0; i < kCarCount; ++i)
-        cars.push_back(MakeDefaultCarTemplate("Car" + std::to_string(i)));
-    return cars;
-}
 
 }  // namespace sd

@@ -16,15 +16,13 @@ public:
     // Replaces the asset of the current run (tests set their own).
     static void SetLevels(LevelsRef levels);
 
-    // The ids the packaged asset names: "UI/LevelButton" and the car templates.
+    // The ids the packaged asset names: "UI/LevelButton", the car and traffic
+    // templates and the level pictures.
     static LevelsAssetNames AssetNames();
 };
 
 // One button of the level selection grid: a square face with the level number, an optional
 // thumbnail, a selection ring, the child "Lock" (with a button) and under it "AdButton".
 TemplateRef MakeLevelButtonTemplate();
-
-// The selectable cars in display order, as the Levels asset names them.
-std::vector<TemplateRef> MakeGameCarTemplates();
 
 }  // namespace sd

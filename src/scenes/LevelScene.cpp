@@ -18,6 +18,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "scenes/GameData.h"
 
 namespace sd {
 
@@ -82,12 +83,7 @@ TemplateRef MakeCameraRig() {
 
 LevelSceneAssets MakeAssets() {
     LevelSceneAssets a;
-    LevelsAssetNames names;
-    AddContentTemplates(names);
-    // Nothing in the level scene shows level buttons; the name only has to resolve.
-    if (!names.templates.count("UI/LevelButton"))
-        names.templates["UI/LevelButton"] = Template::Create("UI/LevelButton");
-    a.levels = std::make_shared<Levels>(Levels::LoadPackaged(names));
+    a.levels = std::make_shared<Levels>(Levels::LoadPackaged(GameData::AssetNames()));
     a.modes = ModesData::LoadPackaged();
     a.trafficCars = MakeTrafficTemplates();
     a.cameraRig = MakeCameraRig();
@@ -112,7 +108,9 @@ void BuildLevelScene(Scene& scene) {
     Entity& managerEntity = scene.CreateEntity("GameManager");
     managerEntity.SetActive(false);
     GameManager& manager = managerEntity.AddComponent<GameManager>();
-    manager.LevelsData = assets.levels;
+    // The run's asset, so that car locks opened in car selection hold here too.
+    const LevelsRef levels = GameData::Levels();
+    manager.LevelsData = levels;
     manager.anims = assets.barrierAnims;
     manager.MaxCollisionCount = settings.MaxCollisionCount;
     manager.OnLevelSkipButtonPressed.AddSceneListener(&manager, &GameManager::OnLevelSkipped);
@@ -121,7 +119,7 @@ void BuildLevelScene(Scene& scene) {
     Entity& spawnEntity = scene.CreateEntity("PlayerSpawn");
     PlayerSpawn& spawn = spawnEntity.AddComponent<PlayerSpawn>();
     spawn.CameraObject = assets.cameraRig;
-    spawn.CarsTemplates = assets.levels->CarsTemplates;
+    spawn.CarsTemplates = levels->CarsTemplates;
 
     Entity& trafficEntity = scene.CreateEntity("Traffic");
     LevelTraffic& traffic = trafficEntity.AddComponent<LevelTraffic>();
