@@ -13,7 +13,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 
-.PHONY: all deps build test play bench sanitize fuzz levels content cars format format-check lint clean
+.PHONY: all deps build test play bench sanitize fuzz fuzz-build levels content cars format format-check lint clean
 
 all: build
 
@@ -60,11 +60,17 @@ sanitize: deps $(SANITIZE_BUILD)/build.ninja
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TARGETS := fuzz_ads_decrypt:fuzz/ads/corpus fuzz_ads_feed_reply:fuzz/ads/feed-corpus \
-  fuzz_xcry_line:fuzz/xcry/corpus
+  fuzz_xcry_line:fuzz/xcry/corpus fuzz_png:fuzz/media/png-corpus fuzz_audio:fuzz/media/audio-corpus \
+  fuzz_data_assets:fuzz/data/corpus fuzz_level_map:fuzz/tracks/corpus \
+  fuzz_pref_file:fuzz/prefs/file-corpus fuzz_pref_texts:fuzz/prefs/texts-corpus
 
 $(FUZZ_BUILD)/build.ninja:
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSD_FUZZ=ON -DSD_BENCH=OFF
+
+# Builds every fuzz target without running it (CI), so that none of them rots.
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(firstword $(subst :, ,$(t))))
 
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	@set -e; for t in $(FUZZ_TARGETS); do \

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     sd::Engine engine;
     engine.CreateScene("Level");
     auto& manager = engine.CreateEntity("GameManager").AddComponent<sd::GameManager>();
-    manager.anims = {sd::AnimationController::Create("one"), sd::AnimationController::Create("two")};
+    manager.anims = {sd::AnimationController::Create("one"),
+                     sd::AnimationController::Create("two")};
     sd::XCryManager::xcmb.clear();
     sd::XCryManager::lastObject = nullptr;
     try {

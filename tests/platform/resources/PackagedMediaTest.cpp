@@ -318,6 +318,12 @@ TEST_F(PackagedMediaTest, BrokenOggNamesTheClip) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("Audio/Broken"), std::string::npos);
     }
+    // A stream whose set-up header is damaged: the decoder gives up part-way through its
+    // set-up, and nothing it allocated may be left behind (the sanitizer build checks).
+    const std::string damaged = Resources::ReadFile(SD_TESTDATA_DIR "/audio/damaged-setup.ogg");
+    EXPECT_THROW(DecodeOgg({reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size()},
+                           "Audio/Broken"),
+                 std::runtime_error);
 }
 
 }  // namespace
