@@ -1,5 +1,6 @@
 #include "content/CarTemplates.h"
 
+#include "content/CarAudio.h"
 #include "content/VehicleParts.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
@@ -33,6 +34,7 @@ TemplateRef MakeCarTemplate(const CarDesign& d) {
         w.visual = Ref<Entity>(wheel);
         car.wheels.push_back(w);
     }
+    AddCarAudio(*t);
     return t;
 }
 

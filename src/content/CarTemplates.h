@@ -11,7 +11,7 @@ namespace sd {
 // asset database (a missing mesh file is a ResourceError).
 std::vector<TemplateRef> MakeCarTemplates();
 
-// One player car from its design: body and wheel visuals, colliders, rigid body and the
+// One player car from its design: body and wheel visuals, colliders, rigid body, its sounds and the
 // vehicle controller tuned as the design says.
 TemplateRef MakeCarTemplate(const CarDesign& design);
 
