@@ -1,9 +1,12 @@
 #include "gameplay/ModesData.h"
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/resources/JsonText.h"
 #include "platform/resources/Resources.h"
 
 namespace sd {
@@ -29,8 +32,11 @@ float Seconds(const json& object, const char* key, const std::string& file,
               const std::string& where) {
     if (!object.contains(key) || !object[key].is_number())
         Fail(file, where + key, "needs a number of seconds");
-    const float v = object[key].get<float>();
-    if (!(v >= 0)) Fail(file, where + key, "must be 0 or more, not " + object[key].dump());
+    const double wide = object[key].get<double>();
+    if (wide > std::numeric_limits<float>::max())
+        Fail(file, where + key, "is too large: " + ShortJson(object[key]));
+    const float v = static_cast<float>(wide);
+    if (!(v >= 0)) Fail(file, where + key, "must be 0 or more, not " + ShortJson(object[key]));
     return v;
 }
 
@@ -39,9 +45,9 @@ float Seconds(const json& object, const char* key, const std::string& file,
 ModesData ModesData::Parse(std::string_view text, const std::string& file) {
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& ex) {
-        throw ModesDataError(file + ": malformed JSON: " + ex.what());
+        root = ParseJsonText(text, file);
+    } catch (const JsonTextError& ex) {
+        throw ModesDataError(ex.what());
     }
     if (!root.is_object()) Fail(file, "(top)", "must be an object");
     OnlyFields(root, {"Modes", "TrafficDensities"}, file, "");
@@ -85,7 +91,11 @@ ModesData ModesData::Parse(std::string_view text, const std::string& file) {
         s.Name = m["Name"].get<std::string>();
         if (!m.contains("MaxCollisionCount") || !m["MaxCollisionCount"].is_number_integer())
             Fail(file, where + "MaxCollisionCount", "needs a whole number");
-        s.MaxCollisionCount = m["MaxCollisionCount"].get<int>();
+        const json& count = m["MaxCollisionCount"];
+        if (count.is_number_unsigned() ? count.get<std::uint64_t>() > INT32_MAX
+                                       : count.get<std::int64_t>() > INT32_MAX)
+            Fail(file, where + "MaxCollisionCount", "is too large: " + ShortJson(count));
+        s.MaxCollisionCount = count.get<int>();
         if (s.MaxCollisionCount < 1) Fail(file, where + "MaxCollisionCount", "must be 1 or more");
         if (!m.contains("Traffic") || !m["Traffic"].is_string())
             Fail(file, where + "Traffic", "needs the name of a density of TrafficDensities");

@@ -1,6 +1,7 @@
 #include "progress/Levels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/resources/JsonText.h"
 #include "platform/resources/Resources.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -26,21 +28,6 @@ constexpr std::string_view kLevelStartsFromKey = PrefKeysManager::LEVEL_STARTS_F
 Levels::CarUnlockedNotifier& Notifier() {
     static Levels::CarUnlockedNotifier notifier;
     return notifier;
-}
-
-// "line L, column C" of a byte offset into the text (the parser counts bytes read, from 1).
-std::string PositionOf(std::string_view text, std::size_t byte) {
-    std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1) +
-           " (byte " + std::to_string(byte) + ")";
 }
 
 std::string TypeName(const Json& value) { return value.type_name(); }
@@ -76,7 +63,7 @@ public:
     }
 
     int IntValue(std::string_view key, const Json& v) const {
-        if (!IsInt(v)) Fail(key, "expected a 32-bit whole number, found " + v.dump());
+        if (!IsInt(v)) Fail(key, "expected a 32-bit whole number, found " + ShortJson(v));
         return static_cast<int>(v.get<std::int64_t>());
     }
 
@@ -88,10 +75,11 @@ public:
         const Json* v = Get(key);
         if (!v) return;
         if (!v->is_array() || v->size() < 3 || v->size() > 4)
-            Fail(key, "expected a colour [r, g, b] or [r, g, b, a], found " + v->dump());
+            Fail(key, "expected a colour [r, g, b] or [r, g, b, a], found " + ShortJson(*v));
         float parts[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i < v->size(); ++i) {
-            if (!(*v)[i].is_number()) Fail(key, "colour parts must be numbers, found " + v->dump());
+            if (!(*v)[i].is_number() || std::fabs((*v)[i].get<double>()) > 1e6)
+                Fail(key, "colour parts must be numbers of at most 1e6, found " + ShortJson(*v));
             parts[i] = (*v)[i].get<float>();
         }
         out = Color(parts[0], parts[1], parts[2], parts[3]);
@@ -103,7 +91,7 @@ public:
     }
 
     std::string Id(std::string_view key, const Json& v) const {
-        if (!v.is_string()) Fail(key, "expected an id (a string), found " + v.dump());
+        if (!v.is_string()) Fail(key, "expected an id (a string), found " + ShortJson(v));
         return v.get<std::string>();
     }
 
@@ -150,7 +138,7 @@ public:
         if (!v) return;
         out.clear();
         for (const Json& item : Array(key, *v)) {
-            if (!item.is_boolean()) Fail(key, "expected true or false, found " + item.dump());
+            if (!item.is_boolean()) Fail(key, "expected true or false, found " + ShortJson(item));
             out.push_back(item.get<bool>());
         }
     }
@@ -174,10 +162,9 @@ Levels Levels::Parse(std::string_view json, const std::string& fileName,
                      const LevelsAssetNames& names) {
     Json root;
     try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& e) {
-        throw LevelsDataError(fileName + ": malformed JSON at " + PositionOf(json, e.byte) + ": " +
-                              e.what());
+        root = ParseJsonText(json, fileName);
+    } catch (const JsonTextError& e) {
+        throw LevelsDataError(e.what());
     }
     if (!root.is_object())
         throw LevelsDataError(fileName + ": expected a JSON object of settings, found " +

@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/resources/JsonText.h"
+
 namespace sd {
 
 nlohmann::json ReadDataAssetFile(const std::filesystem::path& path) {
@@ -21,10 +23,9 @@ nlohmann::json ReadDataAssetFile(const std::filesystem::path& path) {
     text << in.rdbuf();
     if (!in) throw DataAssetError(name + ": cannot be read");
     try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& ex) {
-        // The library's message carries the line and column.
-        throw DataAssetError(name + ": malformed JSON: " + ex.what());
+        return ParseJsonText(text.str(), name);
+    } catch (const JsonTextError& ex) {
+        throw DataAssetError(ex.what());
     }
 }
 
@@ -62,17 +63,17 @@ int JsonFields::Int(std::string_view key, int defaultValue) const {
     const nlohmann::json* v = Field(key);
     if (!v) return defaultValue;
     int out = 0;
-    if (!AsInt32(*v, out)) Fail(key, "expected a 32-bit integer, found " + v->dump());
+    if (!AsInt32(*v, out)) Fail(key, "expected a 32-bit integer, found " + ShortJson(*v));
     return out;
 }
 
 float JsonFields::Float(std::string_view key, float defaultValue) const {
     const nlohmann::json* v = Field(key);
     if (!v) return defaultValue;
-    if (!v->is_number()) Fail(key, "expected a number, found " + v->dump());
+    if (!v->is_number()) Fail(key, "expected a number, found " + ShortJson(*v));
     const auto d = v->get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-        Fail(key, "number out of range: " + v->dump());
+        Fail(key, "number out of range: " + ShortJson(*v));
     }
     return static_cast<float>(d);
 }
@@ -80,7 +81,7 @@ float JsonFields::Float(std::string_view key, float defaultValue) const {
 std::string JsonFields::String(std::string_view key, std::string defaultValue) const {
     const nlohmann::json* v = Field(key);
     if (!v) return defaultValue;
-    if (!v->is_string()) Fail(key, "expected a text, found " + v->dump());
+    if (!v->is_string()) Fail(key, "expected a text, found " + ShortJson(*v));
     return v->get<std::string>();
 }
 
@@ -92,7 +93,7 @@ Directions JsonFields::Direction(std::string_view key, Directions defaultValue) 
     if (v->is_string()) {
         if (auto d = DirectionFromName(v->get<std::string>())) return *d;
     }
-    Fail(key, "expected Forward, Right, Back, Left, None or a number, found " + v->dump());
+    Fail(key, "expected Forward, Right, Back, Left, None or a number, found " + ShortJson(*v));
 }
 
 std::vector<int> JsonFields::IntArray(std::string_view key) const {
@@ -104,7 +105,7 @@ std::vector<int> JsonFields::IntArray(std::string_view key) const {
         int n = 0;
         if (!AsInt32((*v)[i], n)) {
             Fail(std::string(key) + "[" + std::to_string(i) + "]",
-                 "expected a 32-bit integer, found " + (*v)[i].dump());
+                 "expected a 32-bit integer, found " + ShortJson((*v)[i]));
         }
         out.push_back(n);
     }
@@ -118,7 +119,7 @@ std::vector<std::string> JsonFields::StringArray(std::string_view key) const {
     if (!v->is_array()) Fail(key, "expected an array of names");
     for (std::size_t i = 0; i < v->size(); ++i) {
         if (!(*v)[i].is_string()) {
-            Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a name, found " + (*v)[i].dump());
+            Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a name, found " + ShortJson((*v)[i]));
         }
         out.push_back((*v)[i].get<std::string>());
     }
@@ -128,7 +129,7 @@ std::vector<std::string> JsonFields::StringArray(std::string_view key) const {
 TemplateRef JsonFields::Template(std::string_view key, const TemplateLibrary& library) const {
     const nlohmann::json* v = Field(key);
     if (!v) return nullptr;
-    if (!v->is_string()) Fail(key, "expected a template name, found " + v->dump());
+    if (!v->is_string()) Fail(key, "expected a template name, found " + ShortJson(*v));
     TemplateRef t = library.Find(v->get<std::string>());
     if (!t) Fail(key, "no template named '" + v->get<std::string>() + "'");
     return t;

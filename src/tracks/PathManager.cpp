@@ -45,6 +45,12 @@ PathSegment& PathManager::LayOutSegment(int index) {
 Routine PathManager::Start() {
     Preset = ChoosePreset(PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0));
     if (!Preset) throw std::runtime_error("PathManager: the chosen preset is not set");
+    if (Preset->MaxPieces() > SegmentPreset::kMaxTrackPieces) {
+        // A preset made in code skips the file's checks; the cap holds all the same.
+        throw std::length_error("PathManager: preset '" + Preset->name + "' may spawn " +
+                                std::to_string(Preset->MaxPieces()) + " pieces, more than the " +
+                                std::to_string(SegmentPreset::kMaxTrackPieces) + " a track may have");
+    }
     for (int i = 0; i < Preset->TrackLength; ++i) {
         LayOutSegment(i);
         StartRoutine(GenerateSegment(i));

@@ -1,5 +1,7 @@
 #include "tracks/SegmentPreset.h"
 
+#include <algorithm>
+
 #include "platform/resources/Resources.h"
 #include "tracks/DataAssetJson.h"
 
@@ -10,6 +12,15 @@ constexpr int kMaxTrackLength = 100000;   // segments
 constexpr int kMaxSegmentPoints = 10000;  // points
 constexpr int kPresetCount = 5;
 }  // namespace
+
+std::int64_t SegmentPreset::MaxPieces() const {
+    constexpr std::int64_t kFirstSegmentPoints = 14;  // the first segment's own length draw
+    const std::int64_t points = std::max<std::int64_t>(MinSegment, std::int64_t(MaxSegment) - 1);
+    const std::int64_t segments = std::max(TrackLength, 0);
+    const std::int64_t perSegment = std::max(points, std::int64_t(0)) + 2;  // with corner, bridge
+    return 2 + std::max(kFirstSegmentPoints + 2, perSegment) +
+           std::max<std::int64_t>(segments - 1, 0) * perSegment;
+}
 
 SegmentPreset SegmentPreset::FromJson(const JsonFields& f, const TemplateLibrary& library) {
     f.RejectUnknown({"name", "TrackLength", "MinSegment", "MaxSegment", "SameTurns", "TrackStart",
@@ -38,6 +49,13 @@ SegmentPreset SegmentPreset::FromJson(const JsonFields& f, const TemplateLibrary
     if (p.MaxSegment < p.MinSegment || p.MaxSegment > kMaxSegmentPoints) {
         f.Fail("MaxSegment", "must be MinSegment (" + std::to_string(p.MinSegment) + ") to " +
                                  std::to_string(kMaxSegmentPoints) + ", is " + std::to_string(p.MaxSegment));
+    }
+    if (p.MaxPieces() > kMaxTrackPieces) {
+        f.Fail("TrackLength", "with MinSegment " + std::to_string(p.MinSegment) + " and MaxSegment " +
+                                  std::to_string(p.MaxSegment) + " a track of " + std::to_string(p.TrackLength) +
+                                  " segments may spawn " + std::to_string(p.MaxPieces()) +
+                                  " pieces, more than the " + std::to_string(kMaxTrackPieces) +
+                                  " a track may have");
     }
     return p;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,9 +29,17 @@ struct SegmentPreset {
     Directions TrackStartDirection = Directions::None;  // counts as the direction before segment 0
     float TurnsDistence = 4.0f;         // world units a turn adds before and after its corner
 
+    // Pieces one track may spawn at most; the packaged presets need about 900.
+    static constexpr std::int64_t kMaxTrackPieces = 50000;
+
+    // The most pieces a track of these numbers can spawn: side objects at every point (the
+    // first segment has 10 to 14), a corner and a bridge per segment, the start and the end.
+    std::int64_t MaxPieces() const;
+
     // Fields by their names; absent ones keep the defaults above. Throws DataAssetError for
     // an unknown field, a wrong type, a template missing from the library, or numbers that
-    // cannot make a track (TrackLength or MinSegment below 1, MaxSegment below MinSegment).
+    // cannot make a track (TrackLength or MinSegment below 1, MaxSegment below MinSegment,
+    // more than kMaxTrackPieces pieces).
     static SegmentPreset FromJson(const JsonFields& fields, const TemplateLibrary& library);
 };
 

@@ -63,6 +63,16 @@ TEST(ModesDataTest, ABadFileNamesTheFileAndTheField) {
         {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 3, "Traffic": "x"}],
              "TrafficDensities": {"x": {"MinTime": -1, "MaxTime": 1}}})",
          "TrafficDensities.x.MinTime"},
+        {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 3, "Traffic": "x"}],
+             "TrafficDensities": {"x": {"MinTime": 1e999, "MaxTime": 1}}})",
+         "number out of range"},
+        {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 3, "Traffic": "x"}],
+             "TrafficDensities": {"x": {"MinTime": 1, "MaxTime": 1e300}}})",
+         "TrafficDensities.x.MaxTime: is too large"},
+        {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 4294967297, "Traffic": "none"}], )" +
+             density + "}",
+         "Modes[0].MaxCollisionCount: is too large"},
+        {"{\"Modes\": " + std::string(100000, '[') + "}", "nested deeper than 64"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

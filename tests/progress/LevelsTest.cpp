@@ -134,6 +134,8 @@ TEST_F(LevelsTest, BadFilesAreClearErrors) {
         {R"({"Thumnails": ["Thumbs/Two"]})", "unknown sprite id"},
         {R"({"LockedColor": [1, 1]})", "expected a colour"},
         {R"({"CarLocks": [true, 0]})", "expected true or false"},
+        {R"({"TotalLevels": 1e999})", "number out of range"},
+        {R"({"LockedColor": [1, 1e300, 1]})", "colour parts must be numbers"},
     };
     const LevelsAssetNames names = TestNames();
     for (const Case& c : cases) {
@@ -145,6 +147,17 @@ TEST_F(LevelsTest, BadFilesAreClearErrors) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind("data/levels.json: ", 0), 0u) << message;
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+    // A huge or deeply nested value is quoted by a short prefix, or refused before it is built.
+    const std::string hostile[] = {"{\"TotalLevels\": \"" + std::string(1 << 19, 'x') + "\"}",
+                                   "{\"CarLocks\": [" + std::string(100000, '[') + "]}"};
+    for (const std::string& json : hostile) {
+        try {
+            Levels::Parse(json, "data/levels.json", names);
+            ADD_FAILURE() << "no error";
+        } catch (const LevelsDataError& e) {
+            EXPECT_LT(std::string(e.what()).size(), 400u) << std::string(e.what()).substr(0, 400);
         }
     }
 }

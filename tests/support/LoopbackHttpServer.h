@@ -44,6 +44,8 @@ struct LoopbackResponse {
     bool holdUntilRelease = false;
     // Send nothing at all and keep the connection open until the server stops.
     bool silent = false;
+    // Pause after every byte of the body: a server that trickles (1000 ms: 1 byte a second).
+    int bytePauseMs = 0;  // milliseconds
 
     static LoopbackResponse Text(int status, std::string body) {
         LoopbackResponse response;
@@ -174,6 +176,16 @@ private:
         }
     }
 
+    // Sleeps up to timeoutMs; true when the server stops meanwhile.
+    bool Stopped(int timeoutMs) const {
+        pollfd wake = {wakePipe_[0], POLLIN, 0};
+        for (;;) {
+            int ready = poll(&wake, 1, timeoutMs);
+            if (ready < 0 && errno == EINTR) continue;
+            return ready > 0;
+        }
+    }
+
     void AcceptLoop() {
         while (WaitFor(listenFd_, POLLIN)) {
             int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -262,7 +274,14 @@ private:
                     std::to_string(response.declaredLength.value_or(response.body.size())) + "\r\n";
         }
         head += "Connection: close\r\n\r\n";
-        if (!SendAll(fd, head) || !SendAll(fd, response.body)) return;
+        if (!SendAll(fd, head)) return;
+        if (response.bytePauseMs > 0) {
+            for (char byte : response.body) {
+                if (!SendAll(fd, std::string_view(&byte, 1)) || Stopped(response.bytePauseMs)) return;
+            }
+        } else if (!SendAll(fd, response.body)) {
+            return;
+        }
         // Close gently: stop sending, then give the client a moment to read and hang up,
         // so that it sees the whole answer and not a reset.
         shutdown(fd, SHUT_WR);

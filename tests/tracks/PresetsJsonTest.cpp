@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "TracksFixture.h"
@@ -68,6 +69,18 @@ TEST(PresetsJsonTest, BadFilesAreErrorsNamingFileAndPlace) {
         {"four bounds", R"({"templates": ["Side"], "PresetsLevels": [0, 1, 2, 3], "presets": )" + presets + "}",
          "PresetsLevels: needs 5 level bounds, has 4"},
         {"template twice", R"({"templates": ["Side", "Side"]})", "templates[1]: template 'Side' listed twice"},
+        // Each field within its own bound, their product about 10^9 pieces.
+        {"every field at its maximum",
+         R"({"templates": [], )" + five + R"(, "presets": [{"TrackLength": 100000, "MaxSegment": 10000}]})",
+         "presets[0].TrackLength: with MinSegment 2 and MaxSegment 10000 a track of 100000 segments may "
+         "spawn 1000100002 pieces, more than the 50000"},
+        {"number overflow", R"({"templates": [], )" + five + R"(, "presets": [{"TurnsDistence": 1e999}]})",
+         "number out of range"},
+        {"nested deep", R"({"templates": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "nested deeper than 64"},
+        {"a megabyte in a wrong field",
+         R"({"templates": [], )" + five + R"(, "presets": [{"MinSegment": ")" + std::string(1 << 20, 'x') + R"("}]})",
+         "presets[0].MinSegment: expected a 32-bit integer, found \"xxxx"},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -80,7 +93,8 @@ TEST(PresetsJsonTest, BadFilesAreErrorsNamingFileAndPlace) {
         } catch (const DataAssetError& ex) {
             const std::string message = ex.what();
             EXPECT_NE(message.find(path), std::string::npos) << message;
-            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_NE(message.find(c.message), std::string::npos) << message.substr(0, 400);
+            EXPECT_LT(message.size(), 400u);
         }
     }
     EXPECT_THROW(SegmentPresetSet::Load(folder.File("absent.json")), DataAssetError);
@@ -104,6 +118,31 @@ TEST(PresetsJsonTest, NumbersAndDirectionsReadAsWritten) {
     EXPECT_EQ(p.TrackStartDirection, Directions::Left);
     EXPECT_EQ(p.TurnsDistence, 2.5f);
     EXPECT_EQ(p.MinSegment, 2);  // MaxSegment equal to MinSegment: every segment has 2 points
+}
+
+TEST(PresetsJsonTest, PiecesOfATrackAreCountedToTheCap) {
+    struct Case {
+        int length, minSegment, maxSegment;
+        std::int64_t pieces;
+    };
+    const Case cases[] = {
+        {100, 2, 8, 2 + 16 + 99 * 9},    // packaged: 7 points, a corner, a bridge per segment
+        {1, 2, 8, 2 + 16},               // the first segment alone draws 10 to 14 points
+        {3, 20, 20, 2 + 22 + 2 * 22},    // equal bounds: every segment has MinSegment points
+        {5554, 2, 8, 2 + 16 + 5553 * 9},  // the longest packaged-like track under the cap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        SegmentPreset p;
+        p.TrackLength = c.length;
+        p.MinSegment = c.minSegment;
+        p.MaxSegment = c.maxSegment;
+        EXPECT_EQ(p.MaxPieces(), c.pieces);
+        EXPECT_LE(p.MaxPieces(), SegmentPreset::kMaxTrackPieces);
+    }
+    SegmentPreset over;
+    over.TrackLength = 5555;
+    EXPECT_GT(over.MaxPieces(), SegmentPreset::kMaxTrackPieces);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace sd {
@@ -15,6 +16,14 @@ void InitTransferLibraryOnce() {
 }
 
 CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
+
+// A time-out at the whole-request deadline rather than the connect or low-speed one. The
+// library's timer can fire a few milliseconds early, hence the slack (a tenth, at most 1 s).
+bool NearDeadline(std::chrono::steady_clock::time_point started,
+                  std::chrono::milliseconds deadline) {
+    const auto slack = std::min<std::chrono::milliseconds>(deadline / 10, std::chrono::seconds(1));
+    return std::chrono::steady_clock::now() - started + slack >= deadline;
+}
 
 }  // namespace
 
@@ -61,6 +70,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
     set(CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
     set(CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, settings.lowSpeedSeconds);
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.requestDeadline.count()));
     // A declared length over the cap fails before any of the body is read.
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
     // No signals: the game may have other threads, and timeouts must not raise SIGALRM.
@@ -74,12 +84,14 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
                         std::string("could not set up the request: ") + curl_easy_strerror(code));
         return request;
     }
+    request->startedAt_ = std::chrono::steady_clock::now();
     if (CURLMcode added = curl_multi_add_handle(Multi(multi_), easy); added != CURLM_OK) {
         curl_easy_cleanup(easy);
         request->Finish(0,
                         std::string("could not start the request: ") + curl_multi_strerror(added));
         return request;
     }
+    request->deadline_ = settings.requestDeadline;
     request->easy_ = easy;
     inFlight_.emplace(easy, request.get());
     return request;
@@ -106,6 +118,10 @@ void HttpClient::Poll() {
             if (request.bodyTooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
                 error = "the response body is larger than " +
                         std::to_string(request.maxBodyBytes_) + " bytes";
+            } else if (result == CURLE_OPERATION_TIMEDOUT &&
+                       NearDeadline(request.startedAt_, request.deadline_)) {
+                error = "the request took longer than its deadline of " +
+                        std::to_string(request.deadline_.count()) + " ms";
             } else if (request.errorBuffer_[0] != '\0') {
                 error = request.errorBuffer_;
             } else {

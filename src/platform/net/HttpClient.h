@@ -18,6 +18,9 @@ struct HttpSettings {
     // that accepts and then goes silent does not leave the request pending for ever.
     long lowSpeedBytesPerSecond = 1;  // bytes per second
     long lowSpeedSeconds = 30;        // seconds
+    // The whole request, redirects and body included, fails past this, so that a server
+    // trickling just above the low-speed limit cannot keep it open for ever.
+    std::chrono::milliseconds requestDeadline{60000};  // milliseconds
 };
 
 // HTTP GET requests on one multi-transfer handle, advanced by Poll from the frame loop.

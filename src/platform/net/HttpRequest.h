@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,8 @@ private:
     void* easy_ = nullptr;          // the transfer's handle while in flight
     char errorBuffer_[256] = {};    // filled by the transfer library on failure
     bool bodyTooLarge_ = false;
+    std::chrono::milliseconds deadline_{0};  // the whole-request deadline it started with
+    std::chrono::steady_clock::time_point startedAt_;
 
     bool done_ = false;
     long status_ = 0;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/PngCodec.h"
+#include "platform/resources/JsonText.h"
 #include "platform/resources/Resources.h"
 
 namespace sd {
@@ -167,7 +168,7 @@ MeshRef MakeMeshFromData(const json& def, const std::string& id) {
         std::vector<uint32_t> tris;
         if (!subs[s].is_array()) throw ResourceError("asset " + id + ": subMeshes must be a list of index lists");
         for (const json& i : subs[s]) {
-            if (!i.is_number_unsigned()) throw ResourceError("asset " + id + ": triangle indices must be whole numbers");
+            if (!i.is_number_unsigned() || i.get<uint64_t>() > UINT32_MAX) throw ResourceError("asset " + id + ": triangle indices must be whole numbers");
             tris.push_back(i.get<uint32_t>());
         }
         try {
@@ -278,7 +279,13 @@ template <class T>
 std::shared_ptr<T> GetOrMake(AssetKind kind, const std::string& id, std::shared_ptr<T> (*make)(const std::string&)) {
     auto& made = Db().made[static_cast<int>(kind)];
     if (auto it = made.find(id); it != made.end()) return std::static_pointer_cast<T>(it->second);
-    std::shared_ptr<T> asset = make(id);
+    std::shared_ptr<T> asset;
+    try {
+        asset = make(id);
+    } catch (const json::exception& e) {
+        // A shape the checks above did not foresee still fails as this asset's error.
+        throw ResourceError("asset " + id + ": " + ShortText(e.what()));
+    }
     made[id] = asset;
     Db().ids[asset.get()] = id;
     return asset;

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/resources/JsonText.h"
+
 namespace sd {
 namespace fs = std::filesystem;
 namespace {
@@ -125,9 +127,9 @@ std::string Resources::LoadText(const std::string& name) {
 nlohmann::json Resources::LoadJson(const std::string& name) {
     std::string text = LoadText(name);
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw ResourceError("resource \"" + name + "\" is not valid JSON: " + e.what());
+        return ParseJsonText(text, "resource \"" + name + "\"");
+    } catch (const JsonTextError& e) {
+        throw ResourceError(e.what());
     }
 }
 

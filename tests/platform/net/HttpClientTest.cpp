@@ -197,6 +197,23 @@ TEST_F(HttpClientTest, SilentServerFailsAfterTheLowSpeedTime) {
     EXPECT_TRUE(request->IsConnectionError());
 }
 
+TEST_F(HttpClientTest, TricklingServerFailsAtTheWholeRequestDeadline) {
+    // One byte a second passes the low-speed limit; only the deadline ends the request.
+    client.settings.requestDeadline = 400ms;
+    LoopbackHttpServer server([](const LoopbackRequest&) {
+        LoopbackResponse response = LoopbackResponse::Text(200, std::string(120, 'x'));
+        response.bytePauseMs = 1000;
+        return response;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    auto request = client.Get(server.Url("/"));
+    Complete(*request);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_TRUE(request->IsConnectionError());
+    EXPECT_EQ(request->Error(), "the request took longer than its deadline of 400 ms");
+    EXPECT_TRUE(request->Body().empty());
+}
+
 TEST_F(HttpClientTest, RequestDroppedMidFlightIsForgotten) {
     LoopbackHttpServer server([](const LoopbackRequest& request) {
         LoopbackResponse response = LoopbackResponse::Text(200, "late");

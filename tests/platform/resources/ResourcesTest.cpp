@@ -163,6 +163,10 @@ TEST_F(ResourcesTest, BadCatalogueEntriesNameTheAssetAndKey) {
         {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[-1,0,0]]}}})", "mesh/x", "whole numbers"},
         {R"({"animations": {"anim/x": {"rotation": [[1,0,0,0],[0,0,0,0]]}}})", "anim/x", "time order"},
         {R"({"sounds": {}})", "mat/x", "unknown section \"sounds\""},
+        {R"({"materials": {"mat/x": {"color": [1,1,1e999,1]}}})", "mat/x",
+         "resource \"AssetCatalog\": number out of range"},
+        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[4294967296,0,0]]}}})", "mesh/x",
+         "whole numbers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.catalog);
