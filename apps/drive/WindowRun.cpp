@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/ui/UiOverlay.h"
 #include "platform/window/ScreenshotPath.h"
 #include "platform/window/Window.h"
 
@@ -33,6 +34,7 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
         return 1;
     }
     GlRenderer renderer(*window);
+    UiOverlay interface(renderer);
     window->AddEventHandler([&renderer](const SDL_Event& e) {
         if (e.type != SDL_KEYDOWN || e.key.repeat || e.key.keysym.sym != SDLK_F12) return false;
         renderer.RequestScreenshot(NewScreenshotPath(std::time(nullptr)).string());

@@ -9,11 +9,24 @@
 namespace sd::Theme {
 namespace {
 
-// Rounded corners and text weight and alignment belong to the drawing pass; these two are the
-// only places that set them.
-void SetCorner(Image& image, float corner) { (void)image, (void)corner; }
-void SetTextStyle(Text& label, bool bold, Align align) { (void)label, (void)bold, (void)align; }
-void SetDecorative(Image& image, bool decorative) { (void)image, (void)decorative; }
+void SetCorner(Image& image, float corner) { image.cornerRadius = corner; }
+
+void SetTextStyle(Text& label, bool bold, Align align) {
+    label.bold = bold;
+    switch (align) {
+        case Align::Left:
+            label.alignment = TextAlignment::MiddleLeft;
+            break;
+        case Align::Center:
+            label.alignment = TextAlignment::MiddleCenter;
+            break;
+        case Align::Right:
+            label.alignment = TextAlignment::MiddleRight;
+            break;
+    }
+}
+
+void SetDecorative(Image& image, bool decorative) { image.raycastTarget = !decorative; }
 
 }  // namespace
 

@@ -1,0 +1,203 @@
+#include "platform/ui/Font.h"
+
+// The one translation unit that holds the rasteriser; static keeps its names private.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace sd {
+
+struct FontFace::Info {
+    stbtt_fontinfo font{};
+    int ascent = 0, descent = 0, lineGap = 0;  // font units
+};
+
+std::shared_ptr<FontFace> FontFace::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("font '" + path + "' cannot be read");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    return std::make_shared<FontFace>(std::move(bytes), path);
+}
+
+FontFace::FontFace(std::vector<uint8_t> bytes, std::string name)
+    : bytes_(std::move(bytes)), name_(std::move(name)), info_(std::make_unique<Info>()) {
+    const int offset = bytes_.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes_.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&info_->font, bytes_.data(), offset))
+        throw std::runtime_error("font '" + name_ + "' is not a TrueType font");
+    stbtt_GetFontVMetrics(&info_->font, &info_->ascent, &info_->descent, &info_->lineGap);
+}
+
+FontFace::~FontFace() = default;
+
+int FontFace::GlyphIndex(uint32_t codepoint) const {
+    return stbtt_FindGlyphIndex(&info_->font, static_cast<int>(codepoint));
+}
+
+namespace {
+float EmScale(const stbtt_fontinfo& font, float pixelSize) {
+    return stbtt_ScaleForMappingEmToPixels(&font, pixelSize);
+}
+}  // namespace
+
+float FontFace::Ascent(float px) const {
+    return static_cast<float>(info_->ascent) * EmScale(info_->font, px);
+}
+float FontFace::Descent(float px) const {
+    return static_cast<float>(info_->descent) * EmScale(info_->font, px);
+}
+float FontFace::LineHeight(float px) const {
+    return static_cast<float>(info_->ascent - info_->descent + info_->lineGap) *
+           EmScale(info_->font, px);
+}
+
+float FontFace::Advance(int glyph, float px) const {
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info_->font, glyph, &advance, &bearing);
+    return static_cast<float>(advance) * EmScale(info_->font, px);
+}
+
+float FontFace::Kerning(int left, int right, float px) const {
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&info_->font, left, right)) *
+           EmScale(info_->font, px);
+}
+
+std::vector<uint8_t> FontFace::Rasterize(int glyph, float px, int& width, int& height, int& x0,
+                                         int& y0) const {
+    const float scale = EmScale(info_->font, px);
+    int x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&info_->font, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    width = std::max(0, x1 - x0);
+    height = std::max(0, y1 - y0);
+    std::vector<uint8_t> bitmap(static_cast<size_t>(width) * height);
+    if (!bitmap.empty())
+        stbtt_MakeGlyphBitmap(&info_->font, bitmap.data(), width, height, width, scale, scale,
+                              glyph);
+    return bitmap;
+}
+
+UiFonts UiFonts::LoadDejaVu(const std::string& folder) {
+    std::string dir = folder;
+    if (dir.empty()) {
+        const char* env = std::getenv("SD_FONT_DIR");
+        dir = env && *env ? env : "/usr/share/fonts/truetype/dejavu";
+    }
+    try {
+        return {FontFace::Load(dir + "/DejaVuSans.ttf"), FontFace::Load(dir + "/DejaVuSans-Bold.ttf")};
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) +
+                                 " (install the fonts-dejavu-core package, or set SD_FONT_DIR to "
+                                 "a folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf)");
+    }
+}
+
+// ---- atlas ----
+
+namespace {
+constexpr int kPad = 1;  // empty pixels around each glyph, so linear filtering never bleeds
+}
+
+GlyphAtlas::GlyphAtlas(int size) : texture_(size, size) {
+    texture_.SetName("glyph atlas");
+    // Every pixel white, coverage in alpha: filtering at glyph edges then never darkens.
+    for (Rgba8& p : texture_.Pixels()) p = {255, 255, 255, 0};
+    DrawDisc();
+    Clear();
+}
+
+void GlyphAtlas::DrawDisc() {
+    auto pixels = texture_.Pixels();
+    const int w = texture_.Width();
+    const float r = kDiscRadius;
+    for (int y = 0; y < 2 * kDiscRadius; ++y) {
+        for (int x = 0; x < 2 * kDiscRadius; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - r;
+            const float dy = static_cast<float>(y) + 0.5f - r;
+            const float coverage = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            pixels[static_cast<size_t>(y) * w + x].a =
+                static_cast<uint8_t>(std::lround(coverage * 255));
+        }
+    }
+}
+
+void GlyphAtlas::Clear() {
+    glyphs_.clear();
+    // Glyph shelves start to the right of the disc, on its first row.
+    shelfX_ = 2 * kDiscRadius + kPad;
+    shelfY_ = 0;
+    shelfHeight_ = 2 * kDiscRadius;
+    overflowed_ = false;
+    // Stale glyphs are wiped so that filtering at the new glyphs' edges reads nothing of them.
+    auto pixels = texture_.Pixels();
+    const int w = texture_.Width();
+    for (int y = 0; y < texture_.Height(); ++y)
+        for (int x = y < 2 * kDiscRadius ? 2 * kDiscRadius : 0; x < w; ++x)
+            pixels[static_cast<size_t>(y) * w + x].a = 0;
+    MarkDirty(0, texture_.Height());
+}
+
+void GlyphAtlas::MarkDirty(int y0, int y1) {
+    if (dirtyTo_ <= dirtyFrom_) {
+        dirtyFrom_ = y0;
+        dirtyTo_ = y1;
+    } else {
+        dirtyFrom_ = std::min(dirtyFrom_, y0);
+        dirtyTo_ = std::max(dirtyTo_, y1);
+    }
+}
+
+bool GlyphAtlas::TakeDirtyRows(int& firstRow, int& rowCount) {
+    if (dirtyTo_ <= dirtyFrom_) return false;
+    firstRow = dirtyFrom_;
+    rowCount = dirtyTo_ - dirtyFrom_;
+    dirtyFrom_ = dirtyTo_ = 0;
+    return true;
+}
+
+const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, int glyph, int pixelSize) {
+    const Key key{&face, glyph, pixelSize};
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    int w = 0, h = 0, x0 = 0, y0 = 0;
+    const std::vector<uint8_t> bitmap =
+        face.Rasterize(glyph, static_cast<float>(pixelSize), w, h, x0, y0);
+    const int size = texture_.Width();
+    if (w + 2 * kPad > size || h + 2 * kPad > size) {
+        overflowed_ = true;
+        return nullptr;
+    }
+    if (shelfX_ + w + kPad > size) {
+        shelfY_ += shelfHeight_ + kPad;
+        shelfX_ = kPad;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + kPad > texture_.Height()) {
+        overflowed_ = true;
+        return nullptr;
+    }
+    AtlasGlyph g;
+    g.rect = {static_cast<float>(shelfX_), static_cast<float>(shelfY_), static_cast<float>(w),
+              static_cast<float>(h)};
+    g.left = x0;
+    g.top = -y0;
+    g.width = w;
+    g.height = h;
+    auto pixels = texture_.Pixels();
+    // Atlas rows go up; bitmap rows go down, so the glyph's top row lands highest.
+    for (int row = 0; row < h; ++row) {
+        Rgba8* dst = &pixels[static_cast<size_t>(shelfY_ + h - 1 - row) * size + shelfX_];
+        for (int x = 0; x < w; ++x) dst[x] = {255, 255, 255, bitmap[static_cast<size_t>(row) * w + x]};
+    }
+    MarkDirty(shelfY_, std::min(texture_.Height(), shelfY_ + h + kPad));
+    shelfX_ += w + kPad;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return &glyphs_.emplace(key, g).first->second;
+}
+
+}  // namespace sd

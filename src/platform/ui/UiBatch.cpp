@@ -1,0 +1,65 @@
+#include "platform/ui/UiBatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sd {
+namespace {
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v != v ? 0.0f : v, 0.0f, 1.0f) * 255));
+}
+}  // namespace
+
+UiVertex UiBatch::Vertex(Vector2 p, Vector2 uv, Color c) {
+    return {p.x, p.y, uv.x, uv.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+void UiBatch::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    calls_.clear();
+    texture_ = {};
+}
+
+void UiBatch::SetTexture(const UiTextureKey& key) { texture_ = key; }
+
+UiDrawCall& UiBatch::Current() {
+    if (calls_.empty() || !(calls_.back().texture == texture_))
+        calls_.push_back({texture_, static_cast<uint32_t>(indices_.size()), 0});
+    return calls_.back();
+}
+
+void UiBatch::AddQuad(const UiRect& r, const UiRect& uv, Color color) {
+    if (!(r.width > 0) || !(r.height > 0) || !(color.a > 0)) return;
+    UiDrawCall& call = Current();
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    vertices_.push_back(Vertex({r.x, r.y}, {uv.x, uv.y}, color));
+    vertices_.push_back(Vertex({r.x + r.width, r.y}, {uv.x + uv.width, uv.y}, color));
+    vertices_.push_back(Vertex({r.x + r.width, r.y + r.height}, {uv.x + uv.width, uv.y + uv.height}, color));
+    vertices_.push_back(Vertex({r.x, r.y + r.height}, {uv.x, uv.y + uv.height}, color));
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    call.indexCount += 6;
+}
+
+void UiBatch::AddQuadClipped(const UiRect& r, const UiRect& uv, Color color, const UiRect& clip) {
+    if (!(r.width > 0) || !(r.height > 0)) return;
+    const float x0 = std::max(r.x, clip.x), x1 = std::min(r.x + r.width, clip.x + clip.width);
+    const float y0 = std::max(r.y, clip.y), y1 = std::min(r.y + r.height, clip.y + clip.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    const float su = uv.width / r.width, sv = uv.height / r.height;
+    AddQuad({x0, y0, x1 - x0, y1 - y0},
+            {uv.x + (x0 - r.x) * su, uv.y + (y0 - r.y) * sv, (x1 - x0) * su, (y1 - y0) * sv},
+            color);
+}
+
+void UiBatch::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+    UiDrawCall& call = Current();
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    vertices_.push_back(a);
+    vertices_.push_back(b);
+    vertices_.push_back(c);
+    for (uint32_t i : {0u, 1u, 2u}) indices_.push_back(base + i);
+    call.indexCount += 3;
+}
+
+}  // namespace sd

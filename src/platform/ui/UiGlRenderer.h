@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/ui/Font.h"
+#include "platform/ui/UiBatch.h"
+
+namespace sd {
+
+// Draws a UiBatch with one GL program into the bound framebuffer: screen pixels to the
+// viewport, texture times vertex colour, straight alpha. Needs a current GL 3.3 context
+// (made while it is) and, for textures and render textures, the current GlRenderer.
+class UiGlRenderer {
+public:
+    UiGlRenderer();
+    ~UiGlRenderer();
+    UiGlRenderer(const UiGlRenderer&) = delete;
+    UiGlRenderer& operator=(const UiGlRenderer&) = delete;
+
+    // Draws `batch` over a framebuffer of this size (pixels); the atlas's new rows go up first.
+    // Leaves the program, vertex array and texture unbound again.
+    void Draw(const UiBatch& batch, int width, int height, GlyphAtlas& atlas);
+
+    int LastDrawCalls() const { return lastDrawCalls_; }
+
+private:
+    void UploadAtlas(GlyphAtlas& atlas);
+
+    unsigned program_ = 0;
+    int screenUniform_ = -1;
+    int textureUniform_ = -1;
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
+    size_t vboBytes_ = 0, eboBytes_ = 0;
+    unsigned atlasTexture_ = 0;
+    const GlyphAtlas* atlasOf_ = nullptr;  // whose pixels the atlas texture holds
+    int lastDrawCalls_ = 0;
+};
+
+}  // namespace sd

@@ -1,0 +1,418 @@
+#include "platform/ui/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ParticleEffect.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/Toggle.h"
+
+namespace sd {
+namespace {
+
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+UiRect Inset(const UiRect& r, float left, float bottom, float right, float top) {
+    return {r.x + left, r.y + bottom, std::max(0.0f, r.width - left - right),
+            std::max(0.0f, r.height - bottom - top)};
+}
+
+// The part of `r` that a horizontal or vertical fill keeps, and the matching texture part.
+void CutFill(UiRect& r, UiRect& uv, FillMethod method, int origin, float amount) {
+    if (method == FillMethod::Horizontal) {
+        const float w = r.width * amount, uw = uv.width * amount;
+        if (origin == 1) {
+            r.x += r.width - w;
+            uv.x += uv.width - uw;
+        }
+        r.width = w;
+        uv.width = uw;
+    } else if (method == FillMethod::Vertical) {
+        const float h = r.height * amount, vh = uv.height * amount;
+        if (origin == 1) {
+            r.y += r.height - h;
+            uv.y += uv.height - vh;
+        }
+        r.height = h;
+        uv.height = vh;
+    }
+}
+
+// A rectangle of `aspect` (width / height) as large as fits centred in `r`.
+UiRect Fit(const UiRect& r, float aspect) {
+    if (!(aspect > 0) || !(r.height > 0)) return r;
+    if (r.width / r.height > aspect) {
+        const float w = r.height * aspect;
+        return {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+    }
+    const float h = r.width / aspect;
+    return {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+}
+
+// Small integer hash for particle randomness that stays the same from frame to frame.
+float Hash01(uint32_t n) {
+    n = (n ^ 61u) ^ (n >> 16);
+    n *= 9u;
+    n ^= n >> 4;
+    n *= 0x27d4eb2du;
+    n ^= n >> 15;
+    return static_cast<float>(n & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
+}
+
+// Dark ink on a light field, white on a dark one.
+Color InkOn(const Image* background) {
+    if (!background) return {0.118f, 0.165f, 0.220f, 1};
+    const Color c = background->color;
+    const float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    return luma > 0.5f ? Color{0.118f, 0.165f, 0.220f, 1} : Color::White();
+}
+
+}  // namespace
+
+UiPainter::UiPainter(UiFonts fonts, int atlasSize) : fonts_(std::move(fonts)), atlas_(atlasSize) {}
+
+void UiPainter::Paint(Vector2 screen, UiBatch& out) {
+    std::vector<Canvas*> roots;
+    if (Engine::HasCurrent()) {
+        for (Canvas* c : Engine::Current().FindAll<Canvas>())
+            if (c->Enabled() && RootCanvasOf(c->GetEntity()) == c) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->drawOrder < b->drawOrder; });
+    // A full atlas is emptied and the frame painted once more with only its own glyphs.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        out.Clear();
+        for (Canvas* c : roots) PaintCanvas(c->GetEntity(), screen, out);
+        if (!atlas_.Overflowed() || attempt == 1) break;
+        atlas_.Clear();
+    }
+    if (atlas_.Overflowed()) atlas_.Clear();  // next frame starts with room
+}
+
+void UiPainter::PaintCanvas(Entity& canvasEntity, Vector2 screen, UiBatch& out) {
+    const Canvas* canvas = canvasEntity.GetComponent<Canvas>();
+    if (!canvas) return;
+    out_ = &out;
+    time_ = Engine::HasCurrent() ? Engine::Current().RealTime() : 0.0;
+    screen_ = {0, 0, std::max(1.0f, screen.x), std::max(1.0f, screen.y)};
+    CollectControls(canvasEntity);
+    PaintEntity(canvasEntity, CanvasPlacement(*canvas, screen), 1);
+    out_ = nullptr;
+}
+
+void UiPainter::CollectControls(Entity& root) {
+    controls_.clear();
+    pressed_.clear();
+    for (Button* b : root.GetComponentsInChildren<Button>()) {
+        if (Image* image = b->TintedImage()) controls_[image].tint = b->CurrentTint();
+        if (b->IsPressed() && b->IsUsable()) pressed_[&b->GetEntity()] = b->pressedScale;
+    }
+    for (Toggle* t : root.GetComponentsInChildren<Toggle>()) {
+        Image* box = t->targetGraphic ? t->targetGraphic.Get() : t->GetComponent<Image>();
+        if (box) controls_[box].tint = t->IsUsable() ? t->colors.normal : t->colors.disabled;
+        if (Image* mark = t->graphic.Get()) controls_[mark].hidden = !t->IsOn();
+    }
+}
+
+void UiPainter::PaintEntity(Entity& entity, const UiPlacement& placement, float alpha) {
+    if (!entity.ActiveSelf()) return;
+    for (const Canvas* c : entity.GetComponents<Canvas>())
+        if (!c->Enabled()) return;
+    for (const CanvasGroup* g : entity.GetComponents<CanvasGroup>()) {
+        if (!g->Enabled()) continue;
+        if (g->ignoresGroupsAbove) alpha = 1;
+        alpha *= Clamp01(g->alpha);
+    }
+    if (!(alpha > 0.002f)) return;  // nothing of a faded-out panel would show
+
+    UiPlacement p = placement;
+    if (auto it = pressed_.find(&entity); it != pressed_.end() && it->second != 1) {
+        // A held button shrinks about its centre, its label with it.
+        const float s = it->second;
+        const Vector2 c = p.rect.Center();
+        p.offset = {p.offset.x + p.scale.x * c.x * (1 - s), p.offset.y + p.scale.y * c.y * (1 - s)};
+        p.scale = {p.scale.x * s, p.scale.y * s};
+    }
+
+    for (const auto& component : entity.Components()) {
+        Component* c = component.get();
+        if (!c->Enabled()) continue;
+        if (auto* image = dynamic_cast<Image*>(c)) {
+            PaintImage(*image, p, alpha);
+        } else if (auto* raw = dynamic_cast<RawImage*>(c)) {
+            PaintRawImage(*raw, p, alpha);
+        } else if (auto* text = dynamic_cast<Text*>(c)) {
+            PaintText(*text, p, alpha);
+        } else if (auto* field = dynamic_cast<InputField*>(c)) {
+            PaintInputField(*field, p, alpha);
+        } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
+            PaintParticles(*effect, p, alpha);
+        }
+    }
+    for (Transform* child : entity.GetTransform().Children())
+        PaintEntity(child->GetEntity(), ChildPlacement(p, child->GetEntity()), alpha);
+}
+
+// ---- images ----
+
+void UiPainter::UseAtlas() { out_->SetTexture({}); }
+
+UiRect UiPainter::AtlasUv(const TextureRect& px) const {
+    const auto size = static_cast<float>(atlas_.GetTexture().Width());
+    return {px.x / size, px.y / size, px.width / size, px.height / size};
+}
+
+void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha) {
+    Color color = WithAlpha(image.color, alpha);
+    if (auto it = controls_.find(&image); it != controls_.end()) {
+        if (it->second.hidden) return;
+        color = Multiply(color, it->second.tint);
+    }
+    if (!(color.a > 0)) return;
+    UiRect r = p.ScreenRect();
+    const float amount = image.GetFillAmount();
+    if (!(amount > 0) || !(r.width > 0) || !(r.height > 0)) return;
+    const float k = p.pixelsPerUnit * std::min(std::fabs(p.scale.x), std::fabs(p.scale.y));
+
+    const Sprite* sprite = image.sprite.get();
+    if (!sprite || !sprite->texture) {
+        UseAtlas();
+        const Vector2 solid = atlas_.SolidPoint();
+        const UiRect solidUv = AtlasUv({solid.x, solid.y, 0, 0});
+        if (image.fillMethod == FillMethod::Radial360 && amount < 1) {
+            PaintRadial(r, solidUv, color, amount, image.fillOrigin, image.fillClockwise);
+            return;
+        }
+        UiRect clip = r, unusedUv = solidUv;
+        if (amount < 1) CutFill(clip, unusedUv, image.fillMethod, image.fillOrigin, amount);
+        const float radius = std::min({image.cornerRadius * k, r.width * 0.5f, r.height * 0.5f});
+        if (radius >= 0.5f) {
+            PaintRounded(r, radius, color, clip);
+        } else {
+            out_->AddQuadClipped(r, solidUv, color, clip);
+        }
+        return;
+    }
+
+    const Texture& texture = *sprite->texture;
+    out_->SetTexture({&texture, nullptr});
+    const Vector2 texSize{static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    UiRect uv{sprite->rect.x / texSize.x, sprite->rect.y / texSize.y, sprite->rect.width / texSize.x,
+              sprite->rect.height / texSize.y};
+    if (image.type == ImageType::Sliced && image.border != SliceBorder{}) {
+        UiRect clip = r, unusedUv = uv;
+        if (amount < 1) CutFill(clip, unusedUv, image.fillMethod, image.fillOrigin, amount);
+        const float border[4] = {image.border.left, image.border.bottom, image.border.right,
+                                 image.border.top};
+        PaintSliced(r, uv, texSize, border, k, color, clip);
+        return;
+    }
+    if (image.preserveAspect) r = Fit(r, sprite->rect.width / sprite->rect.height);
+    if (amount < 1 && image.fillMethod == FillMethod::Radial360) {
+        PaintRadial(r, uv, color, amount, image.fillOrigin, image.fillClockwise);
+        return;
+    }
+    if (amount < 1) CutFill(r, uv, image.fillMethod, image.fillOrigin, amount);
+    out_->AddQuadClipped(r, uv, color, screen_);
+}
+
+void UiPainter::PaintRawImage(const RawImage& image, const UiPlacement& p, float alpha) {
+    const Color color = WithAlpha(image.color, alpha);
+    if (!(color.a > 0)) return;
+    UiRect r = p.ScreenRect();
+    float aspect = 0;
+    if (image.texture) {
+        out_->SetTexture({nullptr, image.texture.get()});
+        aspect = static_cast<float>(image.texture->Width()) / static_cast<float>(image.texture->Height());
+    } else if (image.picture) {
+        out_->SetTexture({image.picture.get(), nullptr});
+        aspect = static_cast<float>(image.picture->Width()) / static_cast<float>(image.picture->Height());
+    } else {
+        return;
+    }
+    const TextureRect& u = image.uvRect;
+    if (image.preserveAspect && u.height != 0) r = Fit(r, aspect * std::fabs(u.width / u.height));
+    out_->AddQuadClipped(r, {u.x, u.y, u.width, u.height}, color, screen_);
+}
+
+void UiPainter::PaintRounded(const UiRect& r, float radius, Color color, const UiRect& clip) {
+    // Nine pieces: the four corners are quarters of the atlas's disc, the rest is solid.
+    const TextureRect disc = atlas_.Disc();
+    const float half = disc.width * 0.5f;
+    const Vector2 solid = atlas_.SolidPoint();
+    const UiRect solidUv = AtlasUv({solid.x, solid.y, 0, 0});
+    const float x0 = r.x, x1 = r.x + radius, x2 = r.x + r.width - radius, x3 = r.x + r.width;
+    const float y0 = r.y, y1 = r.y + radius, y2 = r.y + r.height - radius, y3 = r.y + r.height;
+    const UiRect c = clip;
+    auto corner = [&](float x, float y, float ux, float uy) {
+        out_->AddQuadClipped({x, y, radius, radius}, AtlasUv({disc.x + ux, disc.y + uy, half, half}),
+                             color, c);
+    };
+    corner(x0, y0, 0, 0);
+    corner(x2, y0, half, 0);
+    corner(x0, y2, 0, half);
+    corner(x2, y2, half, half);
+    out_->AddQuadClipped({x1, y0, x2 - x1, y1 - y0}, solidUv, color, c);  // bottom strip
+    out_->AddQuadClipped({x1, y2, x2 - x1, y3 - y2}, solidUv, color, c);  // top strip
+    out_->AddQuadClipped({x0, y1, x3 - x0, y2 - y1}, solidUv, color, c);  // the middle band
+}
+
+void UiPainter::PaintSliced(const UiRect& r, const UiRect& uv, Vector2 texturePixels,
+                            const float border[4], float borderScale, Color color,
+                            const UiRect& clip) {
+    // Borders on screen keep their count of reference pixels; when they would overlap they
+    // shrink together so the picture never folds over itself.
+    float l = border[0] * borderScale, b = border[1] * borderScale;
+    float rt = border[2] * borderScale, t = border[3] * borderScale;
+    if (l + rt > r.width && l + rt > 0) {
+        const float s = r.width / (l + rt);
+        l *= s, rt *= s;
+    }
+    if (b + t > r.height && b + t > 0) {
+        const float s = r.height / (b + t);
+        b *= s, t *= s;
+    }
+    const float xs[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
+    const float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
+    const float us[4] = {uv.x, uv.x + border[0] / texturePixels.x,
+                         uv.x + uv.width - border[2] / texturePixels.x, uv.x + uv.width};
+    const float vs[4] = {uv.y, uv.y + border[1] / texturePixels.y,
+                         uv.y + uv.height - border[3] / texturePixels.y, uv.y + uv.height};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            out_->AddQuadClipped({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                                 {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, color, clip);
+}
+
+void UiPainter::PaintRadial(const UiRect& r, const UiRect& uv, Color color, float amount,
+                            int origin, bool clockwise) {
+    // A fan from the centre in the rectangle's own square space, with a stop at every 45
+    // degrees so the rectangle's corners are hit exactly.
+    const float start = (static_cast<float>(((origin % 4) + 4) % 4) * 90.0f - 90.0f) * kPi / 180.0f;
+    const float sweep = amount * 2 * kPi * (clockwise ? -1.0f : 1.0f);
+    auto at = [&](float angle) {
+        const float dx = std::cos(angle), dy = std::sin(angle);
+        const float m = std::max(std::fabs(dx), std::fabs(dy));
+        const float sx = dx / m, sy = dy / m;  // on the square's edge, -1..1
+        const Vector2 f{0.5f + 0.5f * sx, 0.5f + 0.5f * sy};
+        return UiBatch::Vertex({r.x + r.width * f.x, r.y + r.height * f.y},
+                               {uv.x + uv.width * f.x, uv.y + uv.height * f.y}, color);
+    };
+    const UiVertex centre = UiBatch::Vertex(r.Center(), {uv.x + uv.width * 0.5f, uv.y + uv.height * 0.5f}, color);
+    const float step = kPi / 4;
+    float a = start;
+    const float end = start + sweep;
+    const float dir = sweep < 0 ? -1.0f : 1.0f;
+    while ((end - a) * dir > 1e-5f) {
+        // The next multiple of 45 degrees in the sweep's direction, or the end.
+        float next = dir > 0 ? (std::floor(a / step + 1e-4f) + 1) * step
+                             : (std::ceil(a / step - 1e-4f) - 1) * step;
+        if ((next - end) * dir > 0) next = end;
+        out_->AddTriangle(centre, at(a), at(next));
+        a = next;
+    }
+}
+
+// ---- text ----
+
+void UiPainter::PaintText(const Text& text, const UiPlacement& p, float alpha) {
+    if (text.text.empty() || !fonts_.regular) return;
+    const Color color = WithAlpha(text.color, alpha);
+    if (!(color.a > 0)) return;
+    const auto size = static_cast<float>(text.fontSize);
+    std::vector<TextRun> runs = text.richText ? ParseRichText(text.text, size, color, text.bold)
+                                              : PlainTextRuns(text.text, size, color, text.bold);
+    TextSetting setting;
+    setting.alignment = text.alignment;
+    setting.wrap = text.wrap;
+    setting.lineSpacing = text.lineSpacing;
+    const float k = p.pixelsPerUnit * std::min(std::fabs(p.scale.x), std::fabs(p.scale.y));
+    const TextBlock block = LayoutText(runs, p.ScreenRect(), k, setting, fonts_, atlas_);
+    UseAtlas();
+    for (const PlacedGlyph& g : block.glyphs) out_->AddQuad(g.screen, AtlasUv(g.atlas), g.color);
+}
+
+bool UiPainter::CaretShown(const InputField& field) { return field.IsUsable() && false; }
+
+void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, float alpha) {
+    if (!fonts_.regular) return;
+    const UiRect r = p.ScreenRect();
+    const float k = p.pixelsPerUnit * std::min(std::fabs(p.scale.x), std::fabs(p.scale.y));
+    // The typed text sits inside the field's box, sized to its height.
+    const float size = std::clamp(r.height / std::max(k, 1e-3f) * 0.42f, 16.0f, 40.0f);
+    const float pad = 0.4f * size * k;
+    const UiRect box = Inset(r, pad, 0, pad, 0);
+    const Color ink = WithAlpha(InkOn(field.GetComponent<Image>()), alpha * (field.IsUsable() ? 1.0f : 0.5f));
+    TextSetting setting;
+    setting.alignment = TextAlignment::MiddleLeft;
+    setting.wrap = false;
+    const std::vector<TextRun> runs = PlainTextRuns(field.GetText(), size, ink, false);
+    const TextBlock block = LayoutText(runs, box, k, setting, fonts_, atlas_, size);
+    UseAtlas();
+    // A long name scrolls left so its end, where the caret is, stays in view.
+    const float overflow = std::max(0.0f, block.caret.x - (box.x + box.width));
+    for (const PlacedGlyph& g : block.glyphs) {
+        UiRect s = g.screen;
+        s.x -= overflow;
+        out_->AddQuadClipped(s, AtlasUv(g.atlas), g.color, box);
+    }
+    if (!CaretShown(field)) return;
+    // The caret blinks twice a second while the field takes the keys.
+    if (std::fmod(time_, 1.0) >= 0.5) return;
+    const Vector2 solid = atlas_.SolidPoint();
+    const float width = std::max(1.0f, std::round(2 * k));
+    const float x = std::min(block.caret.x - overflow, box.x + box.width - width);
+    out_->AddQuad({std::round(x + 1), block.caret.y, width, block.caretHeight},
+                  AtlasUv({solid.x, solid.y, 0, 0}), ink);
+}
+
+// ---- particles ----
+
+void UiPainter::PaintParticles(const ParticleEffect& effect, const UiPlacement& p, float alpha) {
+    if (!effect.IsPlaying() || !(effect.duration > 0)) return;
+    const float t = Clamp01(effect.Elapsed() / effect.duration);
+    const UiRect r = p.ScreenRect();
+    const Vector2 c = r.Center();
+    const float k = p.pixelsPerUnit;
+    static constexpr Color kConfetti[] = {{1.0f, 0.706f, 0.0f, 1},  // amber
+                                          {0.235f, 0.796f, 0.424f, 1},
+                                          {0.231f, 0.620f, 1.0f, 1},
+                                          {0.898f, 0.282f, 0.302f, 1},
+                                          {1, 1, 1, 1}};
+    UseAtlas();
+    const Vector2 solid = atlas_.SolidPoint();
+    const UiRect solidUv = AtlasUv({solid.x, solid.y, 0, 0});
+    const TextureRect disc = atlas_.Disc();
+    const UiRect discUv = AtlasUv(disc);
+    const auto seed = static_cast<uint32_t>(effect.PlayCount()) * 7919u;
+    constexpr int kCount = 48;
+    for (int i = 0; i < kCount; ++i) {
+        const uint32_t n = seed + static_cast<uint32_t>(i) * 4u;
+        const float angle = Hash01(n) * 2 * kPi;
+        const float speed = 0.35f + 0.65f * Hash01(n + 1);
+        // Out fast, then slowing, with a little fall.
+        const float travel = speed * (1 - (1 - t) * (1 - t));
+        const float fall = 0.25f * t * t;
+        const Vector2 at{c.x + std::cos(angle) * travel * r.width * 0.5f,
+                         c.y + (std::sin(angle) * travel - fall) * r.height * 0.5f};
+        const float s = (6 + 6 * Hash01(n + 2)) * k * (1 - 0.5f * t);
+        Color col = kConfetti[static_cast<size_t>(Hash01(n + 3) * 4.999f)];
+        col.a *= alpha * (1 - t * t);
+        const UiRect quad{at.x - s * 0.5f, at.y - s * 0.5f, s, s};
+        out_->AddQuadClipped(quad, (i & 1) ? discUv : solidUv, col, screen_);
+    }
+}
+
+}  // namespace sd
