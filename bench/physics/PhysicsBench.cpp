@@ -194,7 +194,7 @@ void CountContacts(benchmark::State& state, btDiscreteDynamicsWorld& world) {
 void BM_EngineFrame(benchmark::State& state) {
     EngineWorld w(state.range(0) != 0);
     for (auto _ : state) w.engine.StepFrame();
-    CountContacts(state, PhysicsWorld::Of(w.engine).Bullet());
+    CountContacts(state, w.engine.Service<PhysicsWorld>().Bullet());
 }
 BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -212,7 +212,7 @@ void BM_CreateStaticBoxColliders(benchmark::State& state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
         Scene& scene = engine->CreateScene("Bench");
-        PhysicsWorld& world = PhysicsWorld::Of(*engine);
+        PhysicsWorld& world = engine->Service<PhysicsWorld>();
         state.ResumeTiming();
         for (int i = 0; i < kStatics; ++i) {
             Entity& e = scene.CreateEntity("Block");
@@ -243,7 +243,7 @@ void BM_DestroyStaticBoxColliders(benchmark::State& state) {
             e.GetTransform().SetPosition(SceneryPosition(i));
             e.AddComponent<BoxCollider>();
         }
-        PhysicsWorld::Of(*engine).Flush();
+        engine->Service<PhysicsWorld>().Flush();
         state.ResumeTiming();
         engine->DestroyNow(level);
         state.PauseTiming();

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 
 extern char** environ;

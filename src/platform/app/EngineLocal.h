@@ -1,26 +1,3 @@
 #pragma once
-#include <memory>
-
-#include "platform/core/Engine.h"
-
-namespace sd {
-
-// The process-wide instance of kind T: used while no engine runs, and the starting values of
-// every engine's own instance (so a setting made before the engine exists carries over).
-template <class T>
-T& ProcessWide() {
-    static T instance;
-    return instance;
-}
-
-// The current engine's service of kind T, made on first use as a copy of ProcessWide<T>().
-// Without an engine (tools, code before the engine starts) ProcessWide<T>() itself is used.
-template <class T>
-T& EngineLocal() {
-    if (!Engine::HasCurrent()) return ProcessWide<T>();
-    Engine& engine = Engine::Current();
-    if (T* found = engine.FindService<T>()) return *found;
-    return engine.AddService(std::make_unique<T>(ProcessWide<T>()));
-}
-
-}  // namespace sd
+// Moved beside the engine; this name stays until no branch includes it.
+#include "platform/core/EngineLocal.h"

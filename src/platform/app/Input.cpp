@@ -1,6 +1,6 @@
 #include "platform/app/Input.h"
 
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 
 namespace sd {
 namespace {

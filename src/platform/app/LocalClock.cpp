@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 
 namespace sd {
 namespace {

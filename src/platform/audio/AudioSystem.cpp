@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/core/Entity.h"

@@ -23,6 +23,11 @@ Engine& RequireEngine(const Component& c) {
 
 }  // namespace
 
+Engine& Component::EngineOrCurrent() const {
+    Engine* e = EngineOf(*this);
+    return e ? *e : Engine::Current();
+}
+
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
 Component::~Component() {

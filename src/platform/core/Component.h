@@ -11,6 +11,7 @@
 
 namespace sd {
 
+class Engine;
 class Entity;
 class Transform;
 class Collider;        // defined by the physics layer
@@ -54,6 +55,9 @@ public:
     Entity& GetEntity() const { return *entity_; }
     Transform& GetTransform() const;
     bool HasEntity() const { return entity_ != nullptr; }
+    // The engine whose scene holds this component; the current engine for one outside any
+    // engine's scene (a template, a copy not yet placed). Throws when no engine runs.
+    Engine& EngineOrCurrent() const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

@@ -1,6 +1,6 @@
 #include "platform/net/HttpPollSystem.h"
 
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/net/HttpClient.h"
 
 namespace sd {

@@ -16,7 +16,7 @@ Collider::Collider(const Collider& other)
       state_(std::make_unique<ColliderState>()) {}
 
 Collider::~Collider() {
-    // Normally gone at OnDisable; an engine shutting down destroys without it.
+    // Normally gone at OnDisable; a collider freed by hand while enabled leaves here.
     if (state_->world) state_->world->Remove(*this);
 }
 
@@ -26,15 +26,8 @@ bool Collider::InSimulation() const {
     return state_->object != nullptr || (state_->owner && state_->shape);
 }
 
-namespace {
-Engine& EngineOf(const Component& c) {
-    Scene* s = c.GetEntity().GetScene();
-    return s && s->GetEngine() ? *s->GetEngine() : Engine::Current();
-}
-}  // namespace
-
 void Collider::OnEnable() {
-    if (!state_->world) state_->world = PhysicsWorld::Of(EngineOf(*this)).shared_from_this();
+    if (!state_->world) state_->world = &PhysicsWorld::Of(*this);
     state_->world->Enqueue(*this);
 }
 

@@ -29,7 +29,7 @@ struct BodyLink {
 
 // Run-time state; a copied component starts with a fresh one.
 struct ColliderState {
-    std::shared_ptr<PhysicsWorld> world;
+    PhysicsWorld* world = nullptr;  // the engine's service: outlives every collider
     std::unique_ptr<btStridingMeshInterface> meshData;  // triangles a mesh shape reads; outlives it
     std::unique_ptr<btCollisionShape> shape;
     btTransform shapeOffset = btTransform::getIdentity();  // centre, in the entity's frame (scaled)
@@ -44,7 +44,7 @@ struct ColliderState {
 
 // Run-time state of a rigid body: its Bullet body and compound, and what waits for them.
 struct RigidbodyState {
-    std::shared_ptr<PhysicsWorld> world;
+    PhysicsWorld* world = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     BodyLink link;

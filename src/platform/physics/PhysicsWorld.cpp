@@ -18,27 +18,6 @@ namespace {
 // Contacts closer than this count as touching (metres); Bullet keeps points a little apart too.
 constexpr float kTouchDistance = 0.01f;
 
-// Holds an engine's world in the engine's template scene, which the engine destroys last
-// (after every live collider); a handle to it tells a live engine from a gone one that left
-// its address to a new engine.
-class PhysicsWorldAnchor : public Component {
-    SD_COMPONENT(PhysicsWorldAnchor)
-public:
-    std::shared_ptr<PhysicsWorld> world;
-    ~PhysicsWorldAnchor() override {
-        if (world) world->ForgetEngine();
-    }
-};
-
-struct RegistryEntry {
-    const Engine* engine;
-    Ref<PhysicsWorldAnchor> anchor;
-};
-std::vector<RegistryEntry>& Registry() {
-    static std::vector<RegistryEntry> entries;
-    return entries;
-}
-
 template <class Pairs>
 void ForgetPairs(Pairs& pairs, const btCollisionObject* obj) {
     std::erase_if(pairs, [&](const auto& p) { return p.first == obj || p.second == obj; });
@@ -87,32 +66,14 @@ void ApplyMaterial(btCollisionObject& obj, const Collider& c) {
 
 // ---------------------------------------------------------------- life
 
-PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(&engine), bullet_(std::make_unique<BulletWorld>()) {
-    engine.AddSystem(this);
-}
+PhysicsWorld::PhysicsWorld(Engine& /*engine*/) : bullet_(std::make_unique<BulletWorld>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (ActionEntry& a : actions_) bullet_->world->removeAction(a.action);
-    if (engine_) engine_->RemoveSystem(this);
 }
 
-PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-    if (PhysicsWorld* w = Find(engine)) return *w;
-    auto& reg = Registry();
-    std::erase_if(reg, [&](const RegistryEntry& e) { return e.engine == &engine || !e.anchor; });
-    auto& anchor =
-        engine.TemplateScene().CreateEntity("PhysicsWorld").AddComponent<PhysicsWorldAnchor>();
-    anchor.world = std::make_shared<PhysicsWorld>(engine);
-    reg.push_back({&engine, Ref<PhysicsWorldAnchor>(anchor)});
-    return *anchor.world;
-}
-
-PhysicsWorld* PhysicsWorld::Find(const Engine& engine) {
-    for (const RegistryEntry& e : Registry())
-        if (e.engine == &engine)
-            if (PhysicsWorldAnchor* a = e.anchor.Get()) return a->world.get();
-    return nullptr;
+PhysicsWorld& PhysicsWorld::Of(const Component& c) {
+    return c.EngineOrCurrent().Service<PhysicsWorld>();
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return *bullet_->world; }
@@ -238,7 +199,7 @@ void PhysicsWorld::SyncFollowers() {
         for (Transform* t : dirty) {
             for (Collider* c : t->GetEntity().GetComponents<Collider>()) {
                 const ColliderState& st = c->State();
-                if (st.followIndex >= 0 && st.world.get() == this)
+                if (st.followIndex >= 0 && st.world == this)
                     check(followers_[static_cast<size_t>(st.followIndex)]);
             }
         }

@@ -33,22 +33,20 @@ struct RaycastHit {
 // times per second of game time): rigid bodies read transforms that were moved from outside,
 // static colliders whose entity moved are put in place, Bullet steps once, bodies write
 // their poses back, and collision and trigger entries are reported to the components of both
-// entities. Each engine has one, made on first use by Of(); it lives as long as the engine.
+// entities. Each engine has one as a service (engine.Service<PhysicsWorld>()), torn down after
+// every collider and body of the engine's scenes.
 // Static colliders are found moved by watching their transforms; one that another watcher
 // already holds is read at each step instead.
-class PhysicsWorld : public EngineSystem,
-                     public TransformWatcher,
-                     public std::enable_shared_from_this<PhysicsWorld> {
+class PhysicsWorld : public EngineSystem, public TransformWatcher {
 public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The engine's world, made on first use.
-    static PhysicsWorld& Of(Engine& engine);
-    // The engine's world if it has one, else null.
-    static PhysicsWorld* Find(const Engine& engine);
+    // The world of the engine whose scene holds the component (the current engine for one
+    // outside any engine's scene), made on first use.
+    static PhysicsWorld& Of(const Component& c);
 
     Vector3 Gravity() const;
     void SetGravity(Vector3 g);
@@ -67,8 +65,6 @@ public:
     int BodyCount() const { return static_cast<int>(bodies_.size()); }
     int FollowerCount() const { return static_cast<int>(followers_.size()); }
     btDiscreteDynamicsWorld& Bullet();
-    // The engine is going away: nothing more is asked of it.
-    void ForgetEngine() { engine_ = nullptr; }
 
     // ---- for colliders, rigid bodies and the vehicle ----
     void Enqueue(Collider& c);
@@ -110,7 +106,6 @@ private:
     void UpdateMassProperties(Rigidbody& rb);
     void ReAddBody(Rigidbody& rb);
 
-    Engine* engine_;
     std::unique_ptr<BulletWorld> bullet_;
     std::vector<Collider*> pendingColliders_;
     std::vector<Rigidbody*> pendingBodies_;

@@ -26,11 +26,7 @@ Rigidbody::~Rigidbody() {
 btRigidBody* Rigidbody::BulletBody() const { return state_->body.get(); }
 
 void Rigidbody::OnEnable() {
-    if (!state_->world) {
-        Scene* s = GetEntity().GetScene();
-        state_->world = PhysicsWorld::Of(s && s->GetEngine() ? *s->GetEngine() : Engine::Current())
-                            .shared_from_this();
-    }
+    if (!state_->world) state_->world = &PhysicsWorld::Of(*this);
     state_->world->Enqueue(*this);
 }
 

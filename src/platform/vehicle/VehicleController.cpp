@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -21,7 +22,7 @@ constexpr float kGravity = 9.81f;      // metres per second squared
 }  // namespace
 
 struct VehicleState {
-    std::shared_ptr<PhysicsWorld> world;
+    PhysicsWorld* world = nullptr;
     std::unique_ptr<GroundRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     btRigidBody* chassis = nullptr;
@@ -60,9 +61,18 @@ VehicleController::VehicleController(const VehicleController& other)
 
 VehicleController::~VehicleController() { Drop(); }
 
+namespace {
+struct CollisionHookSlot {
+    VehicleController::CollisionHook hook;
+};
+}  // namespace
+
 VehicleController::CollisionHook& VehicleController::Hook() {
-    static CollisionHook hook;
-    return hook;
+    return EngineLocal<CollisionHookSlot>().hook;
+}
+
+VehicleController::CollisionHook& VehicleController::Hook(Engine& engine) {
+    return EngineLocal<CollisionHookSlot>(engine).hook;
 }
 
 Rigidbody* VehicleController::GetRigidbody() const { return GetComponent<Rigidbody>(); }
@@ -93,10 +103,7 @@ void VehicleController::OnDisable() { Drop(); }
 void VehicleController::Build() {
     Rigidbody* rb = GetRigidbody();
     if (!rb || !rb->IsActiveAndEnabled()) return;
-    Scene* scene = GetEntity().GetScene();
-    state_->world =
-        PhysicsWorld::Of(scene && scene->GetEngine() ? *scene->GetEngine() : Engine::Current())
-            .shared_from_this();
+    state_->world = &PhysicsWorld::Of(*this);
     state_->world->Flush();
     btRigidBody* chassis = rb->BulletBody();
     if (!chassis) return;
@@ -231,7 +238,7 @@ void VehicleController::OnLateUpdate() {
 }
 
 void VehicleController::OnCollision(const CollisionInfo& collision) {
-    if (CollisionHook& hook = Hook())
+    if (CollisionHook& hook = Hook(EngineOrCurrent()))
         Engine::Guard("vehicle collision hook", [&] { hook(*this, collision); });
     HandleCollision(collision);
 }

@@ -77,10 +77,13 @@ public:
     // Indicator lamps blink at 1.5 Hz while an indicator is on.
     bool IndicatorLampLit() const;
 
-    // Called for every collision of a player car before the controller's own handling.
+    // Called for every collision of a player car before the controller's own handling. One per
+    // engine: these set and read the current engine's (the values set while no engine ran are
+    // every engine's start).
     using CollisionHook = std::function<void(VehicleController&, const CollisionInfo&)>;
     static void SetCollisionHook(CollisionHook hook) { Hook() = std::move(hook); }
     static CollisionHook& Hook();
+    static CollisionHook& Hook(Engine& engine);
 
     void OnEnable() override;
     void OnDisable() override;

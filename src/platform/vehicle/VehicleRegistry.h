@@ -3,19 +3,18 @@
 
 namespace sd {
 
+class Engine;
 class VehicleController;
 
-// The player vehicle in play: the last player car that was enabled (a spawned car becomes it).
+// The player vehicle in play, one per engine: the last player car that was enabled (a spawned
+// car becomes it).
 class VehicleRegistry {
 public:
-    // Null when there is none or it was destroyed.
-    static VehicleController* ActivePlayerVehicle() { return active_.Get(); }
-    static void SetActivePlayerVehicle(VehicleController* vehicle) {
-        active_ = Ref<VehicleController>(vehicle);
-    }
-
-private:
-    static inline Ref<VehicleController> active_;
+    // The current engine's; null when there is none, it was destroyed, or no engine runs.
+    static VehicleController* ActivePlayerVehicle();
+    static VehicleController* ActivePlayerVehicle(Engine& engine);
+    // Becomes the active vehicle of the engine that holds it.
+    static void SetActivePlayerVehicle(VehicleController* vehicle);
 };
 
 }  // namespace sd

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/app/AppServices.h"
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 

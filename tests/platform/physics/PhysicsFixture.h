@@ -51,7 +51,7 @@ protected:
         Step(1.0f);
         return *car.GetComponent<VehicleController>();
     }
-    PhysicsWorld& World() { return PhysicsWorld::Of(engine); }
+    PhysicsWorld& World() { return engine.Service<PhysicsWorld>(); }
 
     Scene& scene;
     TemplateRef carTemplate;
