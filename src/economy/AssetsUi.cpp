@@ -19,11 +19,9 @@ void AssetsUi::OnStart() { UiUpdate(Assets::Money); }
 
 void AssetsUi::OnEnable() {
     Unsubscribe();
-    // The event is per program and outlives scenes and engines: hold this component by handle.
-    Ref<AssetsUi> self(this);
-    subscription_.id = AssetsManagers::OnAssetsAmountChanged.Subscribe([self](Assets asset) {
-        if (AssetsUi* ui = self.Get()) ui->UiUpdate(asset);
-    });
+    // OnDisable always runs before this component goes, and unsubscribes.
+    subscription_.id =
+        AssetsManagers::OnAssetsAmountChanged.Subscribe([this](Assets asset) { UiUpdate(asset); });
 }
 
 void AssetsUi::OnDisable() { Unsubscribe(); }

@@ -67,9 +67,7 @@ void GameManager::OnEnable() {
     InstallHooks();
     if (levelCompletedSubscription_.id == 0) {
         levelCompletedSubscription_.id =
-            LevelComplete::LevelCompleted.Subscribe([ref = Ref<GameManager>(this)] {
-                if (GameManager* self = ref.Get()) self->LevelCompleted();
-            });
+            LevelComplete::LevelCompleted.Subscribe([this] { LevelCompleted(); });
     }
 
     CallLater("enableShouldDamage", kDamageDelay, [this] { enableShouldDamage(); });
@@ -86,9 +84,6 @@ void GameManager::OnEnable() {
 void GameManager::OnDisable() { Unsubscribe(); }
 
 void GameManager::OnDestroy() { Unsubscribe(); }
-
-// The static event outlives scenes and engines, which tear down without telling components.
-GameManager::~GameManager() { Unsubscribe(); }
 
 void GameManager::Unsubscribe() {
     if (levelCompletedSubscription_.id != 0) {

@@ -72,8 +72,6 @@ public:
     // button (GameManagerPromoAd.cpp).
     void ShowPromoAd();
 
-    ~GameManager() override;
-
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

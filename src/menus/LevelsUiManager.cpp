@@ -153,11 +153,9 @@ void LevelsUiManager::Unlock() {
 
 void LevelsUiManager::OnEnable() {
     Unsubscribe();
-    // The event is per program and outlives scenes and engines: hold this screen by handle.
-    Ref<LevelsUiManager> self(this);
-    subscription_.id = OnLevelClicked.Subscribe([self](int index, bool locked) {
-        if (LevelsUiManager* screen = self.Get()) screen->OnLevelChange(index, locked);
-    });
+    // OnDisable always runs before this screen goes, and unsubscribes.
+    subscription_.id = OnLevelClicked.Subscribe(
+        [this](int index, bool locked) { OnLevelChange(index, locked); });
 }
 
 void LevelsUiManager::OnDisable() {

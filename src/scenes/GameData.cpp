@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "content/ContentNames.h"
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -12,9 +12,7 @@ namespace sd {
 
 void LevelGridView::OnEnable() {
     subscription_.id = LevelsUiManager::OnLevelClicked.Subscribe(
-        [self = Ref<LevelGridView>(this)](int index, bool locked) {
-            if (self) self->OnLevelClicked(index, locked);
-        });
+        [this](int index, bool locked) { OnLevelClicked(index, locked); });
     Generate(PrefStore::GetInt(PrefKeysManager::MODE_KEY, 0));
 }
 
