@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "drive/GameIcon.h"
 #include "platform/app/AppServices.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderer.h"
@@ -33,8 +35,15 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
         std::fprintf(stderr, "drive: %s\n", e.what());
         return 1;
     }
+    SetGameIcon(window->Native());
     GlRenderer renderer(*window);
     UiOverlay interface(renderer);
+    // Sound only where a player listens, opened after the first frame so that a slow or absent
+    // device does not hold up the menu; the device closes before the window takes SDL down.
+    bool audioOpened = false;
+    struct AudioCloser {
+        ~AudioCloser() { AudioSystem::CloseDevice(); }
+    } closeAudio;
     window->AddEventHandler([&renderer](const SDL_Event& e) {
         if (e.type != SDL_KEYDOWN || e.key.repeat || e.key.keysym.sym != SDLK_F12) return false;
         renderer.RequestScreenshot(NewScreenshotPath(std::time(nullptr)).string());
@@ -69,6 +78,10 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
                       std::to_string(static_cast<int>(
                           Seconds(std::chrono::steady_clock::now() - options.started) * 1000)) +
                       " ms after start");
+        }
+        if (!screenshotRun && firstFrameLogged && !audioOpened) {
+            audioOpened = true;
+            AudioSystem::OpenDevice();
         }
         // Nothing is drawn (so no vsync wait) while minimised: do not spin.
         if (window->IsMinimized()) SDL_Delay(16);

@@ -112,7 +112,15 @@ void AudioSource::OnUpdate() {
     if (AudioSystem::IsPaused()) return;
     AudioBackend* backend = AudioSystem::Backend();
     if (backend) {
-        backend->Update(voice_, Params());
+        if (playing_ && loop && clip && voice_ == AudioBackend::kNoVoice) {
+            // Music and the engine note start with their scene, before the window opens the
+            // device, and may find every channel busy: a loop takes a voice as soon as it can.
+            // A one-shot that missed its moment stays unheard rather than play late.
+            voice_ = backend->Start(clip, Params());
+            if (voice_ != AudioBackend::kNoVoice) time_ = 0;
+        } else {
+            backend->Update(voice_, Params());
+        }
         for (const OneShot& s : oneShots_) {
             VoiceParams params = Params(s.volumeScale);
             params.loop = false;

@@ -127,6 +127,24 @@ TEST_F(SoundTest, WithoutADeviceTheGameRunsSilent) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+TEST_F(SoundTest, LoopsPlayingBeforeTheDeviceOpensAreHeardOnceItDoes) {
+    // The menu's music starts with its scene; the window opens the device a frame later.
+    AudioSource& music = scene.CreateEntity("Music").AddComponent<AudioSource>();
+    music.loop = true;
+    music.clip = Sine(1);
+    AudioSource& jingle = scene.CreateEntity("Jingle").AddComponent<AudioSource>();
+    jingle.clip = Sine(1);
+    engine.StepSeconds(0.5f);
+    ASSERT_TRUE(music.IsPlaying());
+    ASSERT_TRUE(jingle.IsPlaying());
+
+    auto recording = std::make_shared<Recording>(nullptr);
+    AudioSystem::UseBackend(recording);
+    engine.StepFrames(3);
+    ASSERT_EQ(recording->started.size(), 1u) << "the loop once; the late one-shot not at all";
+    EXPECT_LT(music.PlaybackTime(), 0.1f) << "counts from where the device picked it up";
+}
+
 TEST_F(SoundTest, OneShotsFadeAndPanWithDistanceFromTheListener) {
     auto recording = std::make_shared<Recording>(nullptr);
     AudioSystem::UseBackend(recording);
