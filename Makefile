@@ -5,7 +5,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
   libsqlite3-dev libbullet-dev libcurl4-openssl-dev libssl-dev libpng-dev \
   nlohmann-json3-dev libmcrypt-dev \
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libglm-dev \
-  fonts-dejavu-core libgl1-mesa-dri xvfb xauth sox \
+  fonts-dejavu-core libgl1-mesa-dri xvfb xauth sox python3 \
   clang clang-format clang-tidy libclang-rt-14-dev
 
 BUILD ?= build
@@ -82,10 +82,14 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	    -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$name $$seeds; \
 	done
 
-# Regenerates the textures, sounds, music and interface art in assets/ from the generator
-# programs; the same build writes the same bytes.
-content: deps build cars
+# Regenerates every generated file in assets/ from the generator programs, in order: car meshes,
+# textures, sounds, music and interface art, the pixel level maps, then the levels (their
+# pictures use the textures). The same build writes the same bytes.
+content: deps build
+	$(MAKE) cars
 	$(BUILD)/bin/mediagen --out assets
+	cd assets/maps && python3 make_maps.py
+	$(MAKE) levels
 
 # Rewrites the car and traffic meshes of assets/meshes from their designs (src/content).
 cars: deps build
