@@ -34,6 +34,8 @@ Routine MeshRendererBlinker::BlinkRoutine() {
 
 void MeshRendererBlinker::OnDisable() {
     if (collected_) SetColors(false);
+    // The routine outlives a disable otherwise; a later blink would then run a second one.
+    StopRoutine(blinkRoutine);
     blinkRoutine = RoutineHandle();
 }
 

@@ -239,6 +239,22 @@ TEST_F(AdClientTest, ViewsGetTheAdsOfTheirKindAndTheFullScreenViewIsHandedItsAds
         std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.promo.icon"});
 }
 
+TEST_F(AdClientTest, BytesAbove127InTheBundleIdFieldReadAsQuestionMarks) {
+    // Written with bytes above 127 where the marker "?-#-?" stands for a "K": only when the
+    // client reads each of them as '?' does the marker come back and the id decrypt.
+    std::string bid;
+    do bid = NewCrypt::Encrypt("com.promo.marked");
+    while (bid.find('K') == std::string::npos);
+    std::string marked;
+    for (char c : bid) marked += c == 'K' ? std::string("\xC3-#-\xA9") : std::string(1, c);
+    Serve(LoopbackResponse::Text(
+        200, AdFeedReply::WriteItem("#BN", test::SolidPng(25, 4), marked) + "\xFF\x80"));
+    LoadMenu();
+    ASSERT_TRUE(AwaitReply());
+    ASSERT_EQ(parts.client->AdObjects.size(), 1u) << parts.client->failureText;
+    EXPECT_EQ(parts.client->AdObjects[0]->bundleId, "com.promo.marked");
+}
+
 TEST_F(AdClientTest, AKindTheReplyDoesNotCarryRegistersWithNothingToShow) {
     ServeFeed({{AdTypes::Banner250x350, 25, "com.promo.banner"}});
     LoadMenu();

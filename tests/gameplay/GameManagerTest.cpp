@@ -98,6 +98,24 @@ TEST_F(GameManagerTest, HitsCountUpToTheLimitAndEveryLaterHitFailsAgain) {
     EXPECT_EQ(FailedUiButton("ResetButton").onClick.RuntimeListenerCount(), 2);
 }
 
+TEST_F(GameManagerTest, OnlyTheFirstCountedHitStopsTheCar) {
+    maxCollisionCount = 5;
+    VehicleController& car = Play();
+    HitWall(car);
+    ASSERT_TRUE(manager->IsCallPending("StopCar"));
+    Step(1.0f + 0.05f);
+    ASSERT_FALSE(manager->IsCallPending("StopCar"));
+    for (int hit = 2; hit <= 4; ++hit) {
+        SCOPED_TRACE(hit);
+        car.GetEntity().GetTransform().SetPosition({kWallLane, 0, 0});
+        car.GetRigidbody()->SetVelocity({0, 0, 3});
+        HitWall(car);
+        EXPECT_FALSE(manager->IsCallPending("StopCar"));
+        Step(1.0f + 0.05f);
+        EXPECT_GT(car.GetRigidbody()->Velocity().z, 0.5f) << "a later hit leaves the car moving";
+    }
+}
+
 TEST_F(GameManagerTest, AHitAtTheLimitAfterTheFinishOnlyRaisesTheEvent) {
     VehicleController& car = Play();
     int failures = 0;
@@ -124,6 +142,19 @@ TEST_F(GameManagerTest, TheFinishAfterAFailureAdvancesProgressWithoutTheCompleti
     Step(1.5f + 0.1f);
     EXPECT_FALSE(Screen("GameOverUi").ActiveSelf());
     EXPECT_EQ(engine.TimeScale(), 1);
+}
+
+TEST_F(GameManagerTest, GameOverRunsTheGameAgainAfterAPause) {
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed);
+        LoadLevel();
+        manager->IsLevelFailed = failed;
+        manager->Pause(true);
+        ASSERT_EQ(engine.TimeScale(), 0);
+        manager->GameOver();
+        EXPECT_EQ(engine.TimeScale(), 1);
+        EXPECT_EQ(Screen("GameOverUi").ActiveSelf(), !failed);
+    }
 }
 
 TEST_F(GameManagerTest, SkippingTwiceAdvancesOnceAndLoadsTheNextLevel) {

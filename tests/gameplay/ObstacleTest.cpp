@@ -96,6 +96,24 @@ TEST_F(BlinkerTest, SwitchingTheObstacleOffMidBlinkRestoresItsColours) {
     EXPECT_TRUE(blinker->IsBlinking()) << "a cut-short run does not block later blinks";
 }
 
+TEST_F(BlinkerTest, DisablingMidBlinkStopsItsRoutine) {
+    const std::vector<Color> original = Colors();
+    blinker->Blink(1);
+    Step(half * 0.5f);
+    blinker->SetEnabled(false);
+    EXPECT_EQ(blinker->RunningRoutineCount(), 0);
+    Step(half * 2);  // a routine left running would have the blink colour on here
+    EXPECT_EQ(Colors(), original);
+
+    // Enabled and hit again: one run of three blinks, not two interleaved.
+    blinker->SetEnabled(true);
+    blinker->Blink(1);
+    EXPECT_EQ(blinker->RunningRoutineCount(), 1);
+    Step(half * 6.5f);
+    EXPECT_FALSE(blinker->IsBlinking());
+    EXPECT_EQ(Colors(), original);
+}
+
 // Hits on a breakable as the physics layer reports them, from a car or from a plain body.
 class BreakableTest : public GameplayTest {
 protected:
@@ -123,6 +141,27 @@ TEST_F(BreakableTest, DefaultsPushWithTheDocumentedStrengths) {
     BreakableObjects b;
     EXPECT_EQ(b.PushForce(), 21000);
     EXPECT_EQ(b.ExplosionStrength(), 63000);
+}
+
+TEST_F(BreakableTest, PushFollowsTheCarsForwardAxisAndTheExplosionTheContact) {
+    SetUpScene();
+    VehicleController& car = SpawnCar(kBreakableLane);
+    // Turned to face +x: its forward axis is neither the obstacle's own (+z) nor the way
+    // from the contact point to the obstacle (+z), so a push along either shows.
+    car.GetEntity().GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    ASSERT_NEAR(car.GetEntity().GetTransform().Forward().x, 1, 1e-4);
+    parts->OnCollision(HitFrom(car.GetEntity()));
+    Rigidbody* body = breakable->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mass, 30);
+    // A force (not an impulse) over the first physics step.
+    const float dt = engine.FixedDeltaTime();
+    ASSERT_TRUE(StepUntil([&] { return body->Velocity().x != 0; }, 0.2f));
+    const Vector3 v = body->Velocity();
+    const float pushDv = 21000.0f / 30 * dt;                   // along the car's forward axis
+    const float blastDv = 63000.0f * (1 - 0.5f / 10) / 30 * dt;  // away from the contact, 0.5 m off
+    EXPECT_NEAR(v.x, pushDv, pushDv * 0.15f);
+    EXPECT_NEAR(v.z, blastDv, blastDv * 0.15f);
 }
 
 TEST_F(BreakableTest, WithoutMassItStaysAndMaySwitchItsColliderOff) {

@@ -77,6 +77,28 @@ TEST_F(TogglesTest, GroupOfThreeMakesTheTappedOneTheOnlyOneOn) {
     EXPECT_EQ(c[2].active, 2);
 }
 
+TEST_F(TogglesTest, TapBeforeTheGroupStartsTurnsTheButtonOnAndLeavesTheGroup) {
+    Entity& root = scene->CreateEntity("group");
+    auto& group = root.AddComponent<ToggleButtonsGroup>();
+    group.CurrentIndex = 2;
+    group.SetEnabled(false);  // not started yet: its buttons are not listed
+    Counter c[2];
+    ToggleButtonControl* t[2];
+    for (int i = 0; i < 2; ++i) {
+        t[i] = &MakeToggle(scene->CreateEntity(std::string("b").append(std::to_string(i)), &root), c[i], true);
+        t[i]->prefsKey = std::string("pick").append(std::to_string(i));
+    }
+    t[0]->CurrentStatus = false;
+    engine.StepFrame();
+    ASSERT_TRUE(group.toggleButtons.empty());
+    t[0]->GetComponent<Button>()->Click();
+    EXPECT_TRUE(t[0]->CurrentStatus);
+    EXPECT_EQ(c[0].active, 1);
+    EXPECT_EQ(group.CurrentIndex, 2) << "the group keeps its index until it starts";
+    EXPECT_TRUE(t[1]->CurrentStatus) << "the other button is left on";
+    EXPECT_EQ(c[1].deactive, 0);
+}
+
 TEST_F(TogglesTest, SwitchPanelsFollowsThePlatformToggle) {
     Entity& e = scene->CreateEntity("switch");
     auto& toggle = e.AddComponent<Toggle>();
