@@ -12,13 +12,14 @@
 #include "platform/core/Log.h"
 #include "platform/input/GameInput.h"
 #include "platform/input/PlayerVehicleInput.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/GameData.h"
+#include "scenes/LevelScreens.h"
+#include "scenes/SceneAudio.h"
+#include "scenes/SharedServices.h"
 
 namespace sd {
 
@@ -46,35 +47,6 @@ std::vector<AnimationControllerRef> MakeBarrierAnims() {
     return {lift, swing};
 }
 
-// Bare screens under the names the game manager's settings and the road's taps use, until the
-// level screens of the interface are composed here.
-void BuildPlainScreens(Scene& scene, GameManager& manager) {
-    auto screen = [&](const char* name) -> Entity& {
-        Entity& e = scene.CreateEntity(name);
-        e.SetActive(false);
-        return e;
-    };
-    auto button = [&](const char* name, Entity& parent) -> Button& {
-        return scene.CreateEntity(name, &parent).AddComponent<Button>();
-    };
-    Entity& gameOver = screen("GameOverUi");
-    button("NextButton", gameOver).onClick.AddSceneListener(&manager, &GameManager::NextLevel);
-    button("MenuButton", gameOver).onClick.AddSceneListener(&manager, &GameManager::GotoMenu);
-    Entity& failed = screen("LevelFailedUi");
-    Entity& panel = scene.CreateEntity("Panel", &failed);
-    button("AdButton", panel);     // the skip; the game manager wires it at the failure
-    button("ResetButton", panel);  // the retry; likewise
-    button("MenuButton", failed).onClick.AddSceneListener(&manager, &GameManager::GotoMenu);
-    Entity& completed = screen("GameCompletedUI");
-    button("MenuButton", completed).onClick.AddSceneListener(&manager, &GameManager::GotoMenu);
-    manager.GameOverUi = gameOver;
-    manager.LevelFailedUi = failed;
-    manager.GameCompletedUI = completed;
-    manager.LevelUnplayable = screen("LevelUnplayable");
-    manager.CarUnlockedNotification = screen("CarUnlockedNotification");
-    manager.LevelText = scene.CreateEntity("LevelText").AddComponent<Text>();
-}
-
 TemplateRef MakeCameraRig() {
     TemplateRef rig = Template::Create("CameraRig");
     rig->Root().AddComponent<ChaseCamera>();
@@ -99,6 +71,8 @@ const LevelSceneAssets& LevelSceneAssets::Get() {
 }
 
 void BuildLevelScene(Scene& scene) {
+    // The level scene can be the first one (tests, the autopilot): the services come with it.
+    AddSharedServices(scene);
     const LevelSceneAssets& assets = LevelSceneAssets::Get();
     const int mode = PrefStore::GetInt(PrefKeysManager::MODE_KEY, 0);
     const ModeSettings& settings = assets.modes.ForMode(mode);
@@ -114,7 +88,12 @@ void BuildLevelScene(Scene& scene) {
     manager.anims = assets.barrierAnims;
     manager.MaxCollisionCount = settings.MaxCollisionCount;
     manager.OnLevelSkipButtonPressed.AddSceneListener(&manager, &GameManager::OnLevelSkipped);
-    BuildPlainScreens(scene, manager);
+    LevelScreenInfo info;
+    info.mode = mode;
+    info.level = PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0);
+    info.collisionLimit = settings.MaxCollisionCount;
+    info.promoAds = AdsConfigured();
+    BuildLevelScreens(scene, manager, info);
 
     Entity& spawnEntity = scene.CreateEntity("PlayerSpawn");
     PlayerSpawn& spawn = spawnEntity.AddComponent<PlayerSpawn>();
@@ -138,6 +117,8 @@ void BuildLevelScene(Scene& scene) {
     Entity& controls = scene.CreateEntity("PlayerControls");
     controls.AddComponent<PlayerVehicleInput>();
     controls.AddComponent<CameraModeKey>();
+
+    scene.CreateEntity("LevelMusic").AddComponent<SceneMusic>().clipName = SceneClips::DriveMusic;
 
     Entity& sun = scene.CreateEntity("Sun");
     sun.GetTransform().SetEulerAngles({50, -30, 0});

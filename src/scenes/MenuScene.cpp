@@ -3,6 +3,7 @@
 #include "menus/MainMenu.h"
 #include "scenes/GameData.h"
 #include "scenes/MenuScreens.h"
+#include "scenes/SceneAudio.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/SharedServices.h"
 #include "scenes/Theme.h"
@@ -80,6 +81,7 @@ void BuildMenuScene(Scene& scene) {
     BuildBackdrop(scene);
 
     Entity& system = scene.CreateEntity("MenuSystem");
+    system.AddComponent<SceneMusic>().clipName = SceneClips::MenuMusic;
     auto& navigator = system.AddComponent<MenuNavigator>();
     auto& gate = system.AddComponent<PromoAdGate>();
     auto& mainMenu = system.AddComponent<MainMenu>();

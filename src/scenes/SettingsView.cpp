@@ -18,7 +18,7 @@ void Highlight(const std::vector<Ref<Button>>& buttons, int chosen) {
         const auto style = static_cast<int>(i) == chosen ? Theme::ButtonStyle::Primary
                                                          : Theme::ButtonStyle::Secondary;
         Entity& e = buttons[i]->GetEntity();
-        if (auto* face = e.GetComponent<Image>()) face->color = Theme::ButtonColor(style);
+        if (auto* face = e.GetComponent<Image>()) Theme::SetButtonFace(*face, style);
         if (Entity* label = e.FindChild("Label"))
             if (auto* text = label->GetComponent<Text>())
                 text->color = Theme::ButtonTextColor(style);

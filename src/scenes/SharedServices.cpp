@@ -22,7 +22,6 @@ namespace {
 using namespace Theme;
 namespace N = ScreenNames;
 
-constexpr const char* kMusicClip = "Audio/Music";
 constexpr int kAdCanvasOrder = 100;           // above every screen
 constexpr int kConnectivityCanvasOrder = 90;  // above screens, below the full-screen ad
 
@@ -30,9 +29,7 @@ void AddMusicPlayer(Scene& scene) {
     if (MusicPlayer::Manager) return;
     Entity& e = scene.CreateEntity(N::MusicPlayerEntity);
     auto& source = e.AddComponent<AudioSource>();
-    source.loop = true;
-    // The music is optional content; the game is silent without it.
-    if (Resources::Exists(kMusicClip)) source.clip = LoadPackagedClip(kMusicClip);
+    source.loop = true;  // each scene puts its own loop on it (SceneMusic)
     e.AddComponent<MusicPlayer>();
     e.AddComponent<ButtonTapSound>();
 }

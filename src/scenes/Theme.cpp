@@ -1,6 +1,11 @@
 #include "scenes/Theme.h"
 
+#include <map>
+
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/resources/PackagedImages.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "scenes/ScreenFade.h"
@@ -26,6 +31,7 @@ void SetTextStyle(Text& label, bool bold, Align align) {
     }
 }
 
+// Pictures are scenery: taps pass through them unless made a target.
 void SetDecorative(Image& image, bool decorative) { image.raycastTarget = !decorative; }
 
 }  // namespace
@@ -104,8 +110,24 @@ Image& MakeRect(Entity& parent, const std::string& name, Color color, float corn
 
 void MakeTapTarget(Image& image) { SetDecorative(image, false); }
 
+// Stretchable art keeps 24-pixel corners and edges (assets/README.md).
+constexpr float kSliceBorder = 24;
+
+void UseSliced(Image& image, const std::shared_ptr<Sprite>& sprite) {
+    image.sprite = sprite;
+    image.type = ImageType::Sliced;
+    image.border = {kSliceBorder, kSliceBorder, kSliceBorder, kSliceBorder};
+    image.color = Color::White();
+}
+
 Entity& MakePanel(Entity& parent, const std::string& name, Vector2 anchor, Vector2 size,
                   Vector2 offset) {
+    if (auto sprite = Art("ui/Panel")) {
+        Image& panel = MakeRect(parent, name, Color::White(), Corner);
+        UseSliced(panel, sprite);
+        Place(panel.GetEntity(), anchor, size, offset);
+        return panel.GetEntity();
+    }
     // The border is a slightly larger rectangle behind the panel's face.
     Image& border = MakeRect(parent, name, PanelBorder, Corner + 1);
     Entity& panel = border.GetEntity();
@@ -113,6 +135,30 @@ Entity& MakePanel(Entity& parent, const std::string& name, Vector2 anchor, Vecto
     Image& face = MakeRect(panel, "Face", Panel, Corner);
     Stretch(face.GetEntity(), 1);
     return panel;
+}
+
+std::shared_ptr<Sprite> Art(const std::string& name) {
+    // Looked up once per name and run: a missing picture is said once, not per screen.
+    static std::map<std::string, std::shared_ptr<Sprite>> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    std::shared_ptr<Sprite> sprite;
+    try {
+        if (Resources::Exists(name)) sprite = LoadPackagedSprite(name);
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("Theme: cannot use the picture '") + name + "': " + e.what());
+    }
+    cache[name] = sprite;
+    return sprite;
+}
+
+Image& MakePicture(Entity& parent, const std::string& name, const std::string& art,
+                   Vector2 anchor, Vector2 size, Vector2 offset, Color tint) {
+    Image& image = MakeRect(parent, name, tint, size.x < size.y ? size.x / 2 : size.y / 2);
+    image.sprite = Art(art);
+    image.preserveAspect = true;
+    Place(image.GetEntity(), anchor, size, offset);
+    return image;
 }
 
 void StyleLabel(Text& label, int size, Color color, bool bold, Align align) {
@@ -155,10 +201,34 @@ Color ButtonTextColor(ButtonStyle style) {
     return style == ButtonStyle::Primary ? TextOnPrimary : TextOnPanel;
 }
 
+std::string ButtonArt(ButtonStyle style) {
+    switch (style) {
+        case ButtonStyle::Primary:
+            return "ui/ButtonPrimary";
+        case ButtonStyle::Secondary:
+            return "ui/ButtonSecondary";
+        case ButtonStyle::Danger:
+            return "ui/ButtonDanger";
+        case ButtonStyle::Success:
+            return "ui/ButtonSuccess";
+    }
+    return "ui/ButtonPrimary";
+}
+
+void SetButtonFace(Image& face, ButtonStyle style) {
+    SetCorner(face, Corner);
+    if (auto sprite = Art(ButtonArt(style))) {
+        UseSliced(face, sprite);
+    } else {
+        face.sprite.reset();
+        face.type = ImageType::Simple;
+        face.color = ButtonColor(style);
+    }
+}
+
 void StyleButton(Button& button, Image& face, ButtonStyle style) {
     (void)button;
-    face.color = ButtonColor(style);
-    SetCorner(face, Corner);
+    SetButtonFace(face, style);
 }
 
 Button& MakeButton(Entity& parent, const std::string& name, const std::string& caption,
@@ -179,10 +249,17 @@ Button& MakeBackButton(Entity& screen, const std::string& name) {
                       {Margin, -Margin});
 }
 
-Button& MakeIconButton(Entity& parent, const std::string& name, const std::string& symbol,
-                       Vector2 anchor, Vector2 offset) {
-    return MakeButton(parent, name, symbol, ButtonStyle::Secondary, anchor,
-                      {ButtonHeight, ButtonHeight}, offset);
+Button& MakeIconButton(Entity& parent, const std::string& name, const std::string& icon,
+                       const std::string& fallback, Vector2 anchor, Vector2 offset,
+                       ButtonStyle style) {
+    Button& button =
+        MakeButton(parent, name, fallback, style, anchor, {ButtonHeight, ButtonHeight}, offset);
+    if (auto sprite = Art(icon)) {
+        button.GetEntity().FindChild("Label")->SetActive(false);
+        MakePicture(button.GetEntity(), "Icon", icon, Center, {44, 44}, {0, 0},
+                    ButtonTextColor(style));
+    }
+    return button;
 }
 
 std::shared_ptr<Sprite> SolidSprite(Color color, const std::string& name) {

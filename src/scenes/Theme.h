@@ -109,15 +109,30 @@ Button& MakeButton(Entity& parent, const std::string& name, const std::string& c
                    ButtonStyle style, Vector2 anchor, Vector2 size, Vector2 offset = {0, 0});
 // The back button of a screen, top-left.
 Button& MakeBackButton(Entity& screen, const std::string& name);
-// A square icon button (pause, music, settings) with a short symbol as its caption.
-Button& MakeIconButton(Entity& parent, const std::string& name, const std::string& symbol,
-                       Vector2 anchor, Vector2 offset = {0, 0});
+// A square icon button (pause, music, settings): the packaged icon (e.g. "icons/Pause") on
+// the face as its child "Icon", else `fallback` as its caption.
+Button& MakeIconButton(Entity& parent, const std::string& name, const std::string& icon,
+                       const std::string& fallback, Vector2 anchor, Vector2 offset = {0, 0},
+                       ButtonStyle style = ButtonStyle::Secondary);
 
 // Styles an existing label or button face (used by templates that are built outside a scene).
 void StyleLabel(Text& label, int size, Color color, bool bold, Align align);
 void StyleButton(Button& button, Image& face, ButtonStyle style);
+// Gives a button face the picture (or, without the art, the colour) of a style; also used to
+// restyle a face, e.g. to show which of a row of choices is chosen.
+void SetButtonFace(Image& face, ButtonStyle style);
 Color ButtonColor(ButtonStyle style);
 Color ButtonTextColor(ButtonStyle style);
+
+// ---- art ----
+// A packaged picture ("icons/Pause", "ui/Panel"), or null when it is not packaged: the
+// screens then draw plain shapes of the palette, never fail for want of a picture.
+std::shared_ptr<Sprite> Art(const std::string& name);
+// A picture over the parent, `size` pixels at an anchor, tinted by `tint`; the plain colour
+// without the art.
+Image& MakePicture(Entity& parent, const std::string& name, const std::string& art,
+                   Vector2 anchor, Vector2 size, Vector2 offset = {0, 0},
+                   Color tint = Color::White());
 
 // A small one-colour picture, for icons and avatars that have no art of their own.
 std::shared_ptr<Sprite> SolidSprite(Color color, const std::string& name);

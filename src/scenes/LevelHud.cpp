@@ -1,0 +1,129 @@
+#include "scenes/LevelHud.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/app/Input.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/GameInput.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+#include "scenes/Theme.h"
+
+namespace sd {
+
+int LevelHud::CountedCollisions() const {
+    const GameManager* m = manager.Get();
+    if (!m) return 0;
+    // CollisionCount is the number of the next hit; the hit at the limit fails the level
+    // without being added to it.
+    return m->CollisionCount - 1 + (m->IsLevelFailed ? 1 : 0);
+}
+
+bool LevelHud::LevelEnded() const {
+    const GameManager* m = manager.Get();
+    return !m || m->IsLevelFailed || m->IsLevelPassed;
+}
+
+bool LevelHud::IsPaused() const { return pauseScreen && pauseScreen->ActiveSelf(); }
+
+void LevelHud::SetPaused(bool paused) {
+    if (paused && LevelEnded()) return;
+    if (GameManager* m = manager.Get()) m->Pause(paused);
+    if (Entity* screen = pauseScreen.Get()) screen->SetActive(paused);
+}
+
+void LevelHud::ChooseSteering(int index) {
+    if (GameManager* m = manager.Get()) m->SetController(index);
+    controlType = index;
+    ShowChoice();
+}
+
+void LevelHud::ToggleMusic() {
+    musicOn = !musicOn;
+    if (GameManager* m = manager.Get()) m->MusicVolume(musicOn);
+    ShowMusic();
+}
+
+std::string LevelHud::Summary() const {
+    const GameManager* m = manager.Get();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", playSeconds);
+    return "collisions " + std::to_string(CountedCollisions()) + " / " +
+           std::to_string(m ? m->MaxCollisionCount : 0) + "      time " + seconds + " s";
+}
+
+void LevelHud::OnStart() {
+    // The game manager restored the stored control when it was enabled.
+    if (const GameManager* m = manager.Get()) controlType = m->CurrentController;
+    musicOn = !AudioSystem::IsPaused();
+    ShowChoice();
+    ShowMusic();
+}
+
+void LevelHud::ShowMusic() {
+    if (Image* icon = musicIcon.Get())
+        if (auto sprite = Theme::Art(musicOn ? "icons/Music" : "icons/MusicOff"))
+            icon->sprite = sprite;
+}
+
+void LevelHud::OnDestroy() {
+    // A paused scene left for another must not leave the game frozen.
+    if (IsPaused()) Time::SetTimeScale(1);
+}
+
+void LevelHud::OnUpdate() {
+    const GameManager* m = manager.Get();
+    if (!m) return;
+    const bool ended = LevelEnded();
+    if (!ended) playSeconds += Time::DeltaTime();
+    const int counted = CountedCollisions();
+    ShowPips(counted);
+    if (Text* t = collisionsText.Get())
+        t->text = std::to_string(counted) + " / " + std::to_string(m->MaxCollisionCount);
+    if (Text* t = speedText.Get()) {
+        const VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+        const int kmh = car ? static_cast<int>(std::lround(std::fabs(car->SpeedKmh()))) : 0;
+        t->text = std::to_string(kmh);
+    }
+    for (const Ref<Text>& summary : summaryTexts)
+        if (Text* t = summary.Get()) t->text = Summary();
+    if (Entity* b = pauseButton.Get(); b && b->ActiveSelf() == ended) b->SetActive(!ended);
+    if (ended && IsPaused()) SetPaused(false);
+
+    // The pause key and the back key both open and close the pause screen.
+    const bool toggle = GameInput::Get().PausePressed() || Input::GetBackKeyDown();
+    if (toggle && !ended) SetPaused(!IsPaused());
+}
+
+void LevelHud::ShowPips(int counted) {
+    const int n = static_cast<int>(pips.size());
+    for (int i = 0; i < n; ++i) {
+        Image* pip = pips[static_cast<size_t>(i)].Get();
+        if (!pip) continue;
+        const bool filled = i < counted;
+        // The last pip is the hit that fails the level: it shows red once reached.
+        pip->color = !filled ? Theme::FromHex(0xFFFFFF, 0.25f)
+                     : i == n - 1 ? Theme::Danger
+                                  : Theme::Primary;
+    }
+}
+
+void LevelHud::ShowChoice() {
+    for (size_t i = 0; i < steeringButtons.size(); ++i) {
+        Button* b = steeringButtons[i].Get();
+        Image* face = b ? b->GetComponent<Image>() : nullptr;
+        if (!face) continue;
+        const bool chosen = static_cast<int>(i) == controlType;
+        Theme::SetButtonFace(*face, chosen ? Theme::ButtonStyle::Primary
+                                           : Theme::ButtonStyle::Secondary);
+        if (Entity* label = b->GetEntity().FindChild("Label"))
+            if (Text* t = label->GetComponent<Text>())
+                t->color = Theme::ButtonTextColor(chosen ? Theme::ButtonStyle::Primary
+                                                         : Theme::ButtonStyle::Secondary);
+    }
+}
+
+}  // namespace sd

@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "gameplay/GameManager.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace sd {
+
+// The level scene's heads-up display and pause: the counted collisions as pips against the
+// limit, the car's speed, the pause screen (button, pause key or back key) and the steering
+// choice. It reads the game manager; the game manager knows nothing of it.
+class LevelHud : public Component {
+    SD_COMPONENT(LevelHud)
+public:
+    // ---- settings ----
+    Ref<GameManager> manager;
+    std::vector<Ref<Image>> pips;  // one per collision the limit allows
+    Ref<Text> collisionsText;      // "2 / 8"
+    Ref<Text> speedText;           // km/h, whole numbers
+    Ref<Entity> pauseButton;       // hidden once the level has ended
+    Ref<Entity> pauseScreen;
+    std::vector<Ref<Button>> steeringButtons;  // by control index
+    Ref<Image> musicIcon;                      // shows whether the music plays
+    std::vector<Ref<Text>> summaryTexts;       // result screens: collisions and time
+
+    // ---- state ----
+    int controlType = 0;     // the steering control shown as chosen
+    bool musicOn = true;     // the level's music button lets audio play
+    float playSeconds = 0;   // game seconds from the scene's start to the end of the level
+
+    // Collisions counted so far, the one at the limit included.
+    int CountedCollisions() const;
+    bool LevelEnded() const;
+    bool IsPaused() const;
+
+    void SetPaused(bool paused);
+    void ChooseSteering(int index);
+    // The music button: pauses or resumes the game's audio through the game manager.
+    void ToggleMusic();
+    // "collisions 2 / 8   time 41.3 s"
+    std::string Summary() const;
+
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void ShowPips(int counted);
+    void ShowChoice();
+    void ShowMusic();
+};
+
+}  // namespace sd

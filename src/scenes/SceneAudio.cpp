@@ -1,0 +1,58 @@
+#include "scenes/SceneAudio.h"
+
+#include <map>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavFile.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
+#include "ui/MusicPlayer.h"
+
+namespace sd {
+namespace {
+
+// Decoded once per run: a level reload must not decode its jingles again.
+AudioClipRef Clip(const std::string& name) {
+    static std::map<std::string, AudioClipRef> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    AudioClipRef clip;
+    if (Resources::Exists(name)) {
+        try {
+            clip = LoadPackagedClip(name);
+        } catch (const std::exception& e) {
+            Log::Warning("cannot play '" + name + "': " + e.what());
+        }
+    }
+    cache[name] = clip;
+    return clip;
+}
+
+}  // namespace
+
+void PlaySceneEffect(const std::string& clipName) {
+    if (const MusicPlayer* player = MusicPlayer::Manager.Get(); player && !player->IsSfx()) return;
+    AudioClipRef clip = Clip(clipName);
+    if (!clip || !Engine::HasCurrent()) return;
+    const AudioListener* ear = Engine::Current().FindFirst<AudioListener>();
+    AudioSystem::PlayClipAtPoint(clip, ear ? ear->GetTransform().Position() : Vector3::Zero());
+}
+
+void SceneMusic::OnStart() {
+    MusicPlayer* player = MusicPlayer::Manager.Get();
+    AudioSource* source = player ? player->musicPlayer.Get() : nullptr;
+    if (!source) return;
+    AudioClipRef clip = Clip(clipName);
+    if (!clip) return;
+    if (source->clip && source->clip->name == clip->name && source->IsPlaying()) return;
+    source->clip = clip;
+    source->loop = true;
+    source->Play();
+}
+
+void EffectOnShow::OnEnable() { PlaySceneEffect(clipName); }
+
+}  // namespace sd
