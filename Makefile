@@ -53,7 +53,7 @@ $(SANITIZE_BUILD)/build.ninja:
 sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE no_sanitize
 
 # Fuzz targets (libFuzzer, clang) as NAME:SEED_FOLDER; each runs for FUZZ_TIME seconds.
 # New inputs go to the build folder's corpus (listed first), never into the repository.

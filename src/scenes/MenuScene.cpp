@@ -7,6 +7,7 @@
 #include "scenes/ScreenNames.h"
 #include "scenes/SharedServices.h"
 #include "scenes/Theme.h"
+#include "scenes/UnsavedNotice.h"
 #include "ui/SystemButtons.h"
 
 namespace sd {
@@ -41,6 +42,23 @@ void BuildAdNotice(Entity& canvas, PromoAdGate& gate) {
     panel.SetActive(false);
     gate.noticePanel = &panel;
     gate.noticeText = &text;
+}
+
+// Over every screen, bottom centre: why progress is not being saved, when it is not.
+void BuildUnsavedNotice(Entity& canvas, Entity& system, Entity& exitPopup) {
+    Entity& panel = MakePanel(canvas, N::UnsavedNotice, Bottom, {900, 64}, {0, Margin});
+    Text& text = MakeLabel(panel, "NoticeText", "", SmallSize + 2, TextOnPanel, true, Align::Left);
+    Place(text.GetEntity(), Left, {800, 56}, {20, 0});
+    Button& close = MakeButton(panel, N::UnsavedNoticeCloseButton, "X", ButtonStyle::Secondary,
+                               Right, {56, 48}, {-8, 0});
+    panel.SetActive(false);
+    auto& notice = system.AddComponent<UnsavedNotice>();
+    notice.panel = &panel;
+    notice.reasonText = &text;
+    if (Entity* body = exitPopup.FindChild("Panel/Body")) notice.exitNote = body->GetComponent<Text>();
+    close.onClick.AddSceneListener([ref = Ref<UnsavedNotice>(&notice)] {
+        if (ref) ref->Dismiss();
+    });
 }
 
 }  // namespace
@@ -101,6 +119,7 @@ void BuildMenuScene(Scene& scene) {
     Entity& exitPopup = BuildExitPopup(menu);
     mainMenu.exitPopup = &exitPopup;
     BuildAdNotice(canvas, gate);
+    BuildUnsavedNotice(canvas, system, exitPopup);
 }
 
 }  // namespace sd

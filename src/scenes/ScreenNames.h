@@ -19,6 +19,8 @@ inline constexpr const char* MoneyText = "MoneyText";
 inline constexpr const char* ExitPopup = "ExitPopup";
 inline constexpr const char* ExitYesButton = "ExitYesButton";
 inline constexpr const char* ExitNoButton = "ExitNoButton";
+inline constexpr const char* UnsavedNotice = "UnsavedNotice";  // progress is not being saved
+inline constexpr const char* UnsavedNoticeCloseButton = "UnsavedNoticeCloseButton";
 
 // ---- menu scene: profile and rewards ----
 inline constexpr const char* RegistrationFader = "RegistrationFader";

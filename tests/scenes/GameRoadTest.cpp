@@ -1,0 +1,313 @@
+// The game's real scenes end to end, headless: menu taps by entity name, the level scene
+// built from the packaged level text, the autopilot driving, and a SQLite preference file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "economy/AssetsManagers.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/PlayerSpawn.h"
+#include "platform/app/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/PlayerVehicleInput.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleRegistry.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "progress/Levels.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/BuildList.h"
+#include "scenes/GameData.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/UnsavedNotice.h"
+#include "support/TempFolder.h"
+
+namespace sd {
+namespace {
+
+namespace N = ScreenNames;
+using Keys = PrefKeysManager;
+
+class GameRoadTest : public ::testing::Test {
+protected:
+    GameRoadTest() {
+        Log::SetStderrEnabled(false);
+        StartGame();
+    }
+    ~GameRoadTest() override {
+        engine.reset();
+        PreferenceStore::SetCurrent(nullptr);
+        Log::SetStderrEnabled(true);
+    }
+
+    // A run of the game: the preference file opened as the game opens it, a fresh engine.
+    void StartGame() {
+        engine.reset();
+        PreferenceStore::SetCurrent(nullptr);
+        PreferenceStore::SetCurrent(PreferenceStore::OpenForGame(prefsPath));
+        engine = std::make_unique<Engine>();
+        engine->SetBuildList(GameBuildList());
+        engine->LoadSceneNow(kMenuScene);
+        engine->StepFrames(2);
+    }
+
+    Entity* Find(const std::string& name) const { return engine->FindEntity(name); }
+    bool Shown(const std::string& name) const {
+        Entity* e = Find(name);
+        return e && e->ActiveInHierarchy();
+    }
+    std::string TextOf(const std::string& name) const {
+        Entity* e = Find(name);
+        Text* t = e ? e->GetComponent<Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
+    // Taps the active entity's button and steps a frame; false when missing or unusable.
+    bool Tap(const std::string& name) {
+        Entity* e = Find(name);
+        Button* b = e ? e->GetComponent<Button>() : nullptr;
+        if (!b) {
+            ADD_FAILURE() << "no active button '" << name << "'";
+            return false;
+        }
+        const bool clicked = b->Click();
+        engine->StepFrame();
+        return clicked;
+    }
+    void Seconds(float s) { engine->StepSeconds(s); }
+    GameManager* Manager() const { return engine->FindFirst<GameManager>(); }
+    int Stored(std::string_view key) const { return PrefStore::GetInt(key, -1); }
+
+    // Steps until the level scene is active with its car spawned; false after `limit` s.
+    bool WaitForLevel(float limit = 5) {
+        for (float t = 0; t < limit; t += engine->FixedFrameTime()) {
+            PlayerSpawn* spawn = engine->FindFirst<PlayerSpawn>();
+            if (engine->ActiveSceneIndex() == kLevelScene && spawn && spawn->playerCar &&
+                VehicleRegistry::ActivePlayerVehicle())
+                return true;
+            engine->StepFrame();
+        }
+        return false;
+    }
+    // Steps until `name` is shown; false after `limit` game seconds.
+    bool WaitFor(const std::string& name, float limit) {
+        for (float t = 0; t < limit; t += engine->FixedFrameTime()) {
+            if (Shown(name)) return true;
+            engine->StepFrame();
+        }
+        return Shown(name);
+    }
+
+    // The first start's popups, then mode, level and car, as a player taps them.
+    void RegisterAndClaim() {
+        Seconds(0.5f);
+        ASSERT_TRUE(Shown(N::RegistrationPanel));
+        Find(N::NameInput)->GetComponent<InputField>()->Type("Ada");
+        ASSERT_TRUE(Tap(N::RegisterButton));
+        Seconds(0.5f);
+        ASSERT_TRUE(Tap(N::ClaimStartingRewardButton));
+    }
+    void ChooseAndStart(int mode, int level) {
+        ASSERT_TRUE(Tap(N::PlayButton));
+        ASSERT_TRUE(Tap(N::ModeButton(mode)));
+        ASSERT_TRUE(Tap(N::LevelButton(level)));
+        ASSERT_TRUE(Tap(N::LevelPlayButton));
+        ASSERT_TRUE(Tap(N::CarStartButton));
+        ASSERT_TRUE(WaitForLevel());
+    }
+    // A returning player on level `level` of mode 0, already in the level scene.
+    void EnterLevelDirectly(int level, int allLevels = 0) {
+        PrefStore::SetString(Keys::CURRENT_USER_NAME_KEY, "Ada");
+        PrefStore::SetInt(Keys::MODE_KEY, 0);
+        PrefStore::SetInt(Keys::CURRENT_LEVEL_KEY, level);
+        PrefStore::SetInt(Keys::ALL_LEVELS_KEY, allLevels);
+        engine->LoadScene(kLevelScene);
+        ASSERT_TRUE(WaitForLevel());
+    }
+    void DriveWithAutopilot() {
+        for (PlayerVehicleInput* p : engine->FindAll<PlayerVehicleInput>()) p->SetEnabled(false);
+        engine->ActiveScene()->CreateEntity("Autopilot").AddComponent<Autopilot>();
+    }
+    // Counted hits as the car's controller reports them, from the moment they count.
+    void HitUntilFailed() {
+        Seconds(GameManager::kDamageDelay + 0.1f);
+        GameManager* m = Manager();
+        for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
+        ASSERT_TRUE(m->IsLevelFailed);
+        ASSERT_TRUE(WaitFor(N::FailedScreen, GameManager::kFailedUiDelay + 0.5f));
+    }
+    // The finish trigger's event, as the car entering it raises it.
+    void ReachFinish() {
+        Seconds(GameManager::kDamageDelay + 0.1f);
+        LevelComplete::LevelCompleted.Raise();
+        ASSERT_TRUE(WaitFor(N::CompletedScreen, GameManager::kGameOverDelay + 0.5f));
+    }
+
+    testing::TempFolder folder;
+    std::string prefsPath = folder.File("prefs.sqlite");
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(GameRoadTest, FirstStartToTheFinishAndOnToLevelOne) {
+    RegisterAndClaim();
+    ChooseAndStart(0, 0);
+    EXPECT_EQ(TextOf(N::HudModeText), "NEWBIE");
+    EXPECT_EQ(TextOf(N::HudLevelText), "1");
+    EXPECT_TRUE(Shown(N::HudPip(11)));  // NEWBIE allows twelve hits
+    EXPECT_FALSE(Find(N::HudPip(12)));
+
+    DriveWithAutopilot();
+    ASSERT_TRUE(WaitFor(N::CompletedScreen, 120)) << "the autopilot did not finish level 1";
+    EXPECT_TRUE(Manager()->IsLevelPassed);
+    EXPECT_EQ(PrefStore::GetString(Levels::LevelLockKey(0, 0), ""), "false");
+    EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 1);
+    EXPECT_EQ(Stored(Keys::ALL_LEVELS_KEY), 1);
+    EXPECT_NE(TextOf("Summary").find("collisions 0 / 12"), std::string::npos);
+    EXPECT_FALSE(Shown(N::PauseButton));  // nothing to pause once the level is over
+
+    const Ref<GameManager> before = Manager();
+    ASSERT_TRUE(Tap(N::NextButton));
+    ASSERT_TRUE(WaitForLevel());
+    EXPECT_FALSE(before);  // a fresh scene
+    EXPECT_EQ(TextOf(N::HudLevelText), "2");
+    EXPECT_TRUE(engine->FindFirst<PlayerSpawn>()->levelBuilt);
+    EXPECT_FALSE(Shown(N::CompletedScreen));
+}
+
+TEST_F(GameRoadTest, FailureAtTheLimitThenRetryRebuildsTheLevel) {
+    EnterLevelDirectly(0);
+    HitUntilFailed();
+    EXPECT_FALSE(Shown(N::LevelUnplayableNotice));
+    const Ref<GameManager> failed = Manager();
+    ASSERT_TRUE(Tap(N::RetryButton));
+    ASSERT_TRUE(WaitForLevel());
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(Manager()->IsLevelFailed);
+    EXPECT_FALSE(Shown(N::FailedScreen));
+    EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 0);
+    EXPECT_TRUE(engine->FindFirst<PlayerSpawn>()->levelBuilt);
+}
+
+TEST_F(GameRoadTest, SkipAdvancesOnceAndGoesToTheNextLevel) {
+    EnterLevelDirectly(3, 3);
+    HitUntilFailed();
+    Button* skip = Find(N::SkipButton)->GetComponent<Button>();
+    ASSERT_TRUE(skip->Click());
+    skip->Click();  // a second tap in the same scene takes nothing more
+    engine->StepFrame();
+    ASSERT_TRUE(WaitForLevel());
+    EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 4);
+    EXPECT_EQ(Stored(Keys::ALL_LEVELS_KEY), 4);
+    EXPECT_EQ(TextOf(N::HudLevelText), "5");
+}
+
+TEST_F(GameRoadTest, TheLastLevelOfAModeShowsTheGameCompletedScreen) {
+    EnterLevelDirectly(49, 49);
+    ReachFinish();
+    ASSERT_TRUE(Tap(N::NextButton));
+    EXPECT_TRUE(Shown(N::GameCompletedScreen));
+    EXPECT_EQ(engine->ActiveSceneIndex(), kLevelScene);  // no scene is loaded
+    EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 0);
+    EXPECT_EQ(PrefStore::GetString("mode0", ""), "true");
+    ASSERT_TRUE(Tap(N::GameCompletedMenuButton));
+    Seconds(0.2f);
+    EXPECT_EQ(engine->ActiveSceneIndex(), kMenuScene);
+}
+
+TEST_F(GameRoadTest, ACarUnlockedByProgressShowsItsNoticeAndCanBeChosen) {
+    // The second car opens at ten completed levels.
+    EnterLevelDirectly(9, 9);
+    ReachFinish();
+    EXPECT_TRUE(Shown(N::CarUnlockedNotice));
+    ASSERT_TRUE(Tap("CarUnlockedOkButton"));
+    EXPECT_FALSE(Shown(N::CarUnlockedNotice));
+    ASSERT_TRUE(Tap(N::CompletedMenuButton));
+    Seconds(0.2f);
+    ASSERT_EQ(engine->ActiveSceneIndex(), kMenuScene);
+    Tap(N::ClaimDailyRewardButton);
+    ASSERT_TRUE(Tap(N::PlayButton));
+    ASSERT_TRUE(Tap(N::ModeButton(0)));
+    ASSERT_TRUE(Tap(N::LevelButton(0)));
+    ASSERT_TRUE(Tap(N::LevelPlayButton));
+    ASSERT_TRUE(Tap(N::NextCarButton));
+    EXPECT_EQ(TextOf(N::CarNameText), "CAR 2 / 5");
+    EXPECT_FALSE(Shown(N::CarLockNote));
+    EXPECT_EQ(Stored(Keys::CURRENT_CAR_KEY), 1);
+    ASSERT_TRUE(Tap(N::CarStartButton));
+    ASSERT_TRUE(WaitForLevel());
+    EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 0);
+}
+
+TEST_F(GameRoadTest, ALaterStartShowsTheDailyReward) {
+    RegisterAndClaim();
+    EXPECT_FALSE(Shown(N::DailyRewardPopup));
+    StartGame();  // the game closed and started again on the same file
+    Seconds(0.5f);
+    EXPECT_FALSE(Shown(N::RegistrationPanel));
+    EXPECT_FALSE(Shown(N::StartingRewardPanel));
+    ASSERT_TRUE(Shown(N::DailyRewardPopup));
+    const int before = AssetsManagers::Get(Assets::Money) + AssetsManagers::Get(Assets::Diamonds) +
+                       AssetsManagers::Get(Assets::XP);
+    ASSERT_TRUE(Tap(N::ClaimDailyRewardButton));
+    const int after = AssetsManagers::Get(Assets::Money) + AssetsManagers::Get(Assets::Diamonds) +
+                      AssetsManagers::Get(Assets::XP);
+    EXPECT_GT(after, before);
+}
+
+TEST_F(GameRoadTest, AFileThatCannotBeWrittenIsToldOnTheMenuWithItsReason) {
+    EXPECT_FALSE(Shown(N::UnsavedNotice));  // a writable file says nothing
+    engine.reset();
+    PreferenceStore::SetCurrent(nullptr);
+    // Another program holds the file's write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(prefsPath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    StartGame();
+    ASSERT_TRUE(Shown(N::UnsavedNotice));
+    const std::string text =
+        Find(N::UnsavedNotice)->FindChild("NoticeText")->GetComponent<Text>()->text;
+    EXPECT_EQ(text.rfind("Progress is not being saved: ", 0), 0u) << text;
+    EXPECT_NE(text.find("locked"), std::string::npos) << text;
+    // The exit popup no longer says that progress is saved.
+    EXPECT_EQ(engine->FindFirst<UnsavedNotice>()->exitNote->text,
+              "Progress of this run is not saved.");
+    ASSERT_TRUE(Tap(N::UnsavedNoticeCloseButton));
+    EXPECT_FALSE(Shown(N::UnsavedNotice));
+    engine->StepFrames(2);
+    EXPECT_FALSE(Shown(N::UnsavedNotice));  // closed for the rest of the scene
+    sqlite3_close(other);
+}
+
+TEST_F(GameRoadTest, PauseHoldsTheGameAndTheSteeringChoiceIsKept) {
+    EnterLevelDirectly(0);
+    ASSERT_TRUE(Tap(N::PauseButton));
+    ASSERT_TRUE(Shown(N::PauseScreen));
+    EXPECT_EQ(engine->TimeScale(), 0);
+    ASSERT_TRUE(Tap(N::SteeringButton(1)));
+    EXPECT_EQ(VehicleSettings::Instance().mobileControlType, MobileControlType::TouchButtons);
+    EXPECT_EQ(Stored(Keys::CURRENT_CONTROLLER_KEY), 1);
+    EXPECT_TRUE(Shown("Steer buttons"));
+    EXPECT_FALSE(Shown("Steering wheel"));
+    ASSERT_TRUE(Tap(N::ResumeButton));
+    EXPECT_FALSE(Shown(N::PauseScreen));
+    EXPECT_EQ(engine->TimeScale(), 1);
+
+    // The back key pauses too; leaving for the menu while paused does not leave time frozen.
+    Input::PressBackKey();
+    engine->StepFrames(2);
+    ASSERT_TRUE(Shown(N::PauseScreen));
+    ASSERT_TRUE(Tap(N::PauseMenuButton));
+    Seconds(0.2f);
+    EXPECT_EQ(engine->ActiveSceneIndex(), kMenuScene);
+    EXPECT_EQ(engine->TimeScale(), 1);
+}
+
+}  // namespace
+}  // namespace sd
