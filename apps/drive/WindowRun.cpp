@@ -12,6 +12,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/window/ScreenshotPath.h"
 #include "platform/window/Window.h"
@@ -20,6 +22,18 @@ namespace sd::drive {
 namespace {
 
 constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is one slow frame
+
+constexpr long long kFirstTap = 60;   // frames: the first screen and its popups are up
+constexpr long long kTapFrames = 20;  // a screen's fade-in is done well before the next tap
+
+// Taps the button or toggle of the active entity of this name; false when there is none.
+bool TapByName(Engine& engine, const std::string& name) {
+    Entity* e = engine.FindEntity(name);
+    if (!e) return false;
+    if (auto* button = e->GetComponent<Button>()) return button->Click();
+    if (auto* toggle = e->GetComponent<Toggle>()) return toggle->Click();
+    return false;
+}
 
 double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -51,7 +65,7 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     });
 
     const bool screenshotRun = !options.screenshot.empty();
-    const long long frames = options.frames >= 0 ? options.frames : (screenshotRun ? 60 : -1);
+    const long long frames = options.frames >= 0 ? options.frames : (screenshotRun ? kFirstTap + kTapFrames * static_cast<long long>(options.taps.size()) : -1);
     bool screenshotWritten = false;
     std::string screenshotMessage = "no frame was drawn";
     bool firstFrameLogged = false;
@@ -63,6 +77,12 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
                 screenshotWritten = ok;
                 screenshotMessage = m;
             });
+        }
+        const long long tap = (f - kFirstTap) / kTapFrames;
+        if (f >= kFirstTap && (f - kFirstTap) % kTapFrames == 0 &&
+            tap < static_cast<long long>(options.taps.size())) {
+            const std::string& name = options.taps[static_cast<size_t>(tap)];
+            if (!TapByName(engine, name)) Log::Warning("--tap: no usable button '" + name + "' on screen");
         }
         const auto now = std::chrono::steady_clock::now();
         const double real = std::min(Seconds(now - last), kMaxFrameSeconds);

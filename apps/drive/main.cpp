@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drive/AutopilotCommand.h"
 #include "drive/WindowRun.h"
@@ -34,6 +35,9 @@ constexpr const char* kUsage =
     "  --screenshot FILE\n"
     "                  draw N frames (--frames, default 60) in the window, write the\n"
     "                  last one to FILE as a PNG and exit\n"
+    "  --tap NAME      in the window, tap the button of that name (repeatable; one\n"
+    "                  every 20 frames from frame 60), e.g. to reach a screen for a\n"
+    "                  screenshot\n"
     "\n"
     "in the window: F11 or Alt+Enter fullscreen, F3 debug drawing, F12 screenshot\n"
     "(saved in the pictures folder under steady-drive/)\n"
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
     long long frames = -1;
     bool headless = false;
     std::string screenshot;
+    std::vector<std::string> taps;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -84,6 +89,10 @@ int main(int argc, char** argv) {
             const char* v = value("--screenshot");
             if (!v || !*v) return BadUsage("--screenshot needs a file name");
             screenshot = v;
+        } else if (arg == "--tap") {
+            const char* v = value("--tap");
+            if (!v || !*v) return BadUsage("--tap needs a button's name");
+            taps.emplace_back(v);
         } else if (arg == "--prefs") {
             const char* v = value("--prefs");
             if (!v || !*v) return BadUsage("--prefs needs a path");
@@ -111,7 +120,7 @@ int main(int argc, char** argv) {
         sd::Engine engine;
         engine.SetBuildList(sd::GameBuildList());
         engine.LoadSceneNow(sd::kMenuScene);
-        if (!headless) return sd::drive::RunWindowed(engine, {frames, screenshot, started});
+        if (!headless) return sd::drive::RunWindowed(engine, {frames, screenshot, started, taps});
         if (frames < 0) frames = 600;
         for (long long f = 0; f < frames && !sd::AppServices::QuitRequested(); ++f)
             engine.StepFrame();

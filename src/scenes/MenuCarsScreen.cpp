@@ -1,6 +1,11 @@
 // Car selection: the car on its turntable, the arrows, the lock note and the start button.
 #include "menus/CarsSelection.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/ParticleEffect.h"
+#include "platform/ui/RawImage.h"
 #include "scenes/CarTurntable.h"
 #include "scenes/CarsScreenView.h"
 #include "scenes/LoadingScene.h"
@@ -19,6 +24,38 @@ namespace N = ScreenNames;
 // The display spot stands apart from everything else of the menu; the turntable camera looks
 // at it from the front, a little above.
 constexpr Vector3 kDisplaySpot{0, 0, 0};
+constexpr Vector2 kCarViewSize{900, 440};  // reference pixels of the 3D view on the screen
+
+// The turntable camera draws into a texture that the screen shows behind its controls; it
+// is a child of the screen, so it only draws while the screen is open.
+void BuildCarView(Scene& scene, Entity& screen) {
+    // Round, so it need not turn with the spot (whose one child is the shown car).
+    Entity& disc = scene.CreateEntity("Turntable");
+    disc.AddComponent<MeshFilter>().sharedMesh = Mesh::CreateCylinder(48);
+    auto plate = Material::Create("Turntable");
+    plate->color = FromHex(0x3A3D42);
+    disc.AddComponent<MeshRenderer>().SetSharedMaterial(plate);
+    disc.GetTransform().SetLocalScale({5.8f, 0.04f, 5.8f});
+    disc.GetTransform().SetLocalPosition(kDisplaySpot + Vector3{0, -0.04f, 0});
+
+    auto target = RenderTexture::Create(1350, 660, "CarView");
+    Entity& view = scene.CreateEntity("CarView", &screen);
+    Place(view, Center, kCarViewSize, {0, 10});
+    auto& picture = view.AddComponent<RawImage>();
+    picture.texture = target;
+    picture.raycastTarget = false;
+
+    Entity& cameraEntity = scene.CreateEntity("CarViewCamera", &screen);
+    const Vector3 eye = kDisplaySpot + Vector3{0, 2.6f, -8.5f};
+    cameraEntity.GetTransform().SetPosition(eye);
+    cameraEntity.GetTransform().SetRotation(
+        Quaternion::LookRotation(kDisplaySpot + Vector3{0, 0.55f, 0} - eye));
+    auto& camera = cameraEntity.AddComponent<Camera>();
+    camera.fieldOfView = 30;
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::Clear();  // the menu's backdrop shows around the car
+    camera.targetTexture = target;
+}
 
 }  // namespace
 
@@ -38,6 +75,7 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     Button& back = MakeBackButton(screen, N::CarsBackButton);
 
     // Dragging anywhere over the car turns it.
+    BuildCarView(scene, screen);
     Image& drag = MakeRect(screen, N::CarDragArea, Color::Clear());
     Place(drag.GetEntity(), Center, {900, 440}, {0, 10});
     MakeTapTarget(drag);
