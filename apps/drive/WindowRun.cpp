@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/WindowInput.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
@@ -63,6 +64,7 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
         renderer.RequestScreenshot(NewScreenshotPath(std::time(nullptr)).string());
         return true;
     });
+    const std::unique_ptr<WindowInput> input = InstallWindowInput(*window);
 
     const bool screenshotRun = !options.screenshot.empty();
     const long long frames = options.frames >= 0 ? options.frames : (screenshotRun ? kFirstTap + kTapFrames * static_cast<long long>(options.taps.size()) : -1);

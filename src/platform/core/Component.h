@@ -24,6 +24,7 @@ enum CallbackBits : uint32_t {
     kCallsUpdate = 1,
     kCallsLateUpdate = 2,
     kCallsFixedUpdate = 4,
+    kTakesPointerEvents = 8,  // not listed: tells the interface which entity a tap bubbles up to
 };
 
 // A behaviour attached to an entity. The engine tells it when it is created, enabled,
@@ -108,6 +109,8 @@ constexpr uint32_t ComputeCallbacks() {
         bits |= kCallsLateUpdate;
     if (!std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>)
         bits |= kCallsFixedUpdate;
+    if (!std::is_same_v<decltype(&T::OnPointerEvent), void (Component::*)(const PointerEvent&)>)
+        bits |= kTakesPointerEvents;
     return bits;
 }
 

@@ -3,7 +3,8 @@
 namespace sd {
 namespace {
 
-// Arrows both drive and move the focus; GameInput decides which by whether a car is driven.
+// Arrows both drive and move the focus, Space brakes or presses the selected button: which one
+// counts is decided by whether a car is driven. Tab is the window's (it cycles the selection).
 constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_UP, InputAction::Throttle},
     {SDL_SCANCODE_W, InputAction::Throttle},
@@ -22,9 +23,9 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_DOWN, InputAction::NavigateDown},
     {SDL_SCANCODE_LEFT, InputAction::NavigateLeft},
     {SDL_SCANCODE_RIGHT, InputAction::NavigateRight},
-    {SDL_SCANCODE_TAB, InputAction::NavigateRight},
     {SDL_SCANCODE_RETURN, InputAction::Submit},
     {SDL_SCANCODE_KP_ENTER, InputAction::Submit},
+    {SDL_SCANCODE_SPACE, InputAction::Submit},
 };
 
 // The left stick and the triggers are axes (GameInput reads them); these are the buttons.

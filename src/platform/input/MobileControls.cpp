@@ -79,10 +79,13 @@ void TouchControlButton::OnDisable() {
 
 void SteeringWheelControl::OnPointerEvent(const PointerEvent& event) {
     using Kind = PointerEvent::Kind;
-    if (event.kind == Kind::Down && pointer_ < 0) pointer_ = event.pointerId;
-    if (event.pointerId != pointer_) return;
+    if (event.kind == Kind::Down && !held_) {
+        held_ = true;
+        pointer_ = event.pointerId;
+    }
+    if (!held_ || event.pointerId != pointer_) return;
     if (event.kind == Kind::Up) {
-        pointer_ = -1;
+        held_ = false;
         return;
     }
     if (event.kind != Kind::BeginDrag && event.kind != Kind::Drag) return;
@@ -108,7 +111,7 @@ void SteeringWheelControl::Apply() {
 }
 
 void SteeringWheelControl::OnDisable() {
-    pointer_ = -1;
+    held_ = false;
     angle_ = 0;
     GetTransform().SetLocalRotation(Quaternion::Identity());
     if (GameInput* input = Engine::Current().FindService<GameInput>())

@@ -35,7 +35,7 @@ public:
 
     float Angle() const { return angle_; }  // degrees, clockwise positive
     float Steer() const { return angle_ / maxAngle; }
-    bool IsHeld() const { return pointer_ >= 0; }
+    bool IsHeld() const { return held_; }
     void OnPointerEvent(const PointerEvent& event) override;
     void OnUpdate() override;
     void OnDisable() override;
@@ -43,7 +43,8 @@ public:
 private:
     void Apply();
     float angle_ = 0;
-    int pointer_ = -1;
+    bool held_ = false;
+    int pointer_ = 0;  // the one holding it; any id, the mouse's is negative
 };
 
 // The mobile driving controls a level scene places: shows the set that the vehicle settings'

@@ -36,7 +36,7 @@ void Button::OnPointerEvent(const PointerEvent& event) {
 Color Button::CurrentTint() const {
     if (!IsUsable()) return colors.disabled;
     if (pressed_) return colors.pressed;
-    if (hovered_) return colors.highlighted;
+    if (hovered_ || selected_) return colors.highlighted;
     return colors.normal;
 }
 
@@ -48,6 +48,7 @@ Image* Button::TintedImage() const {
 void Button::OnDisable() {
     hovered_ = false;
     pressed_ = false;
+    selected_ = false;
 }
 
 }  // namespace sd

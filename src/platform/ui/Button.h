@@ -38,8 +38,11 @@ public:
     // ---- state the pointer and focus navigation keep ----
     bool IsHovered() const { return hovered_; }
     bool IsPressed() const { return pressed_; }
+    // Selected by the keyboard or a pad (UiNavigation.h): tinted like a hovered button.
+    bool IsSelected() const { return selected_; }
     void SetHovered(bool hovered) { hovered_ = hovered; }
     void SetPressed(bool pressed) { pressed_ = pressed; }
+    void SetSelected(bool selected) { selected_ = selected; }
     // The tint for the current state.
     Color CurrentTint() const;
     // The image the tint applies to, or null.
@@ -49,6 +52,7 @@ public:
 private:
     bool hovered_ = false;
     bool pressed_ = false;
+    bool selected_ = false;
 };
 
 }  // namespace sd

@@ -6,6 +6,14 @@
 
 namespace sd {
 
+// What a text field takes from the keyboard. Every kind keeps the field to one line: control
+// characters (line breaks, tabs, escapes) are never typed in.
+enum class InputContent {
+    Standard,      // any printable text
+    Alphanumeric,  // ASCII letters and digits
+    Integer,       // digits, with a minus sign only in front
+};
+
 // A one-line text box the player types into.
 class InputField : public Component {
     SD_COMPONENT(InputField)
@@ -13,6 +21,7 @@ public:
     // ---- settings ----
     bool interactable = true;
     int maxCharacters = 0;              // characters (UTF-8 code points); 0 means no limit
+    InputContent contentType = InputContent::Standard;  // filters typed text, not SetText
     Event<std::string> onValueChanged;  // after each change of the text
     Event<std::string> onEndEdit;       // when the player finishes typing
 
@@ -24,11 +33,32 @@ public:
     void EndEdit();
     // The player typed: like SetText, but only while the field is usable. Returns whether it was.
     bool Type(const std::string& text);
+    // Typing at the end of the text (the caret's place): adds what the content type allows of
+    // UTF-8 text, up to the limit, or takes off the last character. Return whether the field
+    // was usable.
+    bool Append(const std::string& typed);
+    bool DeleteBackward();
+    // The part of typed UTF-8 text the content type lets in after `before`; malformed bytes
+    // are dropped.
+    static std::string Allowed(InputContent content, const std::string& before,
+                               const std::string& typed);
     bool IsUsable() const;
+
+    // Has the keyboard: typing goes here (UiTextInput.h). A tap on a usable field takes it.
+    bool IsFocused() const { return focused_; }
+    // The caret sits after the last character; it blinks while the field has the keyboard
+    // (shown from the moment it takes it, so a tap shows it at once).
+    bool CaretVisible() const;
+    size_t CaretByte() const { return text_.size(); }
+    void OnPointerEvent(const PointerEvent& event) override;
+    void OnDisable() override;
 
 private:
     std::string Limited(const std::string& text) const;
+    friend class UiTextInput;
     std::string text_;
+    bool focused_ = false;
+    double focusedAt_ = 0;  // real time of taking the keyboard
 };
 
 }  // namespace sd

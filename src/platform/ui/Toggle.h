@@ -27,9 +27,14 @@ public:
     bool IsUsable() const;
     // A Click pointer event is a tap.
     void OnPointerEvent(const PointerEvent& event) override;
+    // Selected by the keyboard or a pad (UiNavigation.h).
+    bool IsSelected() const { return selected_; }
+    void SetSelected(bool selected) { selected_ = selected; }
+    void OnDisable() override { selected_ = false; }
 
 private:
     bool isOn_ = true;
+    bool selected_ = false;
 };
 
 }  // namespace sd

@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace sd {
+
+class Component;
+
+enum class NavigateDirection { Up, Down, Left, Right };
+
+// Moving between the interface's controls without a pointer, per engine: arrows, the D-pad and
+// the left stick move the selection to the nearest control in that direction on screen, Tab
+// cycles, Enter, Space and A press the selected one. A control can be selected when it is
+// usable and a tap on its middle would reach it (so nothing behind a popup or off screen).
+// Buttons and toggles show it (IsSelected); a selected text field takes the keyboard when
+// pressed.
+class UiNavigation {
+public:
+    // The selected Button, Toggle or InputField, or null. A selection that can no longer be
+    // used is dropped here.
+    static Component* Selected();
+    static void Select(Component* control);  // null clears
+
+    // Moves the selection; without one it selects the control nearest the middle of the
+    // screen. Returns whether a control is selected afterwards.
+    static bool Move(NavigateDirection direction);
+    // Tab: the next control in drawing order (step -1: the previous), wrapping round.
+    static bool Cycle(int step);
+    // Presses the selected control. Returns whether there was one.
+    static bool Submit();
+
+    // Every control that can be selected now, in drawing order.
+    static std::vector<Component*> Selectables();
+};
+
+}  // namespace sd
