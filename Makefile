@@ -4,7 +4,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev libbullet-dev libcurl4-openssl-dev libssl-dev libpng-dev \
   nlohmann-json3-dev libmcrypt-dev \
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libglm-dev \
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libvorbis-dev libglm-dev \
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth sox python3 \
   clang clang-format clang-tidy libclang-rt-14-dev
 

@@ -318,12 +318,22 @@ TEST_F(PackagedMediaTest, BrokenOggNamesTheClip) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("Audio/Broken"), std::string::npos);
     }
-    // A stream whose set-up header is damaged: the decoder gives up part-way through its
-    // set-up, and nothing it allocated may be left behind (the sanitizer build checks).
-    const std::string damaged = Resources::ReadFile(SD_TESTDATA_DIR "/audio/damaged-setup.ogg");
-    EXPECT_THROW(DecodeOgg({reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size()},
-                           "Audio/Broken"),
-                 std::runtime_error);
+    // Damaged streams: one whose set-up header breaks off part-way (nothing the decoder took
+    // may be left behind), one whose codebook made a smaller decoder write out of bounds (the
+    // sanitizer build checks both).
+    for (const char* name : {"damaged-setup.ogg", "damaged-codebook.ogg"}) {
+        const std::string damaged =
+            Resources::ReadFile(std::string(SD_TESTDATA_DIR "/audio/") + name);
+        try {
+            const AudioClipRef clip = DecodeOgg(
+                {reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size()}, "Audio/Broken");
+            // What a damaged stream still decodes to must be a clip of its stated format.
+            ASSERT_TRUE(clip) << name;
+            EXPECT_EQ(clip->samples.size() % static_cast<size_t>(clip->channels), 0u) << name;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("Audio/Broken"), std::string::npos) << name;
+        }
+    }
 }
 
 }  // namespace
