@@ -2,13 +2,19 @@
 // reader adds (text, number parsing, 50 bundle-id decryptions) stays within the goal of 2x.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ads/AdFeedReply.h"
+#include "ads/NewAd.h"
 #include "ads/NewCrypt.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture.h"
@@ -84,6 +90,42 @@ void BM_DecodePng50(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodePng50)->Unit(benchmark::kMillisecond);
+
+// The client's read of the same reply as the frame loop sees it: frames go on while a worker
+// reads. Time is the whole read; max_frame_ms is the longest frame of all runs (goal: 8 ms),
+// pickup_frame_ms the longest of the frames that take the read ads in.
+void BM_ReadFeed50Frames(benchmark::State& state) {
+    const Feed50& feed = TheFeed();
+    const auto body =
+        std::make_shared<const std::vector<std::uint8_t>>(feed.body.begin(), feed.body.end());
+    Engine engine;
+    Scene& scene = engine.CreateScene("bench");
+    NewAd& client =
+        scene.CreateEntity("AdClient").AddComponent<NewAd>();  // its own request fails at once
+    engine.StepFrame();
+    double maxFrameMs = 0;
+    double pickupMs = 0;  // the frame that takes the ads in: the client's own share of a frame
+    long frames = 0;
+    for (auto _ : state) {
+        client.AdObjects.clear();
+        client.StartRoutine(client.ReadReply(body));
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            engine.StepFrame();
+            const std::chrono::duration<double, std::milli> spent =
+                std::chrono::steady_clock::now() - start;
+            if (!client.readingReply) pickupMs = std::max(pickupMs, spent.count());
+            maxFrameMs = std::max(maxFrameMs, spent.count());
+            ++frames;
+        } while (client.readingReply);
+        if (client.AdObjects.size() != kAds) state.SkipWithError("feed did not read");
+    }
+    state.counters["max_frame_ms"] = maxFrameMs;  // on a loaded machine, preemption shows here
+    state.counters["pickup_frame_ms"] = pickupMs;
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ReadFeed50Frames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sd

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "ads/NewCrypt.h"
-#include "platform/core/Log.h"
 #include "platform/render/PngCodec.h"
 
 namespace sd {
@@ -208,7 +207,8 @@ std::optional<std::uint64_t> AdFeedReply::PngPixelCount(std::span<const std::uin
     return std::uint64_t(ReadBigEndian32(bytes, 16)) * ReadBigEndian32(bytes, 20);
 }
 
-AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettings& settings) {
+AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettings& settings,
+                                   const BundleIdDecrypt& decrypt) {
     AdFeedReadResult result;
     const std::vector<std::string_view> items = SplitItems(text);
     std::vector<std::uint8_t> bytes;  // one image at a time, reused
@@ -234,14 +234,16 @@ AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettin
         // Only this field can tell a byte above 127 from '?' (the marker "?-#-?"), so the
         // conversion to ASCII is made here rather than over the whole body.
         const std::string_view bid = GetBetween(item, BidStart, BidEnd);
-        ad->bundleId = NewCrypt::Decrypt(
-            BodyToText({reinterpret_cast<const std::uint8_t*>(bid.data()), bid.size()}));
+        const std::string bidText =
+            BodyToText({reinterpret_cast<const std::uint8_t*>(bid.data()), bid.size()});
+        ad->bundleId = decrypt ? decrypt(bidText) : NewCrypt::Decrypt(bidText);
         const std::optional<std::uint64_t> pixels = PngPixelCount(bytes);
         if (pixels && *pixels > settings.maxTotalPixels -
                                     std::min(result.decodedPixels, settings.maxTotalPixels)) {
-            Log::Warning(itemName + ": its image of " + std::to_string(*pixels) +
-                         " pixels would pass the feed's budget of " +
-                         std::to_string(settings.maxTotalPixels) + " decoded pixels; not decoded");
+            result.warnings.push_back(itemName + ": its image of " + std::to_string(*pixels) +
+                                      " pixels would pass the feed's budget of " +
+                                      std::to_string(settings.maxTotalPixels) +
+                                      " decoded pixels; not decoded");
             ad->texture2d = std::make_shared<Texture>();
         } else {
             ad->texture2d = LoadPNG(bytes);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -29,7 +30,13 @@ struct AdFeedReadResult {
     bool complete = false;  // false: reading stopped at a malformed item or at the item limit
     std::string error;      // why reading stopped, naming the item; empty when complete
     std::uint64_t decodedPixels = 0;
+    // What the reader would have logged; left to the caller, as reading may run off the frame
+    // loop where the log is not to be used.
+    std::vector<std::string> warnings;
 };
+
+// Turns an item's bundle-id text into the plain id (or a failure's message text).
+using BundleIdDecrypt = std::function<std::string(std::string_view)>;
 
 // The ad feed reply: ASCII text of ad items joined by the separator word, each item holding a
 // type code, the image file's bytes as decimal numbers and the encrypted bundle id between tags.
@@ -73,10 +80,12 @@ public:
     static std::optional<std::uint64_t> PngPixelCount(std::span<const std::uint8_t> bytes);
 
     // Reads the items of a reply whose leading letters are already trimmed, in order, decrypting
-    // each bundle id with NewCrypt. Never throws for bad input. The text may still hold bytes
-    // above 127: they read as '?' as BodyToText makes them, without the copy of the whole body
-    // (only the bundle-id field can tell the two apart, and it is converted).
-    static AdFeedReadResult Read(std::string_view text, const AdFeedReadSettings& settings = {});
+    // each bundle id with `decrypt` (NewCrypt::Decrypt when empty). Never throws for bad input.
+    // The text may still hold bytes above 127: they read as '?' as BodyToText makes them,
+    // without the copy of the whole body (only the bundle-id field can tell the two apart, and
+    // it is converted). Safe on any thread when `decrypt` is (a NewCrypt::Snapshot's is).
+    static AdFeedReadResult Read(std::string_view text, const AdFeedReadSettings& settings = {},
+                                 const BundleIdDecrypt& decrypt = {});
 
     // ---- writing, for whoever prepares a feed (the adfeed tool, tests, benchmarks) ----
     // The type code that reads back as `type`: "#FS", "#BN", and "#IC" for an icon.

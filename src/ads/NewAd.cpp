@@ -1,12 +1,16 @@
 #include "ads/NewAd.h"
 
+#include <chrono>
+#include <future>
+#include <system_error>
+
 #include "ads/NewA.h"
 #include "ads/NewAdTimer.h"
 #include "ads/NewCrypt.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SingleInstance.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpPollSystem.h"
 #include "platform/ui/Button.h"
@@ -31,22 +35,54 @@ void NewAd::RequestAd() {
 Routine NewAd::GetRequest(std::string uri) {
     std::shared_ptr<HttpRequest> request = HttpClient::Shared().Get(std::move(uri));
     while (!request->IsDone()) co_await NextFrame{};
-    requestDone = true;
     if (!request->Succeeded()) {
         isError = true;
         failureText = request->Error();
+        requestDone = true;
         co_return;
     }
     isError = false;
-    // The body is read in place: bytes above 127 read as '?' (see AdFeedReply::Read). The
-    // request, and with it the body, is released when this routine ends, also after a throw.
-    const std::vector<std::uint8_t>& body = request->Body();
-    const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
-    DecryptAndProceed(AdFeedReply::TrimLeadingLetters(text));
+    // The request is released here; the body lives on with the reading.
+    auto body = std::make_shared<const std::vector<std::uint8_t>>(request->TakeBody());
+    request.reset();
+    co_await ReadReply(std::move(body));
+}
+
+Routine NewAd::ReadReply(std::shared_ptr<const std::vector<std::uint8_t>> body) {
+    // The body is read in place: bytes above 127 read as '?' (see AdFeedReply::Read).
+    const std::string_view text(reinterpret_cast<const char*>(body->data()), body->size());
+    // Fifty ads take about 100 ms (image numbers, PNG decoding, a key derivation per bundle
+    // id), far more than a frame: they are read on a worker while frames go on. The worker
+    // holds the body and copies only, never this component, so the routine may be dropped
+    // mid-read; `reading` then waits for the worker as it goes.
+    readingReply = true;
+    std::future<AdFeedReadResult> reading;
+    try {
+        reading = std::async(std::launch::async, [body, text, settings = readSettings,
+                                                  key = NewCrypt::TakeSnapshot()] {
+            return AdFeedReply::Read(AdFeedReply::TrimLeadingLetters(text), settings,
+                                     [&key](std::string_view bid) { return key->Decrypt(bid); });
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: read in this frame rather than not at all.
+        readingReply = false;
+        requestDone = true;
+        DecryptAndProceed(AdFeedReply::TrimLeadingLetters(text));
+        co_return;
+    }
+    while (reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        co_await NextFrame{};
+    readingReply = false;
+    requestDone = true;
+    TakeReadResult(reading.get());
 }
 
 void NewAd::DecryptAndProceed(std::string_view str) {
-    AdFeedReadResult result = AdFeedReply::Read(str, readSettings);
+    TakeReadResult(AdFeedReply::Read(str, readSettings));
+}
+
+void NewAd::TakeReadResult(AdFeedReadResult result) {
+    for (const std::string& warning : result.warnings) Log::Warning(warning);
     for (AdObjectPtr& ad : result.ads) {
         AdObjects.push_back(std::move(ad));
         adFetched = true;

@@ -34,7 +34,8 @@ public:
     // ---- state ----
     bool isError = false;      // the feed request failed
     bool adFetched = false;    // at least one ad has been read from the reply
-    bool requestDone = false;  // the request completed (failed or answered)
+    bool requestDone = false;  // the request failed, or its reply has been read
+    bool readingReply = false;  // the reply is being read away from the frame loop
     // Why the request failed or reading stopped early, for tools; the client logs nothing.
     std::string failureText;
 
@@ -48,9 +49,15 @@ public:
     void RequestAd();
     // Performs the GET without blocking the frame and hands the reply text on.
     Routine GetRequest(std::string uri);
+    // Reads a reply body away from the frame loop, frames going on meanwhile, then takes the
+    // result in (TakeReadResult). GetRequest awaits it with the body of a successful request.
+    Routine ReadReply(std::shared_ptr<const std::vector<std::uint8_t>> body);
     // Reads a reply (leading letters already removed) into AdObjects and hands the full-screen
-    // ads to fullscreenNewA when every item was read.
+    // ads to fullscreenNewA when every item was read. Reads in the calling frame; GetRequest
+    // reads away from the frame loop and hands the result to TakeReadResult.
     void DecryptAndProceed(std::string_view str);
+    // The ads of a read reply into AdObjects, and the hand-off when every item was read.
+    void TakeReadResult(AdFeedReadResult result);
 
     static std::string_view GetBetween(std::string_view content, std::string_view startString,
                                        std::string_view endString) {

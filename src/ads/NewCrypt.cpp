@@ -1,12 +1,12 @@
 #include "ads/NewCrypt.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdlib>
 #include <fstream>
 
-#include <openssl/crypto.h>
-
-#include "platform/core/Log.h"
 #include "ads/Secure.h"
+#include "platform/core/Log.h"
 
 namespace sd {
 namespace {
@@ -77,9 +77,14 @@ std::string NewCrypt::Unmark(std::string_view data) {
 }
 
 NewCrypt::Result NewCrypt::TryDecrypt(std::string_view data) {
+    if (!ConfigurePassPhrase()) return {false, std::string(kNotConfigured)};
+    return DecryptWith(data, myepcode);
+}
+
+NewCrypt::Result NewCrypt::DecryptWith(std::string_view data, const std::string& passPhrase) {
     try {
-        if (!ConfigurePassPhrase()) return {false, std::string(kNotConfigured)};
-        return {true, Secure::Decrypt(Unmark(data), myepcode)};
+        if (passPhrase.empty()) return {false, std::string(kNotConfigured)};
+        return {true, Secure::Decrypt(Unmark(data), passPhrase)};
     } catch (const CryptError& error) {
         return {false, error.what()};
     } catch (const std::bad_alloc&) {
@@ -90,6 +95,18 @@ NewCrypt::Result NewCrypt::TryDecrypt(std::string_view data) {
 }
 
 std::string NewCrypt::Decrypt(std::string_view data) { return TryDecrypt(data).Text; }
+
+NewCrypt::Snapshot::~Snapshot() { OPENSSL_cleanse(passPhrase_.data(), passPhrase_.size()); }
+
+std::string NewCrypt::Snapshot::Decrypt(std::string_view data) const {
+    return DecryptWith(data, passPhrase_).Text;
+}
+
+std::shared_ptr<const NewCrypt::Snapshot> NewCrypt::TakeSnapshot() {
+    auto snapshot = std::make_shared<Snapshot>();
+    if (ConfigurePassPhrase()) snapshot->passPhrase_ = myepcode;
+    return snapshot;
+}
 
 std::string NewCrypt::Encrypt(std::string_view plainText) {
     if (!ConfigurePassPhrase()) {

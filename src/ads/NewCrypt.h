@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,22 @@ public:
     // A Base64 message (no markers) of plainText; throws CryptError without a pass phrase.
     static std::string Encrypt(std::string_view plainText);
 
+    // The pass phrase as configured now, for decrypting on another thread: its Decrypt does
+    // what NewCrypt::Decrypt did when it was taken, without touching the shared configuration.
+    class Snapshot {
+    public:
+        Snapshot() = default;
+        ~Snapshot();  // wipes its copy of the pass phrase
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+        std::string Decrypt(std::string_view data) const;
+
+    private:
+        friend class NewCrypt;
+        std::string passPhrase_;
+    };
+    static std::shared_ptr<const Snapshot> TakeSnapshot();
+
     // "?-#-?" becomes "K", then every "*_*" is deleted; in that order.
     static std::string Unmark(std::string_view data);
 
@@ -43,6 +60,7 @@ public:
 
 private:
     static void Store(std::string_view passPhrase);
+    static Result DecryptWith(std::string_view data, const std::string& passPhrase);
 
     // The pass phrase; never logged and never part of a message.
     inline static std::string myepcode;

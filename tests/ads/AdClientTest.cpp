@@ -239,6 +239,29 @@ TEST_F(AdClientTest, ViewsGetTheAdsOfTheirKindAndTheFullScreenViewIsHandedItsAds
         std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.promo.icon"});
 }
 
+TEST_F(AdClientTest, TheReplyIsReadAwayFromTheFrameLoop) {
+    ServeFeed(kFeed);
+    LoadMenu();
+    // The frame in which the request completes hands the reading on and ends without ads.
+    ASSERT_TRUE(StepUntil([this] { return parts.client->readingReply; }));
+    EXPECT_TRUE(parts.client->AdObjects.empty());
+    EXPECT_FALSE(parts.client->adFetched);
+    EXPECT_FALSE(parts.client->requestDone);
+    ASSERT_TRUE(AwaitReply());
+    EXPECT_FALSE(parts.client->readingReply);
+    EXPECT_EQ(parts.client->AdObjects.size(), 4u);
+    EXPECT_TRUE(parts.fullscreenView->isRegistered);
+}
+
+TEST_F(AdClientTest, AClientDestroyedWhileItsReplyIsReadWaitsForTheReader) {
+    ServeFeed(kFeed);
+    LoadMenu();
+    ASSERT_TRUE(StepUntil([this] { return parts.client->readingReply; }));
+    engine.DestroyNow(parts.client->GetEntity());
+    Step(0.1f);
+    EXPECT_EQ(engine.FindFirst<NewAd>(), nullptr);
+}
+
 TEST_F(AdClientTest, BytesAbove127InTheBundleIdFieldReadAsQuestionMarks) {
     // Written with bytes above 127 where the marker "?-#-?" stands for a "K": only when the
     // client reads each of them as '?' does the marker come back and the id decrypt.

@@ -295,7 +295,9 @@ TEST_F(AdFeedReplyTest, PixelBudgetLeavesLaterImagesUndecoded) {
               (std::vector<std::string>{"Icon200x200 com.a 100", "Icon200x200 com.b 50",
                                         "Icon200x200 com.c 2"}));
     EXPECT_EQ(result.decodedPixels, 600u);
-    EXPECT_TRUE(log.Contains("ad item 3: its image of 40 pixels would pass", LogLevel::Warning));
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_EQ(result.warnings[0].rfind("ad item 3: its image of 40 pixels would pass", 0), 0u);
+    EXPECT_FALSE(log.Contains("would pass")) << "left to the caller, which may be on another thread";
 }
 
 TEST_F(AdFeedReplyTest, ReadingStopsAtTheItemLimit) {

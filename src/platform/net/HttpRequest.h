@@ -28,6 +28,8 @@ public:
     long Status() const { return status_; }
     // Empty after a connection error, so that a partial body is never taken for a whole one.
     const std::vector<uint8_t>& Body() const { return body_; }
+    // Moves the body out (Body() is empty afterwards), so that it can outlive the request.
+    std::vector<uint8_t> TakeBody() { return std::move(body_); }
     // What went wrong, for the log: the transfer's failure, or "HTTP status N" for an HTTP
     // error; empty otherwise. Never holds the URL's path or query, which may be a caller's secret.
     std::string Error() const;
