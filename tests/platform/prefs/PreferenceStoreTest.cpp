@@ -507,6 +507,67 @@ TEST_F(PreferenceStoreTest, FileLockedForWritingStartsInMemoryWithItsValues) {
     EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("currentLevel"), 7);
 }
 
+// A read-only file or folder (as an ordinary user: root writes through permissions, so a root
+// run drops to "nobody" in a child): the game starts with the file's values in memory, says
+// why, and the file stays as it was, not moved aside.
+TEST_F(PreferenceStoreTest, ReadOnlyFileOrFolderStartsInMemoryAndLeavesTheFile) {
+    struct Case {
+        const char* what;
+        fs::perms file, folder;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only file", fs::perms(0444), fs::perms(0777), "is read-only"},
+        {"read-only folder", fs::perms(0666), fs::perms(0555), "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder.File("prefs.sqlite");
+        {
+            auto store = PreferenceStore::Open(path);
+            store->SetInt("currentLevel", 7);
+            store->SetString("name", "Ada");
+        }
+        const std::string before = ReadBytes(path);
+        fs::permissions(path, c.file);
+        fs::permissions(folder.Path(), c.folder);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(out[0]);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+            std::string report;
+            try {
+                auto store = PreferenceStore::OpenForGame(path);
+                const bool kept = store->SetInt("currentLevel", 8);
+                report = std::to_string(store->GetInt("currentLevel").value_or(-1)) + "|" +
+                         store->GetString("name").value_or("?") + "|" + (kept ? "kept" : "lost") +
+                         "|" + store->UnsavedReason();
+            } catch (const std::exception& e) {
+                report = std::string("threw: ") + e.what();
+            }
+            if (write(out[1], report.data(), report.size()) < 0) _exit(4);
+            _exit(0);
+        }
+        close(out[1]);
+        std::string report;
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(report.rfind("8|Ada|kept|", 0), 0u) << report;
+        EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+        fs::permissions(folder.Path(), fs::perms(0700));
+        EXPECT_TRUE(ReadBytes(path) == before);
+        EXPECT_TRUE(AsideFiles(folder).empty());
+    }
+}
+
 // A reader of the file (a backup tool, a second look) never keeps the game from saving.
 TEST_F(PreferenceStoreTest, FileLockedForReadingOnlyOpensAsUsual) {
     PreferenceStore::Open(path_)->SetInt("a", 1);
