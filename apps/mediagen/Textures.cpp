@@ -62,13 +62,12 @@ Rgba Shade(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
 
 float U(int x) { return (x + 0.5f) / kTile; }
 
+// No bright aggregate specks: a road piece spans one tile per face, so close to the camera a
+// one-pixel speck grows to a blob and, along a long piece, to a streak.
 Rgba Asphalt(int x, int y) {
     float patches = PeriodicFbm(U(x) * 4, U(y) * 4, 4, 4, 11);
-    float k = 0.92f + 0.14f * patches + 0.05f * Grain(x, y, 12);
-    Rgba c = Shade(palette::Asphalt(), k);
-    // Light aggregate specks.
-    if (HashUnit(x, y, 13) > 0.985f) c = Mix(c, Hex("#8B8F96"), 0.6f);
-    return c;
+    float k = 0.93f + 0.12f * patches + 0.03f * Grain(x, y, 12);
+    return Shade(palette::Asphalt(), k);
 }
 
 Rgba LaneMarking(int x, int y) {
