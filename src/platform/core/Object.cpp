@@ -1,5 +1,7 @@
 #include "platform/core/Object.h"
 
+#include <cstddef>
+
 namespace sd {
 namespace {
 
@@ -58,6 +60,17 @@ CloneContext::~CloneContext() { active_ = previous_; }
 
 void CloneContext::Map(const Object& from, const Object& to) {
     map_[Key(from.SlotIndex(), from.SlotGeneration())] = {to.SlotIndex(), to.SlotGeneration()};
+}
+
+void CloneContext::ForgetCopy(const RefBase* ref) {
+    // Newest first: what goes during a copy is mostly what that copy just made.
+    for (std::size_t i = copied_.size(); i-- > 0;) {
+        if (copied_[i] == ref) {
+            copied_[i] = copied_.back();
+            copied_.pop_back();
+            return;
+        }
+    }
 }
 
 void CloneContext::Apply() {

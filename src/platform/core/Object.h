@@ -38,6 +38,9 @@ public:
 
     void Map(const Object& from, const Object& to);
     void RecordCopy(RefBase* ref) { copied_.push_back(ref); }
+    // A recorded handle that goes before Apply (a temporary, a list's old storage) is dropped,
+    // so Apply never writes where it was.
+    void ForgetCopy(const RefBase* ref);
     // Rewrites every handle copied so far; called once the whole tree is copied.
     void Apply();
 
@@ -64,6 +67,9 @@ public:
         slot_ = other.slot_;
         generation_ = other.generation_;
         return *this;
+    }
+    ~RefBase() {
+        for (CloneContext* c = CloneContext::active_; c; c = c->previous_) c->ForgetCopy(this);
     }
 
     Object* GetObject() const {

@@ -171,6 +171,38 @@ TEST_F(EngineTest, SpawnedTemplateCopiesSettingsAndPointsInternalHandlesAtTheCop
     EXPECT_NEAR(wp.z, -1, 1e-5);  // yaw 90 turns local +x into world -z
 }
 
+// Its copy hands handles around by value and grows a list of them: the temporaries and the
+// list's old storage are gone before the copied handles are pointed at the copy.
+class PassesHandles : public Component {
+    SD_COMPONENT(PassesHandles)
+public:
+    PassesHandles() = default;
+    PassesHandles(const PassesHandles& other) : Component(other), child(Through(other.child)) {
+        for (const Ref<Entity>& r : other.list) list.push_back(Through(r));
+    }
+    static Ref<Entity> Through(Ref<Entity> r) { return r; }
+
+    Ref<Entity> child;
+    std::vector<Ref<Entity>> list;
+};
+
+TEST_F(EngineTest, CopyThatPassesHandlesByValueStillPointsThemAtTheCopy) {
+    MakeScene();
+    auto tpl = Template::Create("Holder");
+    Entity& wheel = tpl->CreateChild("Wheel");
+    auto& h = tpl->Root().AddComponent<PassesHandles>();
+    h.child = &wheel;
+    h.list.assign(9, Ref<Entity>(&wheel));
+    for (int i = 0; i < 3; ++i) {
+        Entity& copy = engine.Spawn(*tpl, Vector3::Zero(), Quaternion::Identity());
+        auto* hc = copy.GetComponent<PassesHandles>();
+        ASSERT_NE(hc, nullptr);
+        EXPECT_EQ(hc->child.Get(), copy.FindChild("Wheel"));
+        ASSERT_EQ(hc->list.size(), 9u);
+        for (const Ref<Entity>& r : hc->list) EXPECT_EQ(r.Get(), copy.FindChild("Wheel"));
+    }
+}
+
 TEST_F(EngineTest, RunTimeListenersAreRemovedSceneListenersStay) {
     Event<int> ev;
     int scene = 0, runtime = 0;
