@@ -5,6 +5,7 @@
 #include "economy/AssetsManagers.h"
 #include "platform/app/LocalClock.h"
 #include "platform/core/Random.h"
+#include "platform/core/Require.h"
 #include "platform/ui/Text.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -40,7 +41,7 @@ void DailyRewards::OnStart() {
 }
 
 void DailyRewards::GameStartsFirstTime() {
-    if (!StartingReward) throw std::runtime_error("DailyRewards: StartingReward is not set");
+    Require(StartingReward, "DailyRewards", "StartingReward");
     StartingReward->SetActive(true);
 }
 
@@ -70,11 +71,9 @@ void DailyRewards::GenerateReward() {
         throw std::out_of_range("DailyRewards: AssetsIcons has no icon " + std::to_string(icon) +
                                 " (" + std::to_string(AssetsIcons.size()) + " set)");
     const std::shared_ptr<Sprite>& sprite = AssetsIcons[icon];
-    if (!DailyRewardPopupIcon)
-        throw std::runtime_error("DailyRewards: DailyRewardPopupIcon is not set");
-    if (!RewardObject) throw std::runtime_error("DailyRewards: RewardObject is not set");
-    if (!DailyRewardsObject)
-        throw std::runtime_error("DailyRewards: DailyRewardsObject is not set");
+    Require(DailyRewardPopupIcon, "DailyRewards", "DailyRewardPopupIcon");
+    Require(RewardObject, "DailyRewards", "RewardObject");
+    Require(DailyRewardsObject, "DailyRewards", "DailyRewardsObject");
     DailyRewardPopupIcon->sprite = sprite;
     // The popup is still hidden here, so the label is looked for among inactive entities too.
     Text* heading = RewardObject->GetComponentInChildren<Text>(true);

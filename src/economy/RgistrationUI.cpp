@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "economy/RegistrationManager.h"
+#include "platform/core/Require.h"
 
 namespace sd {
 
@@ -31,13 +32,13 @@ void RgistrationUI::OnStart() {
 void RgistrationUI::RegisterUser() { ChangeUsername(); }
 
 void RgistrationUI::ChangeUsername() {
-    if (!nameInput) throw std::runtime_error("RgistrationUI: nameInput is not set");
+    Require(nameInput, "RgistrationUI", "nameInput");
     const std::string text = nameInput->GetText();
     if (CharacterCount(text) < kMinNameLength) {
         SetError(kInvalidNameMessage);
         return;
     }
-    if (!AvatarGroup) throw std::runtime_error("RgistrationUI: AvatarGroup is not set");
+    Require(AvatarGroup, "RgistrationUI", "AvatarGroup");
     RegistrationManager::RegisterUser(text, AvatarGroup->CurrentIndex);
     SetError("");
     Fader().FadeOut();
@@ -45,7 +46,7 @@ void RgistrationUI::ChangeUsername() {
 
 void RgistrationUI::ShowRegistrationUI() {
     Fader().FadeIn();
-    if (!nameInput) throw std::runtime_error("RgistrationUI: nameInput is not set");
+    Require(nameInput, "RgistrationUI", "nameInput");
     nameInput->SetText(RegistrationManager::CurrentUserName());
 }
 
@@ -64,7 +65,7 @@ void RgistrationUI::ShowProfile(const std::string& name) {
 }
 
 void RgistrationUI::SetError(const std::string& message) {
-    if (!errorText) throw std::runtime_error("RgistrationUI: errorText is not set");
+    Require(errorText, "RgistrationUI", "errorText");
     errorText->text = message;
     errorText->GetEntity().SetActive(!message.empty());
 }

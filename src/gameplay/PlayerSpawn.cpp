@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Require.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -60,7 +61,7 @@ void PlayerSpawn::TrackGenerated(Vector3 position, Quaternion rotation) {
     Engine& engine = Engine::Current();
     playerCar = &engine.Spawn(*CarsTemplates[index], position, rotation);
 
-    if (!CameraObject) throw std::runtime_error("PlayerSpawn: CameraObject is not set");
+    Require(CameraObject, "PlayerSpawn", "CameraObject");
     Entity& rig = engine.Spawn(*CameraObject, position - Vector3(0, 0, kCameraBack), rotation);
     ChaseCamera* camera = rig.GetComponentInChildren<ChaseCamera>(true);
     if (!camera)

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/Require.h"
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -21,12 +22,12 @@ std::string CarsSelection::LockNote(int carLockLevel) {
 }
 
 Levels& CarsSelection::Data() const {
-    if (!LevelsData) throw std::runtime_error("CarsSelection: LevelsData is not set");
+    Require(LevelsData, "CarsSelection", "LevelsData");
     return *LevelsData;
 }
 
 Button& CarsSelection::StartButtonComponent() const {
-    if (!startBtn) throw std::runtime_error("CarsSelection: startBtn is not set");
+    Require(startBtn, "CarsSelection", "startBtn");
     Button* button = startBtn->GetComponent<Button>();
     if (!button)
         throw std::runtime_error("CarsSelection: start button entity '" + startBtn->name +
@@ -71,7 +72,7 @@ void CarsSelection::ChangeCar() {
                                 ")");
     const bool locked = data.CarLocks[index];
     StartButtonComponent().interactable = !locked;
-    if (!statusText) throw std::runtime_error("CarsSelection: statusText is not set");
+    Require(statusText, "CarsSelection", "statusText");
     if (locked) {
         statusText->text = LockNote(data.CarsLocksLevels.at(index));
     } else {
@@ -87,7 +88,7 @@ void CarsSelection::ChangeCar() {
     if (!car)
         throw std::runtime_error("CarsSelection: car template " + std::to_string(current) +
                                  " is empty");
-    if (!SpawnPoint) throw std::runtime_error("CarsSelection: SpawnPoint is not set");
+    Require(SpawnPoint, "CarsSelection", "SpawnPoint");
     const Transform& spot = SpawnPoint->GetTransform();
     LastCar = &Engine::Current().Spawn(*car, spot.Position(), spot.Rotation());
 }
@@ -101,7 +102,7 @@ void CarsSelection::StartButton() {
 
 Routine CarsSelection::LoadGame() {
     co_await Wait(kStartDelay);
-    if (!SceneLoader) throw std::runtime_error("CarsSelection: SceneLoader is not set");
+    Require(SceneLoader, "CarsSelection", "SceneLoader");
     SceneLoader->LoadLevelAsync(kGameScene);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/Extensions.h"
+#include "platform/core/Require.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "progress/PrefKeysManager.h"
@@ -52,7 +53,7 @@ void LevelSelection::ShowAd() const { Log::Info("Show Ad Clicked"); }
 // ---------------------------------------------------------------- LevelsUiManager
 
 Levels& LevelsUiManager::Data() const {
-    if (!LevelsData) throw std::runtime_error("LevelsUiManager: LevelsData is not set");
+    Require(LevelsData, "LevelsUiManager", "LevelsData");
     return *LevelsData;
 }
 
@@ -118,10 +119,10 @@ void LevelsUiManager::GenerateLevels(int mode) {
 }
 
 void LevelsUiManager::OnLevelChange(int index, bool locked) {
-    if (!infoText) throw std::runtime_error("LevelsUiManager: infoText is not set");
+    Require(infoText, "LevelsUiManager", "infoText");
     infoText->text = "<size=\"150\">" + std::to_string(index + 1) + "/</size>" +
                      std::to_string(Data().LevelsPerMode);
-    if (!playBtn) throw std::runtime_error("LevelsUiManager: playBtn is not set");
+    Require(playBtn, "LevelsUiManager", "playBtn");
     Button* play = playBtn->GetComponent<Button>();
     if (!play)
         throw std::runtime_error("LevelsUiManager: play button entity '" + playBtn->name +

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/app/Input.h"
+#include "platform/core/Require.h"
 #include "ui/MusicPlayer.h"
 
 namespace sd {
@@ -11,7 +12,7 @@ void MainMenu::OnStart() { MusicPlayer::SetMusicVolume(kMenuMusicVolume); }
 
 void MainMenu::OnUpdate() {
     if (!Input::GetBackKeyDown()) return;
-    if (!exitPopup) throw std::runtime_error("MainMenu: exitPopup is not set");
+    Require(exitPopup, "MainMenu", "exitPopup");
     exitPopup->SetActive(!exitPopup->ActiveSelf());
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Require.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
@@ -17,7 +18,7 @@ bool IsStoredUnlocked(int level, int mode) {
 }  // namespace
 
 Levels& ModesSelection::Data() const {
-    if (!LevelsData) throw std::runtime_error("ModesSelection: LevelsData is not set");
+    Require(LevelsData, "ModesSelection", "LevelsData");
     return *LevelsData;
 }
 
@@ -30,16 +31,16 @@ void ModesSelection::SetUsable(bool talented, bool skilled) {
 
 void ModesSelection::OnEnable() {
     const Levels& data = Data();
-    if (!ModesScreen) throw std::runtime_error("ModesSelection: ModesScreen is not set");
+    Require(ModesScreen, "ModesSelection", "ModesScreen");
     ModesScreen->SetActive(true);
     switch (data.UnlockModesCondition()) {
         case UnlockModesConditions::FIRST_LEVEL_UNLOCKED:
             SetUsable(true, true);
-            if (!NoteText) throw std::runtime_error("ModesSelection: NoteText is not set");
+            Require(NoteText, "ModesSelection", "NoteText");
             NoteText->GetEntity().SetActive(false);
             break;
         case UnlockModesConditions::LEVEL_REACHED_TO:
-            if (!NoteText) throw std::runtime_error("ModesSelection: NoteText is not set");
+            Require(NoteText, "ModesSelection", "NoteText");
             NoteText->text = "complete the level " + std::to_string(data.LevelReachedTo) +
                              " to unlock next mode";
             // Reaching the level of a mode (its lock flag stored unlocked) opens the next mode.
