@@ -1,5 +1,4 @@
 // The game executable: runs the scene build list in a window, or headless.
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Cli.h"
 #include "drive/AutopilotCommand.h"
 #include "drive/WindowRun.h"
 #include "platform/app/AppServices.h"
@@ -46,13 +46,14 @@ constexpr const char* kUsage =
     "  validate ...    play every level with the autopilot (drive validate --help)\n";
 
 bool ParseNumber(std::string_view text, long long& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size();
+    auto v = sd::cli::ParseWhole<long long>(text);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 int BadUsage(const std::string& message) {
     std::fprintf(stderr, "drive: %s\n(see drive --help)\n", message.c_str());
-    return 2;
+    return sd::cli::ExitUsage;
 }
 
 }  // namespace
@@ -79,10 +80,10 @@ int main(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return sd::cli::ExitOk;
         } else if (arg == "--version") {
             std::printf("drive %s\n", SD_VERSION);
-            return 0;
+            return sd::cli::ExitOk;
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--screenshot") {
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
                       engine.ActiveSceneName() + "'");
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "drive: %s\n", ex.what());
-        return 1;
+        return sd::cli::ExitError;
     }
-    return 0;
+    return sd::cli::ExitOk;
 }

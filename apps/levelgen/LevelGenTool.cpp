@@ -1,6 +1,5 @@
 #include "levelgen/LevelGenTool.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "common/Cli.h"
 #include "gameplay/GameManager.h"
 #include "levelgen/LevelComposer.h"
 #include "levelgen/LevelMeshes.h"
@@ -48,23 +48,12 @@ constexpr const char* kUsage =
     "The same repository gives the same files byte for byte.\n"
     "Exit codes: 0 ok, 1 error, 2 bad usage.\n";
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using cli::UsageError;
 
 struct Options {
     std::optional<fs::path> out, dta, data;
     std::optional<int> level, size;
 };
-
-int ParseInt(const std::string& text, const std::string& what) {
-    int value = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
-        throw UsageError(what + " must be a whole number, got \"" + text + "\"");
-    return value;
-}
 
 Options ParseOptions(const std::vector<std::string>& args, const std::set<std::string>& allowed) {
     Options o;
@@ -78,8 +67,8 @@ Options ParseOptions(const std::vector<std::string>& args, const std::set<std::s
         if (a == "--out") o.out = v;
         if (a == "--dta") o.dta = v;
         if (a == "--data") o.data = v;
-        if (a == "--level") o.level = ParseInt(v, a);
-        if (a == "--size") o.size = ParseInt(v, a);
+        if (a == "--level") o.level = cli::ParseWholeOrThrow<int>(v, a);
+        if (a == "--size") o.size = cli::ParseWholeOrThrow<int>(v, a);
     }
     return o;
 }
@@ -213,11 +202,11 @@ constexpr Command kCommands[] = {
 int RunLevelGenTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << kUsage;
-        return 2;
+        return cli::ExitUsage;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         out << kUsage;
-        return 0;
+        return cli::ExitOk;
     }
     for (const Command& command : kCommands) {
         if (args[0] != command.name) continue;
@@ -225,27 +214,27 @@ int RunLevelGenTool(const std::vector<std::string>& args, std::ostream& out, std
         for (const std::string& a : rest) {
             if (a == "--help" || a == "-h") {
                 out << kUsage;
-                return 0;
+                return cli::ExitOk;
             }
         }
         // The builder's information lines would bury the output.
         const bool wasEnabled = Log::StderrEnabled();
         Log::SetStderrEnabled(false);
-        int code = 1;
+        int code = cli::ExitError;
         try {
             code = command.run(rest, out, err);
         } catch (const UsageError& e) {
             err << "levelgen " << command.name << ": " << e.what() << "\n" << kUsage;
-            code = 2;
+            code = cli::ExitUsage;
         } catch (const std::exception& e) {
             err << "levelgen " << command.name << ": " << e.what() << "\n";
-            code = 1;
+            code = cli::ExitError;
         }
         Log::SetStderrEnabled(wasEnabled);
         return code;
     }
     err << "levelgen: unknown command \"" << args[0] << "\"\n" << kUsage;
-    return 2;
+    return cli::ExitUsage;
 }
 
 }  // namespace sd
