@@ -3,40 +3,18 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/EngineInternal.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 
 namespace sd {
 namespace {
 
-constexpr double kTimeEpsilon = 1e-5;  // seconds; float frame times never sum exactly
 constexpr int kMaxFixedStepsPerFrame = 8;
 enum { kUpdateList = 0, kLateList = 1, kFixedList = 2 };
 constexpr uint32_t kListBits[3] = {kCallsUpdate, kCallsLateUpdate, kCallsFixedUpdate};
 
 }  // namespace
-
-struct Engine::DelayedCall {
-    uint64_t id;
-    Ref<Component> owner;
-    std::string name;
-    double due;
-    float period;  // negative: once
-    std::function<void()> fn;
-    bool cancelled = false;
-};
-
-struct Engine::TimedDestroy {
-    double due;
-    Ref<Entity> entity;
-    Ref<Component> component;
-};
-
-struct Engine::PendingLoad {
-    int buildIndex;
-    LoadMode mode;
-    std::shared_ptr<SceneLoad> op;
-};
 
 Engine::Engine() {
     templates_ = std::make_unique<Scene>(nullptr, Scene::Kind::Templates, -1, "Templates");
@@ -335,144 +313,6 @@ void Engine::RunDelayedCalls() {
                  calls_.end());
 }
 
-// ---------------------------------------------------------------- routines
-
-void NotifyRoutineFinished(RoutineState* state) noexcept {
-    if (Engine::HasCurrent()) Engine::Current().OnRoutineFinished(state);
-}
-
-void Engine::StartRoutineNow(RoutineState* s, std::coroutine_handle<> top) { Resume(s, top); }
-
-void Engine::Resume(RoutineState* s, std::coroutine_handle<> leaf) {
-    runningStack_.push_back(s);
-    leaf.resume();
-    runningStack_.pop_back();
-    if (!finished_.empty() || !stoppedWhileRunning_.empty()) AfterResume();
-}
-
-void Engine::AfterResume() {
-    auto isRunning = [&](RoutineState* s) {
-        return std::find(runningStack_.begin(), runningStack_.end(), s) != runningStack_.end();
-    };
-    for (size_t i = 0; i < stoppedWhileRunning_.size();) {
-        RoutineState* s = stoppedWhileRunning_[i];
-        if (isRunning(s)) {
-            ++i;
-            continue;
-        }
-        stoppedWhileRunning_.erase(stoppedWhileRunning_.begin() + i);
-        // It may have waited again after being stopped.
-        DropWaiters([s](const RoutineWaiter& w) { return w.State() == s; });
-        s->DestroyFrame();
-        std::erase(finished_, s);
-    }
-    for (size_t i = 0; i < finished_.size();) {
-        RoutineState* s = finished_[i];
-        if (isRunning(s)) {
-            ++i;
-            continue;
-        }
-        finished_.erase(finished_.begin() + i);
-        RoutineHandle keep(s);
-        if (s->error) {
-            try {
-                std::rethrow_exception(s->error);
-            } catch (const std::exception& ex) {
-                Component* owner = s->owner.Get();
-                Log::Error(std::string(owner ? owner->TypeName() : "routine") + ": " + ex.what());
-            } catch (...) {
-                Log::Error("routine: unknown error");
-            }
-        }
-        s->DestroyFrame();
-        if (Component* owner = s->owner.Get()) std::erase(owner->routines_, keep);
-    }
-}
-
-void Engine::DropWaiters(const std::function<bool(const RoutineWaiter&)>& match) {
-    for (int k = 0; k < 3; ++k) {
-        // Erase by hand: the entries before `ready` are counted.
-        auto& list = queues_.lists[k];
-        size_t out = 0, ready = 0;
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (match(list[i])) continue;
-            if (i < queues_.ready[k]) ++ready;
-            list[out++] = list[i];
-        }
-        list.resize(out);
-        queues_.ready[k] = std::min(queues_.ready[k], ready);
-    }
-    for (auto& list : spare_) std::erase_if(list, match);  // those kept back by a running pass
-    if (batch_) {
-        // Entries of the list being resumed are blanked, not erased: the resume loop holds its
-        // place.
-        for (RoutineWaiter& w : *batch_)
-            if (w.leaf && match(w)) w.leaf = {};
-    }
-}
-
-void Engine::StopRoutines(Component& owner, RoutineState* one, std::vector<RoutineHandle>* all) {
-    auto stop = [&](RoutineState* s) {
-        if (s->stopped || s->done) return;
-        s->stopped = true;
-        if (std::find(runningStack_.begin(), runningStack_.end(), s) != runningStack_.end()) {
-            stoppedWhileRunning_.push_back(s);
-        } else {
-            s->DestroyFrame();
-        }
-    };
-    // Wait records reach their state through the frame: drop them before any frame goes.
-    if (one) {
-        DropWaiters([one](const RoutineWaiter& w) { return w.State() == one; });
-        stop(one);
-        return;
-    }
-    Component* c = &owner;
-    DropWaiters([c](const RoutineWaiter& w) { return w.State()->owner.Get() == c; });
-    for (auto& r : *all) stop(r.get());
-    // States stopped while running stay referenced until their resume returns.
-    for (auto& r : *all)
-        if (r->stopped && !r->top) std::erase(finished_, r.get());
-}
-
-void Engine::RunRoutines(RoutineWait kind) {
-    int k = kind == RoutineWait::Seconds ? 0 : kind == RoutineWait::NextFrame ? 1 : 2;
-    std::vector<RoutineWaiter>& lists = queues_.lists[k];
-    if (lists.empty()) return;
-    // The pass walks `batch`; waits begun meanwhile go to the emptied list, those not yet due to
-    // `keep`. Swapping keeps every vector's capacity from frame to frame.
-    std::vector<RoutineWaiter> batch;
-    batch.swap(lists);
-    lists.swap(resumeBuffer_[k]);
-    lists.clear();
-    std::vector<RoutineWaiter>& keep = spare_[k];
-    keep.clear();
-    batch_ = &batch;
-    const double now = gameTime_ + kTimeEpsilon;
-    // Waits begun in this frame are due in a later one; end-of-frame waits are due now.
-    const size_t ready = kind == RoutineWait::EndOfFrame ? batch.size() : queues_.ready[k];
-    queues_.ready[k] = 0;
-    for (size_t i = 0, n = batch.size(); i < n; ++i) {
-        RoutineWaiter& w = batch[i];
-        if (!w.leaf) continue;
-        if (i < ready && (k != 0 || now >= w.wakeTime)) {
-            Routine::Handle leaf = w.leaf;
-            w.leaf = {};
-            Resume(leaf.promise().state, leaf);
-        } else {
-            keep.push_back(w);
-        }
-    }
-    batch_ = nullptr;
-    if (!keep.empty()) {
-        keep.insert(keep.end(), lists.begin(), lists.end());
-        lists.swap(keep);
-        keep.clear();
-    }
-    batch.clear();
-    resumeBuffer_[k].swap(batch);
-}
-
 // ---------------------------------------------------------------- destruction
 
 void Engine::Destroy(Entity& e) {
@@ -602,130 +442,6 @@ void Engine::TearDownAll() {
         if (Component* c = ref.Get(); c && c->created_)
             Guard(c->TypeName(), [&] { c->OnDestroy(); });
     }
-}
-
-// ---------------------------------------------------------------- scenes
-
-int Engine::SceneIndexOf(const std::string& name) const {
-    for (size_t i = 0; i < buildList_.size(); ++i)
-        if (buildList_[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
-void Engine::CheckIndex(int buildIndex) const {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        throw std::out_of_range("no scene number " + std::to_string(buildIndex) +
-                                " in the build list (it has " + std::to_string(buildList_.size()) +
-                                ")");
-    }
-}
-
-namespace {
-int RequireName(const Engine& e, const std::string& name) {
-    int i = e.SceneIndexOf(name);
-    if (i < 0) throw std::out_of_range("no scene named '" + name + "' in the build list");
-    return i;
-}
-}  // namespace
-
-void Engine::LoadScene(int buildIndex, LoadMode mode) {
-    CheckIndex(buildIndex);
-    pendingLoads_.push_back(PendingLoad{buildIndex, mode, nullptr});
-}
-
-void Engine::LoadScene(const std::string& name, LoadMode mode) {
-    LoadScene(RequireName(*this, name), mode);
-}
-
-std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(int buildIndex, LoadMode mode) {
-    CheckIndex(buildIndex);
-    auto op = std::make_shared<SceneLoad>();
-    op->buildIndex_ = buildIndex;
-    op->mode_ = mode;
-    pendingLoads_.push_back(PendingLoad{buildIndex, mode, op});
-    return op;
-}
-
-std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(const std::string& name, LoadMode mode) {
-    return LoadSceneInBackground(RequireName(*this, name), mode);
-}
-
-void Engine::RunSceneLoads() {
-    if (pendingLoads_.empty()) return;
-    std::vector<PendingLoad> loads = std::move(pendingLoads_);
-    pendingLoads_.clear();
-    std::vector<PendingLoad> keep;
-    for (PendingLoad& load : loads) {
-        if (load.op) {
-            // The first frame end reads the scene in; activation waits until it is allowed.
-            if (load.op->framesSeen_++ == 0) load.op->progress_ = 0.9f;
-            if (!load.op->allowActivation_ || load.op->framesSeen_ < 1) {
-                keep.push_back(load);
-                continue;
-            }
-            BuildScene(load.buildIndex, load.mode);
-            load.op->progress_ = 1.0f;
-            load.op->done_ = true;
-        } else {
-            BuildScene(load.buildIndex, load.mode);
-        }
-    }
-    keep.insert(keep.end(), pendingLoads_.begin(), pendingLoads_.end());
-    pendingLoads_ = std::move(keep);
-}
-
-Scene& Engine::LoadSceneNow(int buildIndex, LoadMode mode) {
-    CheckIndex(buildIndex);
-    return BuildScene(buildIndex, mode);
-}
-
-void Engine::UnloadScene(Scene& s) {
-    std::vector<Ref<Entity>> roots(s.roots_.begin(), s.roots_.end());
-    for (auto& r : roots)
-        if (Entity* e = r.Get()) DestroyEntityNow(*e);
-    if (activeScene_ == &s) activeScene_ = nullptr;
-    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
-                                 [&](const std::unique_ptr<Scene>& p) { return p.get() == &s; }),
-                  scenes_.end());
-}
-
-Scene& Engine::BuildScene(int buildIndex, LoadMode mode) {
-    if (mode == LoadMode::Single) {
-        std::vector<Scene*> old;
-        for (auto& s : scenes_)
-            if (s.get() != keptAlive_) old.push_back(s.get());
-        for (Scene* s : old) UnloadScene(*s);
-        // Background loads of the old scenes' callers stay queued; their owners may be gone.
-    }
-    const SceneEntry& entry = buildList_[buildIndex];
-    scenes_.push_back(std::make_unique<Scene>(this, Scene::Kind::Loaded, buildIndex, entry.name));
-    Scene& scene = *scenes_.back();
-    if (mode == LoadMode::Single || !activeScene_) activeScene_ = &scene;
-    scene.building_ = true;
-    if (entry.build) Guard(("building scene " + entry.name).c_str(), [&] { entry.build(scene); });
-    scene.building_ = false;
-    std::vector<Ref<Entity>> roots(scene.roots_.begin(), scene.roots_.end());
-    for (auto& r : roots)
-        if (Entity* e = r.Get()) ActivateTree(*e);
-    return scene;
-}
-
-Scene& Engine::CreateScene(const std::string& name) {
-    scenes_.push_back(std::make_unique<Scene>(this, Scene::Kind::Loaded, -1, name));
-    Scene& scene = *scenes_.back();
-    if (!activeScene_) activeScene_ = &scene;
-    return scene;
-}
-
-int Engine::ActiveSceneIndex() const { return activeScene_ ? activeScene_->BuildIndex() : -1; }
-
-std::string Engine::ActiveSceneName() const {
-    return activeScene_ ? activeScene_->Name() : std::string();
-}
-
-void Engine::KeepAlive(Entity& entity) {
-    Entity& root = entity.GetTransform().Root().GetEntity();
-    root.MoveToScene(keptAlive_);
 }
 
 // ---------------------------------------------------------------- entities

@@ -27,6 +27,11 @@ struct BodyLink {
     Rigidbody* rigidbody = nullptr;  // a rigid body's compound of colliders
 };
 
+// The collider behind a contact or ray hit on `obj`; `childIndex` picks a compound's child.
+Collider* ColliderOf(const btCollisionObject* obj, int childIndex);
+// The rigid body that `obj` (or `collider`, when `obj` is the collider's own) belongs to.
+Rigidbody* RigidbodyOf(const btCollisionObject* obj, Collider* collider);
+
 // Run-time state; a copied component starts with a fresh one.
 struct ColliderState {
     PhysicsWorld* world = nullptr;  // the engine's service: outlives every collider
