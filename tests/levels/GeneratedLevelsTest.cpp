@@ -127,6 +127,25 @@ TEST(GeneratedLevelsTest, EveryLevelHasItsSpawnFinishWaypointsAndTrafficPoints) 
             EXPECT_LE(Vec((*Child(*traffic, "TrafficSpawnSlow"))["position"]).z, 0);
             EXPECT_GT(Vec((*Child(*traffic, "TrafficSpawnFast"))["position"]).z, 0);
         }
+        // Scenery beside the road, and the many static pieces marked for combining.
+        const SceneJson* scenery = Child(root, "Scenery");
+        ASSERT_NE(scenery, nullptr);
+        int trees = 0, rocks = 0, buildings = 0;
+        for (const SceneJson& e : (*scenery)["children"]) {
+            const std::string name = e["name"];
+            trees += name.starts_with("Tree_") && name.ends_with("_Trunk");
+            rocks += name.starts_with("Rock_");
+            buildings += name.starts_with("Building_");
+        }
+        EXPECT_GE(trees, 10);
+        EXPECT_GE(rocks, 2);
+        EXPECT_GE(buildings, 1);
+        for (const char* group : {"Ground", "Scenery", "Markings"}) {
+            SCOPED_TRACE(group);
+            ASSERT_NE(Child(root, group), nullptr);
+            EXPECT_TRUE(Has(*Child(root, group), "XCombine"));
+        }
+        EXPECT_GT((*Child(root, "Ground"))["children"].size(), 4u) << "grass around the road";
         EXPECT_LT(c.entities, 2500);  // cheap to draw before combining
     }
 }
