@@ -54,15 +54,17 @@ AudioClipRef DecodeWav(std::span<const uint8_t> b, const std::string& clipName) 
     clip->name = clipName;
     clip->channels = channels;
     clip->sampleRate = rate;
-    size_t bytesPerSample = bits / 8;
-    size_t count = dataSize / bytesPerSample;
+    const size_t bytesPerSample = bits / 8;
+    // A trailing part of a frame is dropped: players read whole frames.
+    const size_t count = dataSize / bytesPerSample / static_cast<size_t>(channels) *
+                         static_cast<size_t>(channels);
     clip->samples.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = data + i * bytesPerSample;
         clip->samples.push_back(bits == 8 ? (p[0] - 128) / 128.0f
                                           : static_cast<int16_t>(U16(p)) / 32768.0f);
     }
-    const size_t frames = count / channels;  // whole frames: count is a multiple of channels
+    const size_t frames = count / static_cast<size_t>(channels);
     clip->duration = static_cast<float>(frames) / static_cast<float>(rate);
     return clip;
 }

@@ -309,6 +309,18 @@ TEST_F(PackagedMediaTest, EverySoundLoadsCleanAndLoopsWithoutAClick) {
     EXPECT_LT(loudestMusic, quietestEffect) << "the music must sit under the effects";
 }
 
+TEST_F(PackagedMediaTest, WavDataEndingPartWayThroughAFrameKeepsWholeFrames) {
+    // Stereo 8-bit with 5 data bytes: two whole frames and half of a third.
+    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 41, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
+                                0x44, 0xac, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 8, 0,
+                                'd', 'a', 't', 'a', 5, 0, 0, 0, 128, 255, 0, 128, 200};
+    const AudioClipRef clip = DecodeWav(wav, "Audio/Odd");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->samples.size(), 4u);
+}
+
 TEST_F(PackagedMediaTest, BrokenOggNamesTheClip) {
     const uint8_t notOgg[] = {'O', 'g', 'g', 'S', 0, 1, 2, 3};
     EXPECT_THROW(DecodeOgg(notOgg, "Audio/Broken"), std::runtime_error);
