@@ -97,6 +97,12 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
         });
     }
 
+    const float panelHeight = 4 * kRowHeight + 2 * Margin - Gap;
+    Text& tiltNote = MakeLabel(screen, "TiltNote", "", BodySize, TextOnPrimary, true);
+    Place(tiltNote.GetEntity(), Center, {900, 40}, {0, -30 - panelHeight / 2 - Gap - 20});
+    tiltNote.SetEnabled(false);
+    view.tiltNote = &tiltNote;
+
     Ref<MenuNavigator> nav(&menu.navigator);
     back.onClick.AddSceneListener([nav] {
         if (nav) nav->Back();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/input/GameInput.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/PrefKeysManager.h"
@@ -57,6 +58,11 @@ void SettingsView::OnEnable() {
 void SettingsView::OnUpdate() {
     Highlight(volumeButtons, volumeStep);
     Highlight(controlButtons, controlType);
+    if (Text* note = tiltNote.Get()) {
+        // Tilt needs a motion sensor; say what steers when there is none.
+        note->SetEnabled(controlType == 2);
+        note->text = GameInput::Get().TiltSourceDescription();
+    }
     for (const Ref<ToggleButtonControl>& toggle : switches) {
         if (!toggle) continue;
         if (Entity* label = toggle->GetEntity().FindChild("Label"))

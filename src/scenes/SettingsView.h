@@ -3,6 +3,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "ui/ToggleButtonControl.h"
 
 namespace sd {
@@ -20,6 +21,7 @@ public:
     std::vector<Ref<Button>>
         controlButtons;  // by steering control index (0 wheel, 1 buttons, 2 tilt)
     std::vector<Ref<ToggleButtonControl>> switches;
+    Ref<Text> tiltNote;  // shown while tilt is chosen: where its steering comes from
 
     void SetVolumeStep(int step);
     void SetControlType(int type);

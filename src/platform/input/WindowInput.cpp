@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/GameInput.h"
 #include "platform/input/InputBindings.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiPointerInput.h"
@@ -70,6 +71,14 @@ Vector2 WindowInput::MouseToScreen(int x, int y) const {
     const float sy = static_cast<float>(pixels_.height) / static_cast<float>(points_.height);
     return {(static_cast<float>(x) + 0.5f) * sx,
             static_cast<float>(pixels_.height) - (static_cast<float>(y) + 0.5f) * sy};
+}
+
+SDL_Rect WindowInput::ToWindowRect(const UiRect& screen) const {
+    const float sx = static_cast<float>(points_.width) / static_cast<float>(pixels_.width);
+    const float sy = static_cast<float>(points_.height) / static_cast<float>(pixels_.height);
+    return {static_cast<int>(screen.x * sx),
+            static_cast<int>((static_cast<float>(pixels_.height) - screen.y - screen.height) * sy),
+            static_cast<int>(screen.width * sx), static_cast<int>(screen.height * sy)};
 }
 
 Vector2 WindowInput::TouchToScreen(float x, float y) const {
@@ -214,9 +223,13 @@ void WindowInput::OnInput() {
             if (input.Pressed(InputAction::Submit)) UiNavigation::Submit();
         }
     }
-    const bool wantText = UiTextInput::Focused() != nullptr;
+    InputField* field = UiTextInput::Focused();
+    const bool wantText = field != nullptr;
     if (window_ && wantText != textInputOn_) {
         if (wantText) {
+            // An input method's candidate window opens next to the field, not over it.
+            SDL_Rect near = ToWindowRect(ScreenRectOf(field->GetEntity()));
+            SDL_SetTextInputRect(&near);
             SDL_StartTextInput();
         } else {
             SDL_StopTextInput();

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/window/Window.h"
 
 namespace sd {
@@ -32,6 +33,8 @@ public:
     void SetSizes(PixelSize points, PixelSize pixels);
     // A mouse position (window points, y down) in interface screen pixels (y up).
     Vector2 MouseToScreen(int x, int y) const;
+    // A screen rectangle (pixels, y up) in window points (y down).
+    SDL_Rect ToWindowRect(const UiRect& screen) const;
     // A touch position (fractions of the window, y down) in interface screen pixels.
     Vector2 TouchToScreen(float x, float y) const;
 

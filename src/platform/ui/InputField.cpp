@@ -1,6 +1,5 @@
 #include "platform/ui/InputField.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/UiReach.h"
@@ -104,13 +103,6 @@ bool InputField::Append(const std::string& typed) {
     const std::string allowed = Allowed(contentType, text_, typed);
     if (!allowed.empty()) SetText(text_ + allowed);
     return true;
-}
-
-bool InputField::CaretVisible() const {
-    if (!focused_ || !IsUsable()) return false;
-    constexpr double kHalfPeriod = 0.53;  // seconds on, then off
-    const double since = Engine::Current().RealTime() - focusedAt_;
-    return static_cast<long long>(since / kHalfPeriod) % 2 == 0;
 }
 
 bool InputField::DeleteBackward() {

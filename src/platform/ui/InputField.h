@@ -44,12 +44,9 @@ public:
                                const std::string& typed);
     bool IsUsable() const;
 
-    // Has the keyboard: typing goes here (UiTextInput.h). A tap on a usable field takes it.
+    // Has the keyboard: typing goes here (UiTextInput.h), and the caret shows after the last
+    // character. A tap on a usable field takes it.
     bool IsFocused() const { return focused_; }
-    // The caret sits after the last character; it blinks while the field has the keyboard
-    // (shown from the moment it takes it, so a tap shows it at once).
-    bool CaretVisible() const;
-    size_t CaretByte() const { return text_.size(); }
     void OnPointerEvent(const PointerEvent& event) override;
     void OnDisable() override;
 
@@ -58,7 +55,6 @@ private:
     friend class UiTextInput;
     std::string text_;
     bool focused_ = false;
-    double focusedAt_ = 0;  // real time of taking the keyboard
 };
 
 }  // namespace sd

@@ -1,7 +1,6 @@
 #include "platform/ui/UiTextInput.h"
 
 #include "platform/app/EngineLocal.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/InputField.h"
 
 namespace sd {
@@ -31,7 +30,6 @@ void UiTextInput::Focus(InputField& field) {
     if (Live() == &field) return;
     EndEdit();
     field.focused_ = true;
-    field.focusedAt_ = Engine::Current().RealTime();
     FocusRef() = &field;
 }
 

@@ -289,7 +289,7 @@ TEST_F(TextInputTest, TapFocusesTypingAppendsAndEnterEndsTheEdit) {
     EXPECT_FALSE(UiTextInput::Type("x"));  // no field has the keyboard
     Tap({500, 320});
     ASSERT_EQ(UiTextInput::Focused(), field);
-    EXPECT_TRUE(field->CaretVisible());
+    EXPECT_TRUE(field->IsFocused());
     field->maxCharacters = 5;
     UiTextInput::Type("R\xC3\xA9");  // "Ré"
     UiTextInput::Type("der");
@@ -305,7 +305,7 @@ TEST_F(TextInputTest, TapFocusesTypingAppendsAndEnterEndsTheEdit) {
     EXPECT_TRUE(UiTextInput::Submit());
     EXPECT_EQ(ended, std::vector<std::string>{"R"});
     EXPECT_EQ(UiTextInput::Focused(), nullptr);
-    EXPECT_FALSE(field->CaretVisible());
+    EXPECT_FALSE(field->IsFocused());
 
     // A tap elsewhere also ends it; a field hidden mid-edit just lets go.
     Tap({500, 320});

@@ -1,0 +1,94 @@
+// The menu as a player with a mouse or only a keyboard meets it: taps land where the buttons
+// are drawn, and what lies behind a popup cannot be reached.
+#include <gtest/gtest.h>
+
+#include "economy/AssetsManagers.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiNavigation.h"
+#include "platform/ui/UiPointerInput.h"
+#include "platform/ui/UiTextInput.h"
+#include "scenes/MenuSceneFixture.h"
+#include "scenes/ScreenNames.h"
+
+namespace sd {
+namespace {
+
+namespace N = ScreenNames;
+
+class MenuPointerTest : public testing::MenuSceneTest {
+protected:
+    // A mouse click in the middle of the named entity as drawn, then a frame.
+    void Click(const std::string& name) {
+        Entity* e = Find(name);
+        ASSERT_TRUE(e) << name;
+        const Vector2 at = ScreenRectOf(*e).Center();
+        UiPointer::Down(UiPointer::kMouse, at);
+        UiPointer::Up(UiPointer::kMouse, at);
+        engine.StepFrame();
+    }
+    std::string SelectedName() {
+        Component* c = UiNavigation::Selected();
+        return c ? c->GetEntity().name : "<none>";
+    }
+};
+
+TEST_F(MenuPointerTest, FirstStartByMouseClicksOnly) {
+    OpenMenu();
+    Seconds(0.5f);
+    // The registration panel is over the main menu: Play behind it cannot be clicked.
+    Click(N::PlayButton);
+    EXPECT_FALSE(Shown(N::ModesScreen));
+
+    Click(N::NameInput);
+    ASSERT_EQ(UiTextInput::Focused(), Find(N::NameInput)->GetComponent<InputField>());
+    UiTextInput::Type("Ada");
+    Click(N::RegisterButton);
+    Seconds(0.5f);
+    EXPECT_FALSE(Shown(N::RegistrationPanel));
+
+    Click(N::ClaimStartingRewardButton);
+    EXPECT_EQ(AssetsManagers::Get(Assets::Money), 1000);
+    Click(N::PlayButton);
+    ASSERT_TRUE(Shown(N::ModesScreen));
+    Seconds(0.5f);
+    Click(N::ModeButton(0));
+    ASSERT_TRUE(Shown(N::LevelsScreen));
+    Seconds(0.5f);
+    Click(N::LevelButton(0));
+    Click(N::LevelPlayButton);
+    ASSERT_TRUE(Shown(N::CarsScreen));
+    Seconds(0.5f);
+    Click(N::CarStartButton);
+    EXPECT_TRUE(Shown(N::LoadingScreen));
+}
+
+TEST_F(MenuPointerTest, KeyboardReachesTheSettingsAndTiltSaysWhatSteers) {
+    MakeReturningPlayer();
+    OpenMenu();
+    Seconds(0.5f);
+    Click(N::ClaimDailyRewardButton);
+    Seconds(0.5f);
+
+    // Up and down the column of main-menu buttons until Settings is selected, then press it.
+    UiNavigation::Move(NavigateDirection::Left);
+    for (int i = 0; i < 6 && SelectedName() != N::SettingsButton; ++i)
+        UiNavigation::Move(NavigateDirection::Up);
+    ASSERT_EQ(SelectedName(), N::SettingsButton);
+    UiNavigation::Submit();
+    engine.StepFrame();
+    ASSERT_TRUE(Shown(N::SettingsScreen));
+    Seconds(0.5f);
+
+    Entity* note = Find("TiltNote");
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->GetComponent<Text>()->Enabled());
+    Click(N::ControlButton(2));
+    EXPECT_TRUE(note->GetComponent<Text>()->Enabled());
+    EXPECT_NE(TextOf("TiltNote").find("arrow keys"), std::string::npos);
+    Click(N::ControlButton(0));
+    EXPECT_FALSE(note->GetComponent<Text>()->Enabled());
+}
+
+}  // namespace
+}  // namespace sd
