@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FeedTestSupport.h"
+#include "support/FeedTestSupport.h"
 #include "platform/app/AppServices.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpPollSystem.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FeedTestSupport.h"
+#include "support/FeedTestSupport.h"
 #include "ads/AdFeedReply.h"
 #include "ads/NewCrypt.h"
 #include "platform/core/Log.h"

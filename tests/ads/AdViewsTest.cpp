@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FeedTestSupport.h"
+#include "support/FeedTestSupport.h"
 #include "ads/NewA.h"
 #include "ads/NewASlave.h"
 #include "ads/NewAdTimer.h"

@@ -3,7 +3,7 @@
 
 #include "ads/InternetConnectivity.h"
 #include "platform/app/AppServices.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/ui/Canvas.h"
 
 namespace sd {

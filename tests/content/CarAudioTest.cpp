@@ -9,7 +9,7 @@
 #include "content/CarDesign.h"
 #include "content/CarTemplates.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/physics/PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 
 namespace sd::testing {
 namespace {

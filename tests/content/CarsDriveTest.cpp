@@ -6,7 +6,7 @@
 
 #include "content/CarDesign.h"
 #include "content/CarTemplates.h"
-#include "platform/physics/PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
 namespace sd::testing {

@@ -6,7 +6,7 @@
 
 #include "content/TrafficTemplates.h"
 #include "gameplay/TrafficCar.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 
 namespace sd::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "gameplay/Autopilot.h"
 #include "gameplay/LevelComplete.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/core/Template.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/vehicle/VehicleController.h"

@@ -7,7 +7,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
 #include "gameplay/MeshRendererBlinker.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/core/Template.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gameplay/PlayerSpawn.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/core/Template.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/resources/Resources.h"

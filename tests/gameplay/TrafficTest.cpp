@@ -6,7 +6,7 @@
 
 #include "gameplay/TrafficCar.h"
 #include "gameplay/TrafficGenerator.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/core/Template.h"
 
 namespace sd::testing {

@@ -13,7 +13,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Texture.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 #include "progress/PrefStore.h"
 #include "tracks/LevelGrid.h"

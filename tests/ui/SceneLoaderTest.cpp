@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "ui/LoadScene.h"
 #include "ui/PersistentSingleton.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "../platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 #include "platform/prefs/PreferenceStore.h"
 

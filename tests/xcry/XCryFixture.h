@@ -13,7 +13,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/Resources.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "xcry/XCryData.h"
 #include "xcry/XCryManager.h"
 

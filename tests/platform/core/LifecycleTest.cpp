@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"
 #include "platform/core/Template.h"

@@ -6,7 +6,7 @@
 #include "platform/input/GameInput.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/PlayerVehicleInput.h"
-#include "platform/physics/PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 
 namespace sd {
 namespace {

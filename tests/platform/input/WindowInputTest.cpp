@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/app/Input.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/input/GameInput.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/MobileControls.h"

@@ -2,7 +2,7 @@
 
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/MeshCollider.h"
-#include "platform/physics/PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 
 namespace sd::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 
 namespace sd::testing {
 namespace {

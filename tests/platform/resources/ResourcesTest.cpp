@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Animator.h"
 #include "platform/resources/AssetDatabase.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 #include "platform/vehicle/ChaseCamera.h"
 
 namespace sd::testing {

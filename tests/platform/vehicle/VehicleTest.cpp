@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/physics/PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
 namespace sd::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/PhysicsFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"

@@ -1,7 +1,7 @@
 // The level scene's full-screen ad button: GameManager.ShowPromoAd goes to the live ad client.
 #include <gtest/gtest.h>
 
-#include "FeedTestSupport.h"
+#include "support/FeedTestSupport.h"
 #include "gameplay/GameManager.h"
 
 namespace sd {

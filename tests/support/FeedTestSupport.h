@@ -15,7 +15,7 @@
 #include "ads/NewAdTimer.h"
 #include "ads/NewCrypt.h"
 #include "platform/core/Engine.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/core/Random.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture.h"
