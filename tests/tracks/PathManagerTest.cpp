@@ -319,6 +319,16 @@ TEST_F(PathManagerTest, MissingTemplateIsAnErrorNamingTheField) {
     EXPECT_TRUE(log.Contains("TrackSideObjects of preset 'Broken' is not set", LogLevel::Error));
 }
 
+TEST_F(PathManagerTest, APresetMadeInCodePastThePieceCapSpawnsNothing) {
+    SegmentPresetRef preset = MakeSegmentPreset("Huge");
+    preset->TrackLength = 100000;
+    preset->MaxSegment = 10000;
+    RunTrack(preset);
+    EXPECT_TRUE(log.Contains("preset 'Huge' may spawn 1000100002 pieces, more than the 50000",
+                             LogLevel::Error));
+    EXPECT_TRUE(engine.FindEntity("Track")->GetTransform().Children().empty());
+}
+
 TEST_F(PathManagerTest, DebugDrawingShowsEveryPointWhenAsked) {
     PathManager& m = RunTrack([&] {
         SegmentPresetRef p = MakeSegmentPreset();
