@@ -203,9 +203,10 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
 void WindowInput::OnInput() {
     ReadSizes();
     GameInput& input = GameInput::Get();
-    if (input.IsDriving()) {
+    const bool driving = input.IsDriving();
+    if (driving) {
         // The arrows steer now; a selection left from a menu would only confuse.
-        if (UiNavigation::Selected()) UiNavigation::Select(nullptr);
+        UiNavigation::Select(nullptr);
     } else {
         struct Step {
             InputAction action;
@@ -236,7 +237,9 @@ void WindowInput::OnInput() {
         }
     }
     textInputOn_ = wantText;
-    UiPointer::RefreshHover();
+    // A still mouse over a changing menu; while driving the screen under it hardly changes, and
+    // the walk over every entity is not worth it each frame (mouse moves still update it).
+    if (!driving) UiPointer::RefreshHover();
 }
 
 std::unique_ptr<WindowInput> InstallWindowInput(Window& window) {
