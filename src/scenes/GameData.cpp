@@ -69,6 +69,7 @@ TemplateRef MakeLevelButtonTemplate() {
     Entity& thumb = t->CreateChild("Thumb");
     Stretch(thumb, 6);
     auto& picture = thumb.AddComponent<Image>();
+    picture.color = {1, 1, 1, 0.45f};  // faint, so the number over it reads
     picture.SetEnabled(false);
 
     // The number is the first label of the tree: level selection writes it.
@@ -84,12 +85,24 @@ TemplateRef MakeLevelButtonTemplate() {
 
     Entity& lock = t->CreateChild("Lock");
     Stretch(lock);
-    lock.AddComponent<Image>().color = FromHex(0x1E2A38, 0.55f);
+    auto& shade = lock.AddComponent<Image>();
+    shade.color = FromHex(0x1E2A38, 0.55f);
+    shade.cornerRadius = Corner;  // the face's own corners
     lock.AddComponent<Button>().onClick.AddSceneListener([] { PlayTapSound(); });
-    auto& lockLabel = t->CreateChild("LockLabel", &lock).AddComponent<Text>();
-    lockLabel.text = "LOCKED";
-    StyleLabel(lockLabel, SmallSize, TextOnPanel, true, Align::Center);
-    Place(lockLabel.GetEntity(), Top, {kLevelButtonSize, 24}, {0, -6});
+    // A lock icon in the corner keeps the number readable; the word where there is no icon.
+    Entity& lockLabel = t->CreateChild("LockLabel", &lock);
+    if (auto icon = Art("icons/Lock")) {
+        Place(lockLabel, TopRight, {26, 26}, {-4, -4});
+        auto& picture = lockLabel.AddComponent<Image>();
+        picture.sprite = icon;
+        picture.preserveAspect = true;
+        picture.color = TextOnPanel;
+    } else {
+        auto& text = lockLabel.AddComponent<Text>();
+        text.text = "LOCKED";
+        StyleLabel(text, SmallSize, TextOnPanel, true, Align::Center);
+        Place(lockLabel, Top, {kLevelButtonSize, 24}, {0, -6});
+    }
 
     // The ad badge of the ad-lock level: watching the promotion opens the level.
     Entity& ad = t->CreateChild("AdButton", &lock);

@@ -26,7 +26,8 @@ Button& BuildModeCard(Entity& screen, int mode) {
     Button& card = MakeButton(screen, N::ModeButton(mode), "", ButtonStyle::Secondary, Center,
                               kCardSize, {x, -10});
     Entity& e = card.GetEntity();
-    e.GetComponent<Image>()->color = PanelSolid;
+    Image& face = *e.GetComponent<Image>();
+    if (!face.sprite) face.color = PanelSolid;  // the button art is already a dark panel
     e.FindChild("Label")->SetActive(false);
     Image& band = MakeRect(e, "Accent", ModeAccent(mode), Corner);
     Place(band.GetEntity(), Top, {kCardSize.x, 120});
@@ -39,13 +40,16 @@ Button& BuildModeCard(Entity& screen, int mode) {
     Place(go.GetEntity(), Bottom, {kCardSize.x, 56}, {0, Margin});
 
     // Shown over a mode that progress has not opened yet.
-    Image& lock = MakeRect(e, "Lock", FromHex(0x1E2A38, 0.8f), Corner);
-    Stretch(lock.GetEntity());
+    // Opaque below the mode's name: the card's own text must not show through the lock's.
+    Image& lock = MakeRect(e, "Lock", PanelSolid, Corner);
+    auto& lockArea = Stretch(lock.GetEntity());
+    lockArea.size = {0, -120};
+    lockArea.position = {0, -60};
     Text& lockText = MakeLabel(lock.GetEntity(), "LockText", "LOCKED", HeadingSize, Locked, true);
-    Place(lockText.GetEntity(), Center, {kCardSize.x, 56}, {0, 20});
+    Place(lockText.GetEntity(), Center, {kCardSize.x, 56}, {0, 40});
     Text& hint =
         MakeLabel(lock.GetEntity(), "LockHint", kModeUnlockHints[mode], BodySize, TextOnPanel);
-    Place(hint.GetEntity(), Center, {kCardSize.x, 40}, {0, -36});
+    Place(hint.GetEntity(), Center, {kCardSize.x, 40}, {0, -16});
     lock.GetEntity().SetActive(false);
     return card;
 }
@@ -61,7 +65,7 @@ Entity& BuildModesScreen(MenuContext& menu, Entity& levelsScreen) {
     for (int mode = 0; mode < 3; ++mode) cards[mode] = &BuildModeCard(screen, mode);
     Text& note =
         MakeLabel(screen, N::ModesNote, "Finish every level of a mode to open the next one.",
-                  BodySize, TextOnPrimary);
+                  BodySize, TextOnPanel);
     Place(note.GetEntity(), Bottom, {900, 40}, {0, Margin + 8});
 
     auto& modes = screen.AddComponent<ModesSelection>();
@@ -104,8 +108,11 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
     Entity& infoPanel =
         MakePanel(screen, "InfoPanel", BottomLeft, {220, ButtonHeight}, {Margin, Margin});
     info.GetEntity().GetTransform().SetParent(&infoPanel.GetTransform(), false);
-    Place(info.GetEntity(), Center, {180, ButtonHeight});
-    Text& hint = MakeLabel(screen, N::LevelHintText, "", BodySize, TextOnPrimary, true);
+    Place(info.GetEntity(), Center, {180, ButtonHeight - 8});
+    // The level number is set large by a size tag: the label sets it as large as fits.
+    info.shrinkToFit = true;
+    info.wrap = false;
+    Text& hint = MakeLabel(screen, N::LevelHintText, "", BodySize, TextOnPanel, true);
     Place(hint.GetEntity(), Bottom, {620, ButtonHeight}, {0, Margin});
     Button& play = MakeButton(screen, N::LevelPlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
                               {240, ButtonHeight}, {-Margin, Margin});

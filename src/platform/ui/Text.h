@@ -33,6 +33,7 @@ public:
     bool wrap = true;            // break lines at the rectangle's width; false lets them run on
     bool richText = true;        // read the tags above; false shows them as typed
     float lineSpacing = 1;       // times the font's own line height
+    bool shrinkToFit = false;    // set smaller (never larger) until the text fits its rectangle
     bool raycastTarget = false;  // a label lets taps through to the control it sits on
 };
 

@@ -339,7 +339,24 @@ void UiPainter::PaintText(const Text& text, const UiPlacement& p, float alpha) {
     setting.wrap = text.wrap;
     setting.lineSpacing = text.lineSpacing;
     const float k = p.pixelsPerUnit * std::min(std::fabs(p.scale.x), std::fabs(p.scale.y));
-    const TextBlock block = LayoutText(runs, p.ScreenRect(), k, setting, fonts_, atlas_);
+    const UiRect box = p.ScreenRect();
+    TextBlock block = LayoutText(runs, box, k, setting, fonts_, atlas_);
+    if (text.shrinkToFit) {
+        // The largest runs give way first (a size tag's big number), so the rest keeps its
+        // size where it can. Sizes are whole pixels and wrapping moves with the size: a few
+        // tries settle it.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const float over =
+                std::max(block.bounds.height / std::max(box.height, 1.0f),
+                         setting.wrap ? 0.0f : block.bounds.width / std::max(box.width, 1.0f));
+            if (over <= 1.001f) break;
+            float largest = 0;
+            for (const TextRun& run : runs) largest = std::max(largest, run.size);
+            const float cap = std::max(1.0f, largest / over * 0.98f);
+            for (TextRun& run : runs) run.size = std::min(run.size, cap);
+            block = LayoutText(runs, box, k, setting, fonts_, atlas_);
+        }
+    }
     UseAtlas();
     for (const PlacedGlyph& g : block.glyphs) out_->AddQuad(g.screen, AtlasUv(g.atlas), g.color);
 }
