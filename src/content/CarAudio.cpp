@@ -46,6 +46,14 @@ void CarAudio::OnUpdate() {
     sinceThump_ += dt;
     VehicleController* car = car_.Get();
     if (!car) return;
+    if (!car->IsActiveAndEnabled()) {
+        // A display model (the menu's turntable switches its controller off): no engine
+        // running under the menu music, no squeal.
+        if (AudioSource* engine = engine_.Get()) engine->volume = 0;
+        if (AudioSource* skid = skidSource_.Get()) skid->volume = 0;
+        skid_ = 0;
+        return;
+    }
     const VehicleInput& in = car->input;
     const float throttle = car->canControl ? Clamp01(std::max(in.throttle, in.brake)) : 0.0f;
 

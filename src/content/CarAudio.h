@@ -11,7 +11,8 @@ namespace sd {
 // The car's own sounds: an engine loop whose pitch follows the engine's speed through the
 // gears, the tyres' skid while they slide and a thump on a hit. It plays through the sources
 // of its children "EngineSound", "SkidSound" and "ImpactSound"; without a sound device the
-// sources run silent, so the car behaves the same headless.
+// sources run silent, so the car behaves the same headless. A car whose controller is off (a
+// display model) keeps quiet.
 class CarAudio : public Component {
     SD_COMPONENT(CarAudio)
 public:

@@ -71,6 +71,20 @@ TEST_F(CarAudioTest, EngineNoteClimbsThroughTheGearsAndFallsBackAtEachShift) {
     EXPECT_EQ(audio.SkidLevel(), 0) << "no squeal at a straight full-throttle run";
 }
 
+TEST_F(CarAudioTest, ADisplayModelKeepsQuietUntilItDrivesAgain) {
+    VehicleController& car = SpawnCar();
+    AudioSource& engineSound =
+        *car.GetEntity().FindChild(CarAudio::kEngineSound)->GetComponent<AudioSource>();
+    engine.StepFrame();
+    EXPECT_GT(engineSound.volume, 0) << "idles on the road";
+    car.SetEnabled(false);  // as the menu's turntable does with the car it shows
+    engine.StepFrame();
+    EXPECT_EQ(engineSound.volume, 0);
+    car.SetEnabled(true);
+    engine.StepFrame();
+    EXPECT_GT(engineSound.volume, 0);
+}
+
 TEST_F(CarAudioTest, TyresSquealInASlideAndFallSilentWhenTheyGrip) {
     VehicleController& car = SpawnCar();
     auto& audio = *car.GetComponent<CarAudio>();
