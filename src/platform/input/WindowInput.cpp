@@ -221,7 +221,9 @@ void WindowInput::OnInput() {
         if (!UiTextInput::Focused()) {
             for (const Step& s : kSteps)
                 if (input.Pressed(s.action)) UiNavigation::Move(s.direction);
-            if (input.Pressed(InputAction::Submit)) UiNavigation::Submit();
+            // Enter or A with nothing selected shows where the selection starts instead.
+            if (input.Pressed(InputAction::Submit) && !UiNavigation::Submit())
+                UiNavigation::Move(NavigateDirection::Down);
         }
     }
     InputField* field = UiTextInput::Focused();

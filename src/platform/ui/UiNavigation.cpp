@@ -92,6 +92,7 @@ Component* UiNavigation::Selected() {
         Select(nullptr);
         return nullptr;
     }
+    Mark(c, true);  // hidden and shown again since, it forgot
     return c;
 }
 

@@ -52,6 +52,10 @@ void Collect(Entity& e, const UiPlacement& placement, std::vector<UiHitTarget>& 
     }
 }
 
+// A panel faded out to nothing is not drawn (as the painter decides); a tap it would catch
+// could not be explained to the player, so it passes through.
+bool IsSeen(const Entity& e) { return EffectiveAlpha(e) > 0.002f; }
+
 void Send(Entity* handler, PointerEvent::Kind kind, Vector2 at, Vector2 delta, int id) {
     if (handler) DeliverPointerEvent(*handler, {kind, at, delta, id});
 }
@@ -86,7 +90,8 @@ std::vector<UiHitTarget> UiHitTargets(Vector2 screen) {
 
 Entity* PickUiElement(const std::vector<UiHitTarget>& targets, Vector2 position) {
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (it->rect.Contains(position) && PointerCanReach(*it->entity)) return it->entity;
+        if (it->rect.Contains(position) && PointerCanReach(*it->entity) && IsSeen(*it->entity))
+            return it->entity;
     return nullptr;
 }
 

@@ -20,7 +20,8 @@ struct UiHitTarget {
 // picking, not here.
 std::vector<UiHitTarget> UiHitTargets(Vector2 screenPixels);
 
-// The top-most reachable element of `targets` under a screen position, or null.
+// The top-most reachable element of `targets` under a screen position, or null. An element
+// faded out to nothing by its canvas groups is passed over like one that blocks nothing.
 Entity* PickUiElement(const std::vector<UiHitTarget>& targets, Vector2 position);
 // The entity a pointer event at `element` goes to: the element itself or its nearest
 // ancestor with a component that takes pointer events (an icon on a button sends its taps to

@@ -203,6 +203,17 @@ TEST_F(WindowInputTest, KeysAndPadMoveTheSelectionAndPressTheButton) {
         engine.StepFrame();
     }
     EXPECT_EQ(top + bottom, 3);
+
+    // With nothing selected, the first Enter only shows the selection; the next presses it.
+    UiNavigation::Select(nullptr);
+    Send(Key(SDL_SCANCODE_RETURN, true));
+    engine.StepFrame();
+    ASSERT_NE(UiNavigation::Selected(), nullptr);
+    EXPECT_EQ(top + bottom, 3);
+    Send(Key(SDL_SCANCODE_RETURN, false));
+    Send(Key(SDL_SCANCODE_RETURN, true));
+    engine.StepFrame();
+    EXPECT_EQ(top + bottom, 4);
 }
 
 TEST_F(WindowInputTest, TypingGoesToTheFocusedFieldAndNotToTheGameKeys) {

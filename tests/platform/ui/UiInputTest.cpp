@@ -96,8 +96,10 @@ TEST_F(UiInputTest, TapGoesToTheTopMostReachableElement) {
         {"cover's image disabled",
          [](Entity& p, Entity&) { p.GetComponent<Image>()->SetEnabled(false); }, true},
         {"cover hidden", [](Entity& p, Entity&) { p.SetActive(false); }, true},
-        {"transparent cover still blocks",
-         [](Entity& p, Entity&) { p.AddComponent<CanvasGroup>().alpha = 0; }, false},
+        {"half-faded cover blocks",
+         [](Entity& p, Entity&) { p.AddComponent<CanvasGroup>().alpha = 0.5f; }, false},
+        {"cover faded out to nothing, still active",
+         [](Entity&, Entity& c) { c.AddComponent<CanvasGroup>().alpha = 0; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
