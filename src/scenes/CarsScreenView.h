@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
+
 #include "menus/CarsSelection.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace sd {
@@ -17,9 +20,12 @@ public:
     Ref<Button> previousButton;
     Ref<Button> nextButton;
     int loadingScene = 1;  // shown over the menu while the level scene loads
+    Ref<Text> carTitle;    // the shown car's name over its bars
+    std::array<Ref<Image>, 3> statBars;  // speed, grip, weight: their fill amounts
 
     // ---- state ----
     bool loadingShown = false;
+    int statsShown = -1;  // the car whose bars are shown
 
     // The start button was pressed while usable: the loading screen comes up once.
     void OnStartPressed();

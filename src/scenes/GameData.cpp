@@ -65,51 +65,58 @@ TemplateRef MakeLevelButtonTemplate() {
     StyleButton(button, face, ButtonStyle::Primary);
     button.onClick.AddSceneListener([] { PlayTapSound(); });
 
+    // The chosen level: a white frame round its picture.
+    Entity& selected = t->CreateChild("Selected");
+    Stretch(selected);
+    auto& frame = selected.AddComponent<Image>();
+    frame.color = TextOnPanel;
+    frame.cornerRadius = Corner;
+    frame.raycastTarget = false;
+    selected.SetActive(false);
+
     // The level's picture, when the asset has one; the grid view switches it on.
     Entity& thumb = t->CreateChild("Thumb");
-    Stretch(thumb, 6);
+    Stretch(thumb, 5);
     auto& picture = thumb.AddComponent<Image>();
-    picture.color = {1, 1, 1, 0.45f};  // faint, so the number over it reads
+    picture.cornerRadius = Corner - 5;
+    picture.raycastTarget = false;
     picture.SetEnabled(false);
 
-    // The number is the first label of the tree: level selection writes it.
-    auto& number = t->CreateChild("Number").AddComponent<Text>();
-    StyleLabel(number, HeadingSize, TextOnPrimary, true, Align::Center);
+    // The number sits on a dark chip in the corner of the picture (the grid view spreads it
+    // over the tile when there is no picture). It is the first label of the tree: level
+    // selection writes it.
+    Entity& chip = t->CreateChild("NumberChip");
+    Place(chip, BottomLeft, {40, 30}, {5, 5});
+    auto& chipFace = chip.AddComponent<Image>();
+    chipFace.color = FromHex(0x1E2A38, 0.85f);
+    chipFace.cornerRadius = 8;
+    chipFace.raycastTarget = false;
+    auto& number = t->CreateChild("Number", &chip).AddComponent<Text>();
+    StyleLabel(number, BodySize, TextOnPanel, true, Align::Center);
     Stretch(number.GetEntity());
-
-    // A bar under the number marks the chosen level.
-    Entity& selected = t->CreateChild("Selected");
-    Place(selected, Bottom, {44, 6}, {0, 8});
-    selected.AddComponent<Image>().color = TextOnPrimary;
-    selected.SetActive(false);
 
     Entity& lock = t->CreateChild("Lock");
     Stretch(lock);
     auto& shade = lock.AddComponent<Image>();
-    shade.color = FromHex(0x1E2A38, 0.55f);
-    shade.cornerRadius = Corner;  // the face's own corners
+    shade.color = FromHex(0x1E2A38, 0.6f);
+    shade.cornerRadius = Corner;
     lock.AddComponent<Button>().onClick.AddSceneListener([] { PlayTapSound(); });
-    // A lock icon in the corner keeps the number readable; the word where there is no icon.
-    Entity& lockLabel = t->CreateChild("LockLabel", &lock);
-    if (auto icon = Art("icons/Lock")) {
-        Place(lockLabel, TopRight, {26, 26}, {-4, -4});
-        auto& picture = lockLabel.AddComponent<Image>();
-        picture.sprite = icon;
-        picture.preserveAspect = true;
-        picture.color = TextOnPanel;
-    } else {
-        auto& text = lockLabel.AddComponent<Text>();
-        text.text = "LOCKED";
-        StyleLabel(text, SmallSize, TextOnPanel, true, Align::Center);
-        Place(lockLabel, Top, {kLevelButtonSize, 24}, {0, -6});
-    }
+    Entity& lockIcon = t->CreateChild("LockLabel", &lock);
+    Place(lockIcon, Center, {34, 34}, {0, 8});
+    auto& icon = lockIcon.AddComponent<Image>();
+    icon.sprite = Art("icons/Lock");
+    icon.color = Art("icons/Lock") ? TextOnPanel : Locked;
+    icon.cornerRadius = 8;
+    icon.preserveAspect = true;
+    icon.raycastTarget = false;
 
     // The ad badge of the ad-lock level: watching the promotion opens the level.
     Entity& ad = t->CreateChild("AdButton", &lock);
-    Place(ad, Bottom, {64, 28}, {0, 6});
+    Place(ad, Bottom, {60, 26}, {0, 5});
     auto& adFace = ad.AddComponent<Image>();
     auto& adButton = ad.AddComponent<Button>();
     StyleButton(adButton, adFace, ButtonStyle::Primary);
+    adFace.cornerRadius = 13;
     adButton.onClick.AddSceneListener([] { PlayTapSound(); });
     auto& adLabel = t->CreateChild("Label", &ad).AddComponent<Text>();
     adLabel.text = "AD";

@@ -44,6 +44,16 @@ void LevelGridView::Generate(int newMode) {
                 picture->sprite = has ? data.Thumnails[i] : nullptr;
                 picture->SetEnabled(has);
             }
+            // Without a picture the number fills the tile.
+            if (Entity* chip = button.FindChild("NumberChip"); chip && !has) {
+                Theme::Stretch(*chip);
+                if (auto* face = chip->GetComponent<Image>()) face->SetEnabled(false);
+                if (Entity* n = chip->FindChild("Number"))
+                    if (auto* label = n->GetComponent<Text>()) {
+                        label->fontSize = Theme::HeadingSize;
+                        label->color = Theme::TextOnPrimary;
+                    }
+            }
         }
         WireAdButton(index);
     }

@@ -118,7 +118,7 @@ void BuildUnplayableNotice(Entity& canvas, GameManager& manager) {
 }
 
 void BuildPauseScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
-    Entity& popup = MakePopup(canvas, N::PauseScreen, {680, 420}, "PAUSED");
+    Entity& popup = MakePopup(canvas, N::PauseScreen, {680, 340}, "PAUSED");
     Entity& panel = *popup.FindChild("Panel");
     Body(panel, "SteeringCaption", "STEERING ON SCREEN", Top, {600, 32}, {0, -96});
     for (int i = 0; i < 3; ++i) {
@@ -157,7 +157,7 @@ ResultScreen MakeResultScreen(Entity& canvas, const std::string& name, const std
     Image& dim = MakeRect(content, "Dim", Dim);
     Stretch(dim.GetEntity());
     MakeTapTarget(dim);
-    Entity& panel = MakePanel(content, "Panel", Center, size);
+    Entity& panel = MakePanel(content, "Panel", Center, size, {0, 0}, true);
     Text& title = MakeLabel(panel, "Heading", heading, HeadingSize, headingColor, true);
     Place(title.GetEntity(), Top, {size.x - 2 * Margin, 56}, {0, -Margin});
     if (withSummary) {
@@ -206,7 +206,12 @@ void BuildCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& displa
         OnTap(promo, manager, [](GameManager& m) { m.ShowPromoAd(); });
     }
     Button& next = ResultButton(r.content, N::NextButton, "NEXT", ButtonStyle::Primary, 1);
-    OnTap(next, manager, [](GameManager& m) { m.NextLevel(); });
+    OnTap(next, manager, [](GameManager& m) {
+        m.NextLevel();
+        // After the mode's last level the game-completed screen takes this one's place.
+        if (m.GameCompletedUI && m.GameCompletedUI->ActiveSelf() && m.GameOverUi)
+            m.GameOverUi->SetActive(false);
+    });
     r.screen.AddComponent<EffectOnShow>().clipName = SceneClips::Finish;
     auto& confetti = r.screen.AddComponent<ParticleEffect>();
     confetti.duration = 1.5f;
@@ -222,7 +227,7 @@ void BuildGameCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& di
          {0, -100}, TextOnPanel);
     Body(r.panel, "Hint", "Pick another mode in the menu.", Top, {640, 32}, {0, -140});
     Button& menu =
-        ResultButton(r.content, N::GameCompletedMenuButton, "MENU", ButtonStyle::Primary, 1);
+        ResultButton(r.content, N::GameCompletedMenuButton, "MENU", ButtonStyle::Primary, 0);
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });
     r.screen.AddComponent<EffectOnShow>().clipName = SceneClips::Finish;
     manager.GameCompletedUI = &r.screen;
@@ -231,7 +236,7 @@ void BuildGameCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& di
 // Over the completion screen: a new car can be chosen in the menu.
 void BuildCarUnlockedNotice(Entity& canvas, GameManager& manager) {
     Entity& notice = MakeScreen(canvas, N::CarUnlockedNotice);
-    Entity& panel = MakePanel(notice, "Panel", Top, {620, 120}, {0, -Margin});
+    Entity& panel = MakePanel(notice, "Panel", Top, {620, 120}, {0, -Margin}, true);
     MakePicture(panel, "Icon", "icons/Car", Left, {72, 72}, {20, 0}, Primary);
     Text& title = MakeLabel(panel, "Heading", "NEW CAR UNLOCKED", ButtonSize, Primary, true,
                             Align::Left);

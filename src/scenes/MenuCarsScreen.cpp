@@ -24,7 +24,37 @@ namespace N = ScreenNames;
 // The display spot stands apart from everything else of the menu; the turntable camera looks
 // at it from the front, a little above.
 constexpr Vector3 kDisplaySpot{0, 0, 0};
-constexpr Vector2 kCarViewSize{900, 440};  // reference pixels of the 3D view on the screen
+constexpr Vector2 kCarViewSize{820, 440};  // reference pixels of the 3D view on the screen
+constexpr Vector2 kCarViewAt{-150, 20};     // left of centre: the car's bars stand to its right
+
+// Right of the car: its name and the speed, grip and weight bars.
+void BuildStats(Entity& screen, CarsScreenView& view) {
+    constexpr Vector2 size{300, 236};
+    Entity& panel = MakePanel(screen, "CarStatsPanel", Right, size,
+                              {-Margin - ButtonHeight - Gap, 30});
+    Text& title = MakeLabel(panel, "CarTitle", "", ButtonSize, TextOnPanel, true, Align::Left);
+    Place(title.GetEntity(), TopLeft, {size.x - 40, 44}, {20, -16});
+    view.carTitle = &title;
+    const char* names[] = {"SPEED", "GRIP", "WEIGHT"};
+    for (int i = 0; i < 3; ++i) {
+        const float y = -74 - static_cast<float>(i) * 50;
+        Text& label = MakeLabel(panel, std::string("Stat") + names[i], names[i], SmallSize,
+                                TextMuted, true, Align::Left);
+        Place(label.GetEntity(), TopLeft, {size.x - 40, 20}, {20, y});
+        Image& back = MakePicture(panel, std::string("StatBack") + names[i], "ui/BarBack",
+                                  TopLeft, {size.x - 40, 16}, {20, y - 22},
+                                  FromHex(0xFFFFFF, 0.25f));
+        back.preserveAspect = false;
+        back.type = ImageType::Sliced;
+        back.border = {12, 12, 12, 12};
+        Image& fill = MakePicture(panel, std::string("StatFill") + names[i], "ui/BarFill",
+                                  TopLeft, {size.x - 40, 16}, {20, y - 22});
+        fill.preserveAspect = false;
+        fill.type = ImageType::Sliced;
+        fill.border = {12, 12, 12, 12};
+        view.statBars[static_cast<size_t>(i)] = &fill;
+    }
+}
 
 // The turntable camera draws into a texture that the screen shows behind its controls; it
 // is a child of the screen, so it only draws while the screen is open.
@@ -38,9 +68,9 @@ void BuildCarView(Scene& scene, Entity& screen) {
     disc.GetTransform().SetLocalScale({5.8f, 0.04f, 5.8f});
     disc.GetTransform().SetLocalPosition(kDisplaySpot + Vector3{0, -0.04f, 0});
 
-    auto target = RenderTexture::Create(1350, 660, "CarView");
+    auto target = RenderTexture::Create(1640, 880, "CarView");  // sharp on a 2x window
     Entity& view = scene.CreateEntity("CarView", &screen);
-    Place(view, Center, kCarViewSize, {0, 10});
+    Place(view, Center, kCarViewSize, kCarViewAt);
     auto& picture = view.AddComponent<RawImage>();
     picture.texture = target;
     picture.raycastTarget = false;
@@ -77,7 +107,7 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     // Dragging anywhere over the car turns it.
     BuildCarView(scene, screen);
     Image& drag = MakeRect(screen, N::CarDragArea, Color::Clear());
-    Place(drag.GetEntity(), Center, {900, 440}, {0, 10});
+    Place(drag.GetEntity(), Center, kCarViewSize, kCarViewAt);
     MakeTapTarget(drag);
     Entity& effect = scene.CreateEntity("CarChangeEffect", &screen);
     Place(effect, Center, {600, 300}, {0, 0});
@@ -89,7 +119,7 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     Button& next = MakeButton(screen, N::NextCarButton, ">", ButtonStyle::Secondary, Right,
                               {ButtonHeight, 120}, {-Margin, 10});
 
-    Entity& namePanel = MakePanel(screen, "NamePanel", Bottom, {260, 56}, {0, 120});
+    Entity& namePanel = MakePanel(screen, "NamePanel", Bottom, {260, 56}, {kCarViewAt.x, 120});
     Text& name = MakeLabel(namePanel, N::CarNameText, "", ButtonSize, TextOnPanel, true);
 
     Entity& note = MakePanel(screen, N::CarLockNote, Bottom, {760, ButtonHeight}, {0, Margin});
@@ -113,6 +143,7 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     view.previousButton = &previous;
     view.nextButton = &next;
     view.loadingScene = kLoadingScene;
+    BuildStats(screen, view);
 
     auto& turntable = drag.GetEntity().AddComponent<CarTurntable>();
     turntable.selection = &selection;

@@ -30,10 +30,13 @@ void BuildProfileChip(MenuContext& menu, Entity& screen) {
 void BuildWallet(Entity& screen) {
     Entity& wallet =
         MakePanel(screen, N::Wallet, TopRight, {240, ButtonHeight}, {-Margin, -Margin});
-    Image& coin = MakeRect(wallet, "Coin", Primary, 20);
-    Place(coin.GetEntity(), Left, {40, 40}, {16, 0});
-    Text& symbol = MakeLabel(coin.GetEntity(), "Symbol", "$", BodySize, TextOnPrimary, true);
-    (void)symbol;
+    if (Art("icons/Coin")) {
+        MakePicture(wallet, "Coin", "icons/Coin", Left, {44, 44}, {14, 0});
+    } else {
+        Image& coin = MakeRect(wallet, "Coin", Primary, 20);
+        Place(coin.GetEntity(), Left, {40, 40}, {16, 0});
+        MakeLabel(coin.GetEntity(), "Symbol", "$", BodySize, TextOnPrimary, true);
+    }
     Text& money = MakeLabel(wallet, N::MoneyText, "", ButtonSize, TextOnPanel, true, Align::Right);
     Place(money.GetEntity(), Right, {160, 56}, {-20, 0});
     wallet.AddComponent<AssetsUi>().MoneyText = {&money};

@@ -79,7 +79,10 @@ ToggleButtonsGroup& BuildAvatarPicker(Entity& panel,
         Button& b = MakeButton(row, N::AvatarButton(index), "", ButtonStyle::Secondary, Left,
                                {size, size}, {static_cast<float>(i) * (size + Gap), 0});
         b.GetEntity().FindChild("Label")->SetActive(false);
-        b.GetEntity().GetComponent<Image>()->sprite = avatars[i];
+        Image& face = *b.GetEntity().GetComponent<Image>();
+        face.sprite = avatars[i];
+        face.type = ImageType::Simple;  // a picture, not a stretchable button face
+        face.color = Color::White();
         auto& toggle = b.GetEntity().AddComponent<ToggleButtonControl>();
         toggle.isGrouped = true;
         toggle.buttonsGroup = &group;
@@ -105,7 +108,7 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
     Image& dim = MakeRect(popup, "Dim", Dim);
     Stretch(dim.GetEntity());
     MakeTapTarget(dim);
-    Entity& panel = MakePanel(popup, "Panel", Center, {720, 480});
+    Entity& panel = MakePanel(popup, "Panel", Center, {720, 480}, {0, 0}, true);
     Text& title = MakeLabel(panel, "Heading", "WHO'S DRIVING?", HeadingSize, TextOnPanel, true);
     Place(title.GetEntity(), Top, {640, 56}, {0, -Margin});
 

@@ -19,25 +19,27 @@ namespace N = ScreenNames;
 constexpr int kBackdropOrder = 0;
 constexpr int kMenuOrder = 10;
 
-// Flat daylight behind the screens: sky, the pale horizon and a strip of grass.
+// Daylight behind the screens: the sky's gradient down to the pale horizon, then grass.
 void BuildBackdrop(Scene& scene) {
     Entity& canvas = MakeCanvas(scene, "MenuBackdrop", kBackdropOrder);
-    Stretch(MakeRect(canvas, "Sky", SkyTop).GetEntity());
-    Image& horizon = MakeRect(canvas, "Horizon", Horizon);
-    auto& h = Stretch(horizon.GetEntity());
-    h.anchorMax = {1, 0.42f};
+    Image& sky = MakeRect(canvas, "Sky", SkyTop);
+    Stretch(sky.GetEntity());
+    if (auto gradient = Art("textures/Sky")) {
+        sky.sprite = gradient;
+        sky.color = Color::White();
+    }
     Image& grass = MakeRect(canvas, "Grass", FromHex(0x6DBE45));
     auto& g = Stretch(grass.GetEntity());
-    g.anchorMax = {1, 0.16f};
-    Image& road = MakeRect(canvas, "Road", FromHex(0x3A3D42));
-    auto& r = Stretch(road.GetEntity());
-    r.anchorMin = {0, 0.05f};
-    r.anchorMax = {1, 0.11f};
+    g.anchorMax = {1, 0.14f};
+    Image& edge = MakeRect(canvas, "GrassEdge", FromHex(0x5AA838));
+    auto& e = Stretch(edge.GetEntity());
+    e.anchorMin = {0, 0.14f};
+    e.anchorMax = {1, 0.15f};
 }
 
 // The notice the promotion gate shows when it has no ad.
 void BuildAdNotice(Entity& canvas, PromoAdGate& gate) {
-    Entity& panel = MakePanel(canvas, N::AdNotice, Center, {640, 120});
+    Entity& panel = MakePanel(canvas, N::AdNotice, Center, {640, 120}, {0, 0}, true);
     Text& text = MakeLabel(panel, "NoticeText", "", BodySize, TextOnPanel, true);
     panel.SetActive(false);
     gate.noticePanel = &panel;
@@ -46,7 +48,7 @@ void BuildAdNotice(Entity& canvas, PromoAdGate& gate) {
 
 // Over every screen, bottom centre: why progress is not being saved, when it is not.
 void BuildUnsavedNotice(Entity& canvas, Entity& system, Entity& exitPopup) {
-    Entity& panel = MakePanel(canvas, N::UnsavedNotice, Bottom, {900, 64}, {0, Margin});
+    Entity& panel = MakePanel(canvas, N::UnsavedNotice, Bottom, {900, 64}, {0, Margin}, true);
     Text& text = MakeLabel(panel, "NoticeText", "", SmallSize + 2, TextOnPanel, true, Align::Left);
     Place(text.GetEntity(), Left, {800, 56}, {20, 0});
     Button& close = MakeButton(panel, N::UnsavedNoticeCloseButton, "X", ButtonStyle::Secondary,
@@ -70,7 +72,7 @@ Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
     Image& dim = MakeRect(popup, "Dim", Dim);
     Stretch(dim.GetEntity());
     MakeTapTarget(dim);
-    Entity& panel = MakePanel(popup, "Panel", Center, panelSize);
+    Entity& panel = MakePanel(popup, "Panel", Center, panelSize, {0, 0}, true);
     Text& title = MakeLabel(panel, "Heading", heading, HeadingSize, TextOnPanel, true);
     Place(title.GetEntity(), Top, {panelSize.x - 2 * Margin, 56}, {0, -Margin});
     return popup;

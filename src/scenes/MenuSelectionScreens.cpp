@@ -21,35 +21,47 @@ constexpr const char* kModeBlurbs[] = {
 };
 constexpr const char* kModeUnlockHints[] = {"", "Finish NEWBIE to open", "Finish TALENTED to open"};
 
+constexpr const char* kModePictures[] = {"ui/modes/ModeNewbie", "ui/modes/ModeTalented",
+                                         "ui/modes/ModeSkilled"};
+
 Button& BuildModeCard(Entity& screen, int mode) {
     const float x = static_cast<float>(mode - 1) * (kCardSize.x + Margin);
     Button& card = MakeButton(screen, N::ModeButton(mode), "", ButtonStyle::Secondary, Center,
                               kCardSize, {x, -10});
     Entity& e = card.GetEntity();
     Image& face = *e.GetComponent<Image>();
-    if (!face.sprite) face.color = PanelSolid;  // the button art is already a dark panel
+    if (auto solid = Art("ui/PanelSolid")) {
+        face.sprite = solid;
+        face.color = Color::White();
+    } else {
+        face.color = PanelSolid;
+    }
     e.FindChild("Label")->SetActive(false);
-    Image& band = MakeRect(e, "Accent", ModeAccent(mode), Corner);
-    Place(band.GetEntity(), Top, {kCardSize.x, 120});
+    // The mode's picture, or its accent where the picture is not packaged.
+    Image& picture = MakeRect(e, "Accent", ModeAccent(mode), Corner - 4);
+    Place(picture.GetEntity(), Top, {kCardSize.x - 24, 168}, {0, -12});
+    if (auto art = Art(kModePictures[mode])) {
+        picture.sprite = art;
+        picture.color = Color::White();
+    }
     Text& name =
-        MakeLabel(band.GetEntity(), "Name", ModeName(mode), HeadingSize, TextOnPanel, true);
-    (void)name;
+        MakeLabel(e, "Name", ModeName(mode), HeadingSize, ModeAccent(mode), true);
+    Place(name.GetEntity(), Top, {kCardSize.x, 52}, {0, -192});
     Text& blurb = MakeLabel(e, "Blurb", kModeBlurbs[mode], BodySize, TextOnPanel);
-    Place(blurb.GetEntity(), Center, {kCardSize.x - 2 * Margin, 120}, {0, -10});
-    Text& go = MakeLabel(e, "Go", "SELECT", ButtonSize, ModeAccent(mode), true);
-    Place(go.GetEntity(), Bottom, {kCardSize.x, 56}, {0, Margin});
+    Place(blurb.GetEntity(), Top, {kCardSize.x - 2 * Margin, 64}, {0, -248});
+    Text& go = MakeLabel(e, "Go", "SELECT", ButtonSize, Primary, true);
+    Place(go.GetEntity(), Bottom, {kCardSize.x, 48}, {0, 20});
 
-    // Shown over a mode that progress has not opened yet.
-    // Opaque below the mode's name: the card's own text must not show through the lock's.
-    Image& lock = MakeRect(e, "Lock", PanelSolid, Corner);
-    auto& lockArea = Stretch(lock.GetEntity());
-    lockArea.size = {0, -120};
-    lockArea.position = {0, -60};
+    // Shown over a mode that progress has not opened yet; nearly opaque, so the card's text
+    // does not show through.
+    Image& lock = MakeRect(e, "Lock", FromHex(0x1E2A38, 0.94f), Corner);
+    Stretch(lock.GetEntity());
+    MakePicture(lock.GetEntity(), "LockIcon", "icons/Lock", Center, {72, 72}, {0, 60}, Locked);
     Text& lockText = MakeLabel(lock.GetEntity(), "LockText", "LOCKED", HeadingSize, Locked, true);
-    Place(lockText.GetEntity(), Center, {kCardSize.x, 56}, {0, 40});
+    Place(lockText.GetEntity(), Center, {kCardSize.x, 56}, {0, -16});
     Text& hint =
         MakeLabel(lock.GetEntity(), "LockHint", kModeUnlockHints[mode], BodySize, TextOnPanel);
-    Place(hint.GetEntity(), Center, {kCardSize.x, 40}, {0, -16});
+    Place(hint.GetEntity(), Center, {kCardSize.x, 40}, {0, -64});
     lock.GetEntity().SetActive(false);
     return card;
 }
@@ -65,7 +77,7 @@ Entity& BuildModesScreen(MenuContext& menu, Entity& levelsScreen) {
     for (int mode = 0; mode < 3; ++mode) cards[mode] = &BuildModeCard(screen, mode);
     Text& note =
         MakeLabel(screen, N::ModesNote, "Finish every level of a mode to open the next one.",
-                  BodySize, TextOnPanel);
+                  BodySize, TextOnPrimary);  // dark on the grass
     Place(note.GetEntity(), Bottom, {900, 40}, {0, Margin + 8});
 
     auto& modes = screen.AddComponent<ModesSelection>();
@@ -104,7 +116,6 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
     // Ten 80-pixel buttons with 16-pixel gaps make 944 by 464.
     Place(grid, Center, {944, 464});
 
-    Text& info = MakeLabel(screen, N::LevelInfoText, "", BodySize, TextOnPanel, true, Align::Left);
     Entity& infoPanel =
         MakePanel(screen, "InfoPanel", BottomLeft, {220, ButtonHeight}, {Margin, Margin});
     info.GetEntity().GetTransform().SetParent(&infoPanel.GetTransform(), false);
@@ -112,7 +123,7 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
     // The level number is set large by a size tag: the label sets it as large as fits.
     info.shrinkToFit = true;
     info.wrap = false;
-    Text& hint = MakeLabel(screen, N::LevelHintText, "", BodySize, TextOnPanel, true);
+    Text& hint = MakeLabel(screen, N::LevelHintText, "", BodySize, TextOnPrimary, true);
     Place(hint.GetEntity(), Bottom, {620, ButtonHeight}, {0, Margin});
     Button& play = MakeButton(screen, N::LevelPlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
                               {240, ButtonHeight}, {-Margin, Margin});

@@ -121,8 +121,8 @@ void UseSliced(Image& image, const std::shared_ptr<Sprite>& sprite) {
 }
 
 Entity& MakePanel(Entity& parent, const std::string& name, Vector2 anchor, Vector2 size,
-                  Vector2 offset) {
-    if (auto sprite = Art("ui/Panel")) {
+                  Vector2 offset, bool solid) {
+    if (auto sprite = Art(solid ? "ui/PanelSolid" : "ui/Panel")) {
         Image& panel = MakeRect(parent, name, Color::White(), Corner);
         UseSliced(panel, sprite);
         Place(panel.GetEntity(), anchor, size, offset);
@@ -132,7 +132,7 @@ Entity& MakePanel(Entity& parent, const std::string& name, Vector2 anchor, Vecto
     Image& border = MakeRect(parent, name, PanelBorder, Corner + 1);
     Entity& panel = border.GetEntity();
     Place(panel, anchor, size, offset);
-    Image& face = MakeRect(panel, "Face", Panel, Corner);
+    Image& face = MakeRect(panel, "Face", solid ? PanelSolid : Panel, Corner);
     Stretch(face.GetEntity(), 1);
     return panel;
 }

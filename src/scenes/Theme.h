@@ -93,9 +93,10 @@ Entity& MakeCanvas(Scene& scene, const std::string& name, int drawOrder, Entity*
 // A full-window screen under a canvas: stretched, with a canvas group that fades it in for
 // ScreenFadeSeconds each time it is shown. Created inactive unless `visible`.
 Entity& MakeScreen(Entity& parent, const std::string& name, bool visible = false);
-// A rounded panel of the secondary colour with its faint border.
+// A rounded panel of the secondary colour with its faint border; a solid one (popups, which
+// may lie over other popups) lets nothing behind it show through.
 Entity& MakePanel(Entity& parent, const std::string& name, Vector2 anchor, Vector2 size,
-                  Vector2 offset = {0, 0});
+                  Vector2 offset = {0, 0}, bool solid = false);
 // A plain rectangle (rounded by `corner`), e.g. a bar or a dimming backdrop. Taps pass
 // through it unless it is made a tap target.
 Image& MakeRect(Entity& parent, const std::string& name, Color color, float corner = 0);

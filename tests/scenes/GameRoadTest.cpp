@@ -213,6 +213,7 @@ TEST_F(GameRoadTest, TheLastLevelOfAModeShowsTheGameCompletedScreen) {
     ReachFinish();
     ASSERT_TRUE(Tap(N::NextButton));
     EXPECT_TRUE(Shown(N::GameCompletedScreen));
+    EXPECT_FALSE(Shown(N::CompletedScreen));
     EXPECT_EQ(engine->ActiveSceneIndex(), kLevelScene);  // no scene is loaded
     EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 0);
     EXPECT_EQ(PrefStore::GetString("mode0", ""), "true");

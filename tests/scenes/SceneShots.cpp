@@ -1,0 +1,199 @@
+// scene_shots: draws every screen of the game in the window and writes each to a PNG, so that a
+// change of layout can be looked at screen by screen. Reaches each screen by tapping buttons
+// by entity name, as the scenario tests do.
+//
+//   scene_shots OUTDIR [SHOT...]     (under xvfb-run on a machine without a display)
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/PlayerSpawn.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiOverlay.h"
+#include "platform/vehicle/VehicleRegistry.h"
+#include "platform/window/Window.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/BuildList.h"
+#include "scenes/ScreenNames.h"
+
+namespace {
+
+using namespace sd;
+namespace N = ScreenNames;
+
+struct Shot {
+    const char* name;
+    bool returning;  // a registered player (else the first start)
+    std::function<void(Engine&)> reach;
+    float settle = 0.5f;  // seconds after reaching it: the screen has faded in
+};
+
+void Tap(Engine& engine, const std::string& name) {
+    Entity* e = engine.FindEntity(name);
+    Button* b = e ? e->GetComponent<Button>() : nullptr;
+    if (!b || !b->Click()) throw std::runtime_error("cannot tap '" + name + "'");
+    engine.StepFrame();
+}
+
+void Claim(Engine& engine) { Tap(engine, N::ClaimDailyRewardButton); }
+
+void ToCars(Engine& engine) {
+    Claim(engine);
+    Tap(engine, N::PlayButton);
+    Tap(engine, N::ModeButton(0));
+    Tap(engine, N::LevelButton(0));
+    Tap(engine, N::LevelPlayButton);
+}
+
+void ToLevel(Engine& engine, int level) {
+    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
+    engine.LoadScene(kLevelScene);
+    for (int i = 0; i < 600 && !VehicleRegistry::ActivePlayerVehicle(); ++i) engine.StepFrame();
+    engine.StepSeconds(1.5f);  // the camera eased out, the car settled
+}
+
+void Fail(Engine& engine) {
+    ToLevel(engine, 0);
+    engine.StepSeconds(GameManager::kDamageDelay);
+    GameManager* m = engine.FindFirst<GameManager>();
+    for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
+    engine.StepSeconds(1.5f);
+}
+
+void Finish(Engine& engine, int level) {
+    ToLevel(engine, level);
+    engine.StepSeconds(GameManager::kDamageDelay);
+    LevelComplete::LevelCompleted.Raise();
+    engine.StepSeconds(2);
+}
+
+const std::vector<Shot>& Shots() {
+    static const std::vector<Shot> shots = {
+        {"main", true, [](Engine& e) { Claim(e); }},
+        {"exit", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::QuitButton);
+         }},
+        {"registration", false, [](Engine& e) { e.StepSeconds(1); }},
+        {"starting_reward", false,
+         [](Engine& e) {
+             e.StepSeconds(1);
+             e.FindEntity(N::NameInput)->GetComponent<InputField>()->Type("Ada");
+             Tap(e, N::RegisterButton);
+             e.StepSeconds(1);
+         }},
+        {"daily_reward", true, [](Engine& e) { e.StepSeconds(0.5f); }},
+        {"modes", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::PlayButton);
+         }},
+        {"levels", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::PlayButton);
+             Tap(e, N::ModeButton(0));
+             Tap(e, N::LevelButton(0));
+         }},
+        {"cars", true, [](Engine& e) { ToCars(e); }},
+        {"settings", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::SettingsButton);
+         }},
+        {"loading", true,
+         [](Engine& e) {
+             ToCars(e);
+             Tap(e, N::CarStartButton);
+         },
+         0.1f},
+        {"hud", true, [](Engine& e) { ToLevel(e, 5); }},
+        {"pause", true,
+         [](Engine& e) {
+             ToLevel(e, 5);
+             Tap(e, N::PauseButton);
+         }},
+        {"failed", true, [](Engine& e) { Fail(e); }},
+        {"completed", true, [](Engine& e) { Finish(e, 3); }},
+        {"car_unlocked", true,
+         [](Engine& e) {
+             PrefStore::SetInt(PrefKeysManager::ALL_LEVELS_KEY, 9);
+             Finish(e, 9);
+         }},
+        {"game_completed", true,
+         [](Engine& e) {
+             Finish(e, 49);
+             Tap(e, N::NextButton);
+         }},
+    };
+    return shots;
+}
+
+bool TakeShot(Window& window, const Shot& shot, const std::filesystem::path& file) {
+    PreferenceStore::SetCurrent(PreferenceStore::OpenInMemory());
+    if (shot.returning) {
+        PrefStore::SetString(PrefKeysManager::CURRENT_USER_NAME_KEY, "Ada");
+        PrefStore::SetLong(PrefKeysManager::TIME_STAMP_KEY, 1);
+    }
+    Engine engine;
+    GlRenderer renderer(window);
+    UiOverlay overlay(renderer);
+    engine.SetBuildList(GameBuildList());
+    engine.LoadSceneNow(kMenuScene);
+    engine.StepFrames(2);
+    shot.reach(engine);
+    engine.StepSeconds(shot.settle);
+    bool ok = false;
+    std::string message = "no frame was drawn";
+    renderer.RequestScreenshot(file.string(), [&](bool done, const std::string& m) {
+        ok = done;
+        message = m;
+    });
+    engine.StepFrame();
+    std::printf("%s: %s\n", shot.name, message.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: scene_shots OUTDIR [SHOT...]\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::filesystem::create_directories(out);
+    Log::SetStderrEnabled(false);
+    try {
+        Window window;
+        int failed = 0;
+        for (const Shot& shot : Shots()) {
+            bool wanted = argc == 2;
+            for (int i = 2; i < argc; ++i) wanted |= shot.name == std::string(argv[i]);
+            if (!wanted) continue;
+            try {
+                if (!TakeShot(window, shot, out / (std::string(shot.name) + ".png"))) ++failed;
+            } catch (const std::exception& ex) {
+                std::fprintf(stderr, "%s: %s\n", shot.name, ex.what());
+                ++failed;
+            }
+        }
+        PreferenceStore::SetCurrent(nullptr);
+        return failed == 0 ? 0 : 1;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "scene_shots: %s\n", ex.what());
+        return 1;
+    }
+}
