@@ -116,6 +116,7 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
     // Ten 80-pixel buttons with 16-pixel gaps make 944 by 464.
     Place(grid, Center, {944, 464});
 
+    Text& info = MakeLabel(screen, N::LevelInfoText, "", BodySize, TextOnPanel, true, Align::Left);
     Entity& infoPanel =
         MakePanel(screen, "InfoPanel", BottomLeft, {220, ButtonHeight}, {Margin, Margin});
     info.GetEntity().GetTransform().SetParent(&infoPanel.GetTransform(), false);
