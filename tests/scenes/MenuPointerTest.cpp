@@ -2,6 +2,8 @@
 // are drawn, and what lies behind a popup cannot be reached.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "economy/AssetsManagers.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiLayout.h"
@@ -59,6 +61,19 @@ TEST_F(MenuPointerTest, FirstStartByMouseClicksOnly) {
     Click(N::LevelPlayButton);
     ASSERT_TRUE(Shown(N::CarsScreen));
     Seconds(0.5f);
+
+    // A drag across the car turns it by the drag's movement (rotationSpeed degrees a pixel).
+    Transform& spot = Find(N::CarDisplaySpot)->GetTransform();
+    const Vector2 c = ScreenRectOf(*Find(N::CarDragArea)).Center();
+    const float before = spot.LocalEulerAngles().y;
+    UiPointer::Down(UiPointer::kMouse, c);
+    UiPointer::Move(UiPointer::kMouse, {c.x - 30, c.y});
+    UiPointer::Move(UiPointer::kMouse, {c.x - 60, c.y});
+    const float turned = std::fmod(spot.LocalEulerAngles().y - before + 360.0f, 360.0f);
+    UiPointer::Up(UiPointer::kMouse, {c.x - 60, c.y});
+    EXPECT_GT(turned, 20.0f);
+    EXPECT_LT(turned, 180.0f);
+
     Click(N::CarStartButton);
     EXPECT_TRUE(Shown(N::LoadingScreen));
 }
