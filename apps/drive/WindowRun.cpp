@@ -14,6 +14,8 @@
 #include "platform/input/WindowInput.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/window/ScreenshotPath.h"
@@ -27,12 +29,16 @@ constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is o
 constexpr long long kFirstTap = 60;   // frames: the first screen and its popups are up
 constexpr long long kTapFrames = 20;  // a screen's fade-in is done well before the next tap
 
-// Taps the button or toggle of the active entity of this name; false when there is none.
+// Taps the button, toggle or text field of the active entity of this name; false when there is none.
 bool TapByName(Engine& engine, const std::string& name) {
     Entity* e = engine.FindEntity(name);
     if (!e) return false;
     if (auto* button = e->GetComponent<Button>()) return button->Click();
     if (auto* toggle = e->GetComponent<Toggle>()) return toggle->Click();
+    if (auto* field = e->GetComponent<InputField>()) {
+        field->OnPointerEvent(PointerEvent{PointerEvent::Kind::Click});
+        return field->IsFocused();
+    }
     return false;
 }
 

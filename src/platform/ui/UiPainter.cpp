@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiNavigation.h"
 
 namespace sd {
 namespace {
@@ -115,14 +116,22 @@ void UiPainter::PaintCanvas(Entity& canvasEntity, Vector2 screen, UiBatch& out) 
 void UiPainter::CollectControls(Entity& root) {
     controls_.clear();
     pressed_.clear();
+    selected_.clear();
     for (Button* b : root.GetComponentsInChildren<Button>()) {
-        if (Image* image = b->TintedImage()) controls_[image].tint = b->CurrentTint();
+        Image* image = b->TintedImage();
+        if (image) controls_[image].tint = b->CurrentTint();
+        if (image && b->IsSelected() && b->IsUsable()) selected_.insert(image);
         if (b->IsPressed() && b->IsUsable()) pressed_[&b->GetEntity()] = b->pressedScale;
     }
     for (Toggle* t : root.GetComponentsInChildren<Toggle>()) {
         Image* box = t->targetGraphic ? t->targetGraphic.Get() : t->GetComponent<Image>();
+        if (t->IsSelected() && box) selected_.insert(box);
         if (box) controls_[box].tint = t->IsUsable() ? t->colors.normal : t->colors.disabled;
         if (Image* mark = t->graphic.Get()) controls_[mark].hidden = !t->IsOn();
+    }
+    for (InputField* f : root.GetComponentsInChildren<InputField>()) {
+        if (!f->IsFocused() && UiNavigation::Selected() != f) continue;
+        if (Image* box = f->GetComponent<Image>()) selected_.insert(box);
     }
 }
 
@@ -185,6 +194,15 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
     const float amount = image.GetFillAmount();
     if (!(amount > 0) || !(r.width > 0) || !(r.height > 0)) return;
     const float k = p.pixelsPerUnit * std::min(std::fabs(p.scale.x), std::fabs(p.scale.y));
+    if (selected_.count(&image)) {
+        // The keyboard's or pad's choice: a ring just outside the control, drawn behind it.
+        const float ring = std::max(2.0f, std::round(4 * k));
+        const UiRect outer{r.x - ring, r.y - ring, r.width + 2 * ring, r.height + 2 * ring};
+        const float radius = std::min({std::max(image.cornerRadius, 16.0f) * k + ring,
+                                       outer.width * 0.5f, outer.height * 0.5f});
+        UseAtlas();
+        PaintRounded(outer, radius, WithAlpha(focusRing, alpha), screen_);
+    }
 
     const Sprite* sprite = image.sprite.get();
     if (!sprite || !sprite->texture) {
@@ -361,7 +379,7 @@ void UiPainter::PaintText(const Text& text, const UiPlacement& p, float alpha) {
     for (const PlacedGlyph& g : block.glyphs) out_->AddQuad(g.screen, AtlasUv(g.atlas), g.color);
 }
 
-bool UiPainter::CaretShown(const InputField& field) { return field.IsUsable() && false; }
+bool UiPainter::CaretShown(const InputField& field) { return field.IsFocused() && field.IsUsable(); }
 
 void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, float alpha) {
     if (!fonts_.regular) return;

@@ -24,6 +24,8 @@ class UiPainter {
 public:
     explicit UiPainter(UiFonts fonts, int atlasSize = 1024);
 
+    Color focusRing{1, 0.706f, 0, 1};  // around the selected control and the typing field
+
     // Paints the current engine's interface for a screen of this size into `out` (cleared).
     void Paint(Vector2 screenPixels, UiBatch& out);
     // Paints one canvas entity's tree (the canvas placement for this screen) into `out`.
@@ -59,6 +61,7 @@ private:
     double time_ = 0;  // real seconds, for the caret's blink
     std::unordered_map<const Image*, ControlState> controls_;
     std::unordered_map<const Entity*, float> pressed_;  // held buttons and their scale
+    std::unordered_set<const Image*> selected_;         // faces of the navigation's choice
     UiRect screen_;  // screen pixels; nothing is drawn outside
 };
 
