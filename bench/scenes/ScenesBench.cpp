@@ -13,6 +13,7 @@
 #include "gameplay/LevelComplete.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/PlayerVehicleInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/resources/Resources.h"
 #include "platform/vehicle/VehicleController.h"
@@ -128,11 +129,16 @@ void BM_AutopilotLevel(benchmark::State& state) {
         engine.SetBuildList(GameBuildList());
         const auto start = std::chrono::steady_clock::now();
         engine.LoadSceneNow(kLevelScene);
+        // The autopilot is the one driver, as in drive --autopilot: the player's controls
+        // would write an idle input over its own every frame.
+        for (PlayerVehicleInput* player : engine.FindAll<PlayerVehicleInput>())
+            player->SetEnabled(false);
         engine.CreateEntity("Autopilot").AddComponent<Autopilot>();
         const double begin = engine.GameTime();
-        GameManager* gm = engine.FindFirst<GameManager>();
+        const Ref<GameManager> gm = engine.FindFirst<GameManager>();
         while (gm && !gm->IsLevelPassed && !gm->IsLevelFailed && engine.GameTime() - begin < 300)
             engine.StepFrame();
+        if (!gm || !gm->IsLevelPassed) state.SkipWithError("the autopilot did not finish the level");
         gameSeconds += engine.GameTime() - begin;
         realSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
