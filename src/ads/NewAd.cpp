@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <system_error>
+#include <thread>
 
 #include "ads/NewA.h"
 #include "ads/NewAdTimer.h"
@@ -18,6 +19,22 @@
 #include "platform/ui/Text.h"
 
 namespace sd {
+namespace {
+
+// The worker that reads a reply. Dropped mid-read (the client destroyed), it is joined, so
+// that no reader outlives the run; once its result is taken it is detached instead.
+struct ReplyReader {
+    std::thread thread;
+    std::future<AdFeedReadResult> result;
+    ReplyReader() = default;
+    ReplyReader(const ReplyReader&) = delete;
+    ReplyReader& operator=(const ReplyReader&) = delete;
+    ~ReplyReader() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+}  // namespace
 
 void NewAd::OnCreate() {
     if (!ClaimSingleInstance(*this, singleton, /*keepAlive=*/true)) return;
@@ -53,16 +70,23 @@ Routine NewAd::ReadReply(std::shared_ptr<const std::vector<std::uint8_t>> body) 
     const std::string_view text(reinterpret_cast<const char*>(body->data()), body->size());
     // Fifty ads take about 100 ms (image numbers, PNG decoding, a key derivation per bundle
     // id), far more than a frame: they are read on a worker while frames go on. The worker
-    // holds the body and copies only, never this component, so the routine may be dropped
-    // mid-read; `reading` then waits for the worker as it goes.
+    // holds the body and copies only, never this component.
     readingReply = true;
-    std::future<AdFeedReadResult> reading;
+    ReplyReader reader;
+    std::promise<AdFeedReadResult> promise;
+    reader.result = promise.get_future();
     try {
-        reading = std::async(std::launch::async, [body, text, settings = readSettings,
-                                                  key = NewCrypt::TakeSnapshot()] {
-            return AdFeedReply::Read(AdFeedReply::TrimLeadingLetters(text), settings,
-                                     [&key](std::string_view bid) { return key->Decrypt(bid); });
-        });
+        reader.thread =
+            std::thread([promise = std::move(promise), body, text, settings = readSettings,
+                         key = NewCrypt::TakeSnapshot()]() mutable {
+                try {
+                    promise.set_value(AdFeedReply::Read(
+                        AdFeedReply::TrimLeadingLetters(text), settings,
+                        [&key](std::string_view bid) { return key->Decrypt(bid); }));
+                } catch (...) {
+                    promise.set_exception(std::current_exception());
+                }
+            });
     } catch (const std::system_error&) {
         // No thread to be had: read in this frame rather than not at all.
         readingReply = false;
@@ -70,11 +94,14 @@ Routine NewAd::ReadReply(std::shared_ptr<const std::vector<std::uint8_t>> body) 
         DecryptAndProceed(AdFeedReply::TrimLeadingLetters(text));
         co_return;
     }
-    while (reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    while (reader.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         co_await NextFrame{};
     readingReply = false;
     requestDone = true;
-    TakeReadResult(reading.get());
+    AdFeedReadResult result = reader.result.get();
+    // Only its exit is left; joining here would make the frame wait for the scheduler.
+    reader.thread.detach();
+    TakeReadResult(std::move(result));
 }
 
 void NewAd::DecryptAndProceed(std::string_view str) {
