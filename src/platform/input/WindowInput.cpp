@@ -121,6 +121,14 @@ bool WindowInput::HandleKeyDown(const SDL_Event& e) {
     const bool driving = GameInput::Get().IsDriving();
     if (UiTextInput::Focused()) {
         if (key == SDL_SCANCODE_BACKSPACE) return UiTextInput::Backspace(), true;
+        if (key == SDL_SCANCODE_V && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+            // Pasted text goes through the field's filters like typed text (one line only).
+            if (char* pasted = window_ ? SDL_GetClipboardText() : nullptr) {
+                UiTextInput::Type(pasted);
+                SDL_free(pasted);
+            }
+            return true;
+        }
         if (IsEnter(key)) return UiTextInput::Submit(), true;
         if (key == SDL_SCANCODE_TAB) {
             UiTextInput::EndEdit();

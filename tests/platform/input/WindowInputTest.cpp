@@ -253,5 +253,50 @@ TEST_F(WindowInputTest, TypingGoesToTheFocusedFieldAndNotToTheGameKeys) {
     EXPECT_TRUE(Input::GetBackKeyDown());
 }
 
+// A hidden window of its own: events go through the window's dispatch as SDL hands them out.
+TEST(WindowInputWindowTest, PasteIsFilteredAndTheWindowsEventsReachTheField) {
+    Engine engine;
+    Log::SetStderrEnabled(false);
+    WindowSettings ws;
+    ws.width = 320;
+    ws.height = 180;
+    ws.hidden = true;
+    ws.usePreferences = false;
+    ws.vsync = false;
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>(ws);
+    } catch (const WindowError& e) {
+        Log::SetStderrEnabled(true);
+        GTEST_SKIP() << e.what();
+    }
+    std::unique_ptr<WindowInput> input = InstallWindowInput(*window);
+    Scene& scene = engine.CreateScene("Ui");
+    Entity& canvas = scene.CreateEntity("Canvas");
+    canvas.AddComponent<Canvas>();
+    Entity& e = scene.CreateEntity("Name", &canvas);  // fills the screen
+    e.AddComponent<Image>();
+    InputField& field = e.AddComponent<InputField>();
+    field.maxCharacters = 8;
+    engine.StepFrame();
+
+    window->Dispatch(MouseButton(true, 100, 90));
+    window->Dispatch(MouseButton(false, 100, 90));
+    engine.StepFrame();
+    ASSERT_EQ(UiTextInput::Focused(), &field);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_SetClipboardText("Ada\nLovelace");
+    SDL_Event paste = Key(SDL_SCANCODE_V, true);
+    paste.key.keysym.mod = KMOD_LCTRL;
+    window->Dispatch(paste);
+    EXPECT_EQ(field.GetText(), "AdaLovel");  // one line, cut to the limit
+    window->Dispatch(Key(SDL_SCANCODE_RETURN, true));
+    engine.StepFrame();
+    EXPECT_FALSE(SDL_IsTextInputActive());  // no input method while no field takes the keys
+    input.reset();
+    window.reset();
+    Log::SetStderrEnabled(true);
+}
+
 }  // namespace
 }  // namespace sd
