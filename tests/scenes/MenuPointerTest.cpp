@@ -78,6 +78,33 @@ TEST_F(MenuPointerTest, FirstStartByMouseClicksOnly) {
     EXPECT_TRUE(Shown(N::LoadingScreen));
 }
 
+TEST_F(MenuPointerTest, FirstStartByKeyboardOnly) {
+    OpenMenu();
+    Seconds(0.5f);
+    // Tab round the registration popup's controls only; the menu behind is out of reach.
+    auto tabTo = [&](const std::string& name) {
+        for (int i = 0; i < 20 && SelectedName() != name; ++i) UiNavigation::Cycle(1);
+        ASSERT_EQ(SelectedName(), name);
+    };
+    UiNavigation::Cycle(1);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_NE(SelectedName(), N::PlayButton);
+        UiNavigation::Cycle(1);
+    }
+    tabTo(N::NameInput);
+    UiNavigation::Submit();  // the field takes the keys
+    UiTextInput::Type("Ada");
+    UiTextInput::Submit();
+    tabTo(N::RegisterButton);
+    UiNavigation::Submit();
+    Seconds(0.5f);
+    EXPECT_FALSE(Shown(N::RegistrationPanel));
+    tabTo(N::ClaimStartingRewardButton);
+    UiNavigation::Submit();
+    engine.StepFrame();
+    EXPECT_EQ(AssetsManagers::Get(Assets::Money), 1000);
+}
+
 TEST_F(MenuPointerTest, KeyboardReachesTheSettingsAndTiltSaysWhatSteers) {
     MakeReturningPlayer();
     OpenMenu();
