@@ -60,7 +60,7 @@ Options ParseOptions(const std::vector<std::string>& args, const std::set<std::s
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!allowed.count(a))
-            throw UsageError(a.rfind("-", 0) == 0 ? "unknown option " + a
+            throw UsageError(a.rfind('-', 0) == 0 ? "unknown option " + a
                                                   : "unexpected argument \"" + a + "\"");
         if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
         const std::string& v = args[++i];

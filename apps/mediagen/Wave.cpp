@@ -29,7 +29,7 @@ void Put32(std::ofstream& out, uint32_t v) {
 }  // namespace
 
 void Wave::Mix(const Wave& other, double at, float gain) {
-    size_t start = static_cast<size_t>(std::max(0.0, at) * kRate + 0.5);
+    size_t start = static_cast<size_t>(std::llround(std::max(0.0, at) * kRate));
     if (start + other.Size() > s.size()) s.resize(start + other.Size(), 0.0f);
     for (size_t i = 0; i < other.Size(); ++i) s[start + i] += other.s[i] * gain;
 }
@@ -87,8 +87,8 @@ void FadeEnds(Wave& w, double fadeIn, double fadeOut) {
 }
 
 void CrossfadeLoop(Wave& w, double length, double crossfade) {
-    size_t n = static_cast<size_t>(length * kRate + 0.5),
-           x = static_cast<size_t>(crossfade * kRate + 0.5);
+    size_t n = static_cast<size_t>(std::llround(length * kRate)),
+           x = static_cast<size_t>(std::llround(crossfade * kRate));
     if (w.Size() < n + x)
         throw std::logic_error("loop source shorter than the loop and its crossfade");
     for (size_t i = 0; i < x; ++i) {
@@ -101,7 +101,7 @@ void CrossfadeLoop(Wave& w, double length, double crossfade) {
 }
 
 void FoldTail(Wave& w, double length) {
-    size_t n = static_cast<size_t>(length * kRate + 0.5);
+    size_t n = static_cast<size_t>(std::llround(length * kRate));
     for (size_t i = n; i < w.Size(); ++i) w.s[i % n] += w.s[i];
     w.s.resize(n);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@ constexpr int kRate = 44100;  // samples per second of every generated clip
 struct Wave {
     std::vector<float> s;
 
-    explicit Wave(double seconds = 0) : s(static_cast<size_t>(seconds * kRate + 0.5), 0.0f) {}
+    explicit Wave(double seconds = 0) : s(static_cast<size_t>(std::llround(seconds * kRate)), 0.0f) {}
     size_t Size() const { return s.size(); }
     static double Time(size_t i) { return static_cast<double>(i) / kRate; }
     // Adds `other` starting at `at` seconds, growing this clip when it runs past the end.

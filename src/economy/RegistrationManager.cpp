@@ -21,9 +21,9 @@ namespace {
 locale_t Utf8Locale() {
     static const locale_t utf8 = [] {
         for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-            if (locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) return l;
+            if (locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))) return l;
         }
-        return static_cast<locale_t>(0);
+        return static_cast<locale_t>(nullptr);
     }();
     return utf8;
 }
@@ -31,7 +31,7 @@ locale_t Utf8Locale() {
 // Switches this thread to the UTF-8 locale while it lives.
 class ThreadLocale {
 public:
-    explicit ThreadLocale(locale_t l) : old_(l ? uselocale(l) : static_cast<locale_t>(0)) {}
+    explicit ThreadLocale(locale_t l) : old_(l ? uselocale(l) : static_cast<locale_t>(nullptr)) {}
     ~ThreadLocale() {
         if (old_) uselocale(old_);
     }

@@ -74,7 +74,8 @@ Routine PlayerSpawn::ChangeCamera(Ref<ChaseCamera> camera) {
     for (int d = 8; d <= 14; ++d) {
         if (!camera) co_return;
         camera->thirdPersonDistance = static_cast<float>(d);
-        camera->thirdPersonHeight = static_cast<float>(d / 2);
+        const int height = d / 2;  // whole metres: 4, 4, 5, 5, 6, 6, 7
+        camera->thirdPersonHeight = static_cast<float>(height);
         co_await Wait(kCameraStepWait);
     }
     if (camera) camera->thirdPersonAutoFocus = true;

@@ -35,8 +35,9 @@ void LevelGridView::Generate(int newMode) {
         auto& layout = button.GetOrAddComponent<RectLayout>();
         layout.anchorMin = layout.anchorMax = layout.pivot = Theme::TopLeft;
         layout.size = {cell, cell};
-        layout.position = {static_cast<float>(index % columns) * (cell + gap),
-                           -static_cast<float>(index / columns) * (cell + gap)};
+        const int column = index % columns, row = index / columns;
+        layout.position = {static_cast<float>(column) * (cell + gap),
+                           -static_cast<float>(row) * (cell + gap)};
         if (Entity* thumb = button.FindChild("Thumb")) {
             auto* picture = thumb->GetComponent<Image>();
             const bool has = i < data.Thumnails.size() && data.Thumnails[i];

@@ -100,8 +100,8 @@ AudioClipRef DecodeOgg(std::span<const uint8_t> bytes, const std::string& clipNa
     clip->sampleRate = rate;
     clip->samples.resize(pcm.size());
     for (size_t i = 0; i < pcm.size(); ++i) clip->samples[i] = pcm[i] / 32768.0f;
-    clip->duration =
-        static_cast<float>(pcm.size() / static_cast<size_t>(channels)) / static_cast<float>(rate);
+    const size_t frames = pcm.size() / static_cast<size_t>(channels);
+    clip->duration = static_cast<float>(frames) / static_cast<float>(rate);
     return clip;
 }
 

@@ -309,10 +309,9 @@ T& Engine::AddService(std::unique_ptr<T> service) {
     static_assert(!std::is_abstract_v<T>, "a service is a concrete type");
     if (!service)
         throw std::invalid_argument(std::string("Engine::AddService: null ") + typeid(T).name());
-    T* raw = service.get();
+    T* raw = service.release();  // the record owns it from here, and frees it if it is refused
     EngineSystem* system = nullptr;
     if constexpr (std::is_base_of_v<EngineSystem, T>) system = raw;
-    service.release();  // the record owns it from here, and frees it if it is refused
     RegisterService({ServiceId<T>(), raw, [](void* p) { delete static_cast<T*>(p); }, system,
                      typeid(T).name()});
     return *raw;
