@@ -6,7 +6,8 @@
 namespace sd {
 namespace {
 uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v != v ? 0.0f : v, 0.0f, 1.0f) * 255));
+    // Not a number counts as 0; + 0.5 and truncation round as lround would, but cheaply.
+    return static_cast<uint8_t>(std::clamp(v != v ? 0.0f : v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 }  // namespace
 
@@ -32,12 +33,21 @@ UiDrawCall& UiBatch::Current() {
 void UiBatch::AddQuad(const UiRect& r, const UiRect& uv, Color color) {
     if (!(r.width > 0) || !(r.height > 0) || !(color.a > 0)) return;
     UiDrawCall& call = Current();
+    const uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b),
+                  ca = ToByte(color.a);
     const auto base = static_cast<uint32_t>(vertices_.size());
-    vertices_.push_back(Vertex({r.x, r.y}, {uv.x, uv.y}, color));
-    vertices_.push_back(Vertex({r.x + r.width, r.y}, {uv.x + uv.width, uv.y}, color));
-    vertices_.push_back(Vertex({r.x + r.width, r.y + r.height}, {uv.x + uv.width, uv.y + uv.height}, color));
-    vertices_.push_back(Vertex({r.x, r.y + r.height}, {uv.x, uv.y + uv.height}, color));
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    vertices_.resize(base + 4);
+    UiVertex* v = &vertices_[base];
+    const float x1 = r.x + r.width, y1 = r.y + r.height;
+    const float u1 = uv.x + uv.width, v1 = uv.y + uv.height;
+    v[0] = {r.x, r.y, uv.x, uv.y, cr, cg, cb, ca};
+    v[1] = {x1, r.y, u1, uv.y, cr, cg, cb, ca};
+    v[2] = {x1, y1, u1, v1, cr, cg, cb, ca};
+    v[3] = {r.x, y1, uv.x, v1, cr, cg, cb, ca};
+    const size_t at = indices_.size();
+    indices_.resize(at + 6);
+    uint32_t* i = &indices_[at];
+    i[0] = base, i[1] = base + 1, i[2] = base + 2, i[3] = base, i[4] = base + 2, i[5] = base + 3;
     call.indexCount += 6;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
@@ -113,36 +114,90 @@ void UiPainter::PaintCanvas(Entity& canvasEntity, Vector2 screen, UiBatch& out) 
     out_ = nullptr;
 }
 
+namespace {
+
+// What a component is to the painter. Exact types by typeid: the interface's components have
+// no subclasses, and a chain of dynamic casts per component per frame was most of the cost.
+enum class UiKind { Other, Image, RawImage, Text, InputField, Particles, Button, Toggle, Canvas, Group };
+
+UiKind KindOf(const Component& c) {
+    const std::type_info& t = typeid(c);
+    if (t == typeid(Image)) return UiKind::Image;
+    if (t == typeid(Text)) return UiKind::Text;
+    if (t == typeid(Button)) return UiKind::Button;
+    if (t == typeid(CanvasGroup)) return UiKind::Group;
+    if (t == typeid(Canvas)) return UiKind::Canvas;
+    if (t == typeid(Toggle)) return UiKind::Toggle;
+    if (t == typeid(RawImage)) return UiKind::RawImage;
+    if (t == typeid(InputField)) return UiKind::InputField;
+    if (t == typeid(ParticleEffect)) return UiKind::Particles;
+    return UiKind::Other;
+}
+
+}  // namespace
+
 void UiPainter::CollectControls(Entity& root) {
     controls_.clear();
     pressed_.clear();
     selected_.clear();
-    for (Button* b : root.GetComponentsInChildren<Button>()) {
-        Image* image = b->TintedImage();
-        if (image) controls_[image].tint = b->CurrentTint();
-        if (image && b->IsSelected() && b->IsUsable()) selected_.insert(image);
-        if (b->IsPressed() && b->IsUsable()) pressed_[&b->GetEntity()] = b->pressedScale;
+    const Component* navigated = UiNavigation::Selected();
+    CollectControlsBelow(root, navigated);
+}
+
+void UiPainter::CollectControlsBelow(Entity& entity, const Component* navigated) {
+    if (!entity.ActiveSelf()) return;
+    for (const auto& component : entity.Components()) {
+        const Component& c = *component;
+        switch (KindOf(c)) {
+            case UiKind::Button: {
+                const auto& b = static_cast<const Button&>(c);
+                Image* image = b.TintedImage();
+                const bool usable = b.IsUsable();
+                if (image) {
+                    const ControlColors& k = b.colors;
+                    controls_[image].tint = !usable          ? k.disabled
+                                            : b.IsPressed() ? k.pressed
+                                            : (b.IsHovered() || b.IsSelected()) ? k.highlighted
+                                                                                : k.normal;
+                    if (b.IsSelected() && usable) selected_.insert(image);
+                }
+                if (b.IsPressed() && usable) pressed_[&entity] = b.pressedScale;
+                break;
+            }
+            case UiKind::Toggle: {
+                const auto& t = static_cast<const Toggle&>(c);
+                Image* box = t.targetGraphic ? t.targetGraphic.Get() : t.GetComponent<Image>();
+                if (box) {
+                    controls_[box].tint = t.IsUsable() ? t.colors.normal : t.colors.disabled;
+                    if (t.IsSelected()) selected_.insert(box);
+                }
+                if (Image* mark = t.graphic.Get()) controls_[mark].hidden = !t.IsOn();
+                break;
+            }
+            case UiKind::InputField: {
+                const auto& f = static_cast<const InputField&>(c);
+                if (!f.IsFocused() && navigated != &f) break;
+                if (Image* box = f.GetComponent<Image>()) selected_.insert(box);
+                break;
+            }
+            default:
+                break;
+        }
     }
-    for (Toggle* t : root.GetComponentsInChildren<Toggle>()) {
-        Image* box = t->targetGraphic ? t->targetGraphic.Get() : t->GetComponent<Image>();
-        if (t->IsSelected() && box) selected_.insert(box);
-        if (box) controls_[box].tint = t->IsUsable() ? t->colors.normal : t->colors.disabled;
-        if (Image* mark = t->graphic.Get()) controls_[mark].hidden = !t->IsOn();
-    }
-    for (InputField* f : root.GetComponentsInChildren<InputField>()) {
-        if (!f->IsFocused() && UiNavigation::Selected() != f) continue;
-        if (Image* box = f->GetComponent<Image>()) selected_.insert(box);
-    }
+    for (Transform* child : entity.GetTransform().Children())
+        CollectControlsBelow(child->GetEntity(), navigated);
 }
 
 void UiPainter::PaintEntity(Entity& entity, const UiPlacement& placement, float alpha) {
     if (!entity.ActiveSelf()) return;
-    for (const Canvas* c : entity.GetComponents<Canvas>())
-        if (!c->Enabled()) return;
-    for (const CanvasGroup* g : entity.GetComponents<CanvasGroup>()) {
-        if (!g->Enabled()) continue;
-        if (g->ignoresGroupsAbove) alpha = 1;
-        alpha *= Clamp01(g->alpha);
+    for (const auto& component : entity.Components()) {
+        const Component& c = *component;
+        const UiKind kind = KindOf(c);
+        if (kind == UiKind::Canvas && !c.Enabled()) return;
+        if (kind != UiKind::Group || !c.Enabled()) continue;
+        const auto& g = static_cast<const CanvasGroup&>(c);
+        if (g.ignoresGroupsAbove) alpha = 1;
+        alpha *= Clamp01(g.alpha);
     }
     if (!(alpha > 0.002f)) return;  // nothing of a faded-out panel would show
 
@@ -156,18 +211,26 @@ void UiPainter::PaintEntity(Entity& entity, const UiPlacement& placement, float 
     }
 
     for (const auto& component : entity.Components()) {
-        Component* c = component.get();
-        if (!c->Enabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c)) {
-            PaintImage(*image, p, alpha);
-        } else if (auto* raw = dynamic_cast<RawImage*>(c)) {
-            PaintRawImage(*raw, p, alpha);
-        } else if (auto* text = dynamic_cast<Text*>(c)) {
-            PaintText(*text, p, alpha);
-        } else if (auto* field = dynamic_cast<InputField*>(c)) {
-            PaintInputField(*field, p, alpha);
-        } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
-            PaintParticles(*effect, p, alpha);
+        const Component& c = *component;
+        if (!c.Enabled()) continue;
+        switch (KindOf(c)) {
+            case UiKind::Image:
+                PaintImage(static_cast<const Image&>(c), p, alpha);
+                break;
+            case UiKind::RawImage:
+                PaintRawImage(static_cast<const RawImage&>(c), p, alpha);
+                break;
+            case UiKind::Text:
+                PaintText(static_cast<const Text&>(c), p, alpha);
+                break;
+            case UiKind::InputField:
+                PaintInputField(static_cast<const InputField&>(c), p, alpha);
+                break;
+            case UiKind::Particles:
+                PaintParticles(static_cast<const ParticleEffect&>(c), p, alpha);
+                break;
+            default:
+                break;
         }
     }
     for (Transform* child : entity.GetTransform().Children())

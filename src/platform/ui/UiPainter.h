@@ -10,6 +10,7 @@
 namespace sd {
 
 class Engine;
+class Component;
 class Entity;
 class Image;
 class RawImage;
@@ -40,6 +41,7 @@ private:
         bool hidden = false;  // an unticked toggle's check mark
     };
     void CollectControls(Entity& root);
+    void CollectControlsBelow(Entity& entity, const Component* navigated);
     void PaintEntity(Entity& entity, const UiPlacement& placement, float alpha);
     void PaintImage(const Image& image, const UiPlacement& p, float alpha);
     void PaintRawImage(const RawImage& image, const UiPlacement& p, float alpha);
