@@ -169,7 +169,9 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             const Vector2 at = MouseToScreen(e.motion.x, e.motion.y);
-            UiPointer::Hover(at);
+            // A fast mouse sends many moves a frame; the hover walk over the screen is done
+            // once, for the last of them.
+            hoverAt_ = at;
             UiPointer::Move(UiPointer::kMouse, at);
             return false;
         }
@@ -193,6 +195,7 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
                     fingers_.clear();
                     break;
                 case SDL_WINDOWEVENT_LEAVE:
+                    hoverAt_.reset();
                     UiPointer::HoverNone();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -247,9 +250,14 @@ void WindowInput::OnInput() {
         }
     }
     textInputOn_ = wantText;
-    // A still mouse over a changing menu; while driving the screen under it hardly changes, and
-    // the walk over every entity is not worth it each frame (mouse moves still update it).
-    if (!driving) UiPointer::RefreshHover();
+    // Hover follows the mouse's last move, or a menu changing under a still mouse; while
+    // driving the screen under a still mouse hardly changes and the walk is not worth it.
+    if (hoverAt_) {
+        UiPointer::Hover(*hoverAt_);
+        hoverAt_.reset();
+    } else if (!driving) {
+        UiPointer::RefreshHover();
+    }
 }
 
 std::unique_ptr<WindowInput> InstallWindowInput(Window& window) {

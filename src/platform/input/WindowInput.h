@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -51,6 +52,7 @@ private:
     bool textInputOn_ = false;
     PixelSize points_{1280, 720};
     PixelSize pixels_{1280, 720};
+    std::optional<Vector2> hoverAt_;        // the mouse moved here since the last frame
     std::map<SDL_FingerID, int> fingers_;  // touch fingers by their pointer ids
 };
 

@@ -101,7 +101,11 @@ protected:
 TEST_F(WindowInputTest, MouseAndTouchClickButtonsAtTheirPlaceOnAnyWindowSize) {
     int clicks = 0;
     // 100..300 across, 100..180 up from the bottom of the reference screen.
-    NewButton("Play", {100, 100, 200, 80}, &clicks);
+    Button& play = NewButton("Play", {100, 100, 200, 80}, &clicks);
+    Send(MouseMotion(500, 300));
+    Send(MouseMotion(150, 720 - 120));  // the last move of a frame counts
+    engine.StepFrame();
+    EXPECT_TRUE(play.IsHovered());
     struct Case {
         const char* what;
         PixelSize points, pixels;
