@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +11,12 @@
 #include "drive/AutopilotMenuRoad.h"
 #include "drive/AutopilotPlay.h"
 #include "drive/ProgressLocks.h"
+#include "drive/WindowRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/GlRenderer.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelScene.h"
 
@@ -24,8 +27,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: drive --autopilot --mode M --level N [--car C] [--unlock-all] [options]\n"
     "\n"
-    "Plays one level with the autopilot: goes through the menu (mode, level, car, start) as a\n"
-    "player would, drives the level, shows the completion or failure screen and prints\n"
+    "Plays one level with the autopilot, in the window unless --headless: goes through the\n"
+    "menu (mode, level, car, start) as a player would, drives the level, shows the completion\n"
+    "or failure screen and prints\n"
     "  completed collisions=N seconds=T    or    failed collisions=N seconds=T\n"
     "(N counted collisions, T game seconds from the level's start to its end).\n"
     "Exit 0 completed, 1 failed or an error, 2 bad usage.\n"
@@ -37,6 +41,11 @@ constexpr const char* kUsage =
     "  --unlock-all    open the mode, level and car in the preference file first; without it\n"
     "                  a level or car that progress has not unlocked is an error\n"
     "  --headless      no window: run as fast as the machine allows\n"
+    "  --screenshot FILE\n"
+    "                  write a PNG of the window at the end of the level (the completion\n"
+    "                  or failure screen); the run steps fixed frames as fast as it can\n"
+    "  --frames N      with --screenshot: take it at the Nth frame of the level scene\n"
+    "                  instead (the chase camera on the road) and end the run there\n"
     "  --prefs PATH    preference file (default: $SD_PREFS, else\n"
     "                  $XDG_DATA_HOME/steady-drive/prefs.sqlite)\n"
     "  --seed N        seed of the shared random generator (repeatable runs)\n"
@@ -49,6 +58,8 @@ struct Options {
     bool headless = false;
     std::string prefsPath;
     std::optional<uint32_t> seed;
+    std::string screenshot;              // PNG of the window; empty: none
+    std::optional<long long> frames;     // frames of the level scene before the shot
 };
 
 Options Parse(int argc, char** argv, bool& help) {
@@ -80,12 +91,22 @@ Options Parse(int argc, char** argv, bool& help) {
             if (o.prefsPath.empty()) throw cli::UsageError("--prefs needs a path");
         } else if (arg == "--seed") {
             o.seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
+        } else if (arg == "--screenshot") {
+            o.screenshot = std::string(value());
+            if (o.screenshot.empty()) throw cli::UsageError("--screenshot needs a file name");
+        } else if (arg == "--frames") {
+            o.frames = cli::ParseWholeOrThrow<long long>(value(), "--frames");
+            if (*o.frames < 1) throw cli::UsageError("--frames needs a whole number of 1 or more");
         } else {
             throw cli::UsageError("unknown option '" + std::string(arg) + "'");
         }
     }
     if (!help && (!o.mode || !o.level))
         throw cli::UsageError("--autopilot needs --mode M and --level N");
+    if (!help && o.headless && !o.screenshot.empty())
+        throw cli::UsageError("--screenshot needs the window, not --headless");
+    if (!help && o.frames && o.screenshot.empty())
+        throw cli::UsageError("--frames needs --screenshot FILE");
     return o;
 }
 
@@ -125,15 +146,37 @@ int RunAutopilotCommand(int argc, char** argv) {
             std::fprintf(stderr, "drive: %s\n", why.c_str());
             return cli::ExitError;
         }
-        if (!o.headless)
-            Log::Info("no window in this build of the autopilot run: running headless");
-
         QuietLog quiet;
         Engine engine;
         engine.SetBuildList(GameBuildList());
+        std::unique_ptr<WindowSession> window;
+        if (!o.headless) {
+            window = WindowSession::Open(engine);
+            if (!window) return cli::ExitError;
+        }
+        // A capture steps fixed frames: the same seed gives the same picture, and it does not
+        // wait for the display.
+        const bool capture = !o.screenshot.empty();
+        bool shotAsked = false, shotWritten = false, quit = false;
+        std::string shotMessage = "no frame was drawn";
+        long long levelFrames = 0;
+        auto askShot = [&] {
+            shotAsked = true;
+            window->Renderer().RequestScreenshot(o.screenshot, [&](bool ok, const std::string& m) {
+                shotWritten = ok;
+                shotMessage = m;
+            });
+        };
         auto step = [&] {
-            engine.StepFrame();
-            return true;
+            if (!window) {
+                engine.StepFrame();
+                return true;
+            }
+            if (engine.ActiveSceneIndex() == kLevelScene) ++levelFrames;
+            if (o.frames && !shotAsked && levelFrames == *o.frames) askShot();
+            if (!window->Step(capture)) quit = true;
+            // Ends the run at the shot: the rest of the level is not needed for the picture.
+            return !quit && !(o.frames && shotAsked);
         };
         EnterLevelThroughMenu(engine, step, *o.mode, *o.level, o.car);
         const LevelOutcome outcome = PlayLevelWithAutopilot(engine, step);
@@ -142,8 +185,33 @@ int RunAutopilotCommand(int argc, char** argv) {
                          *o.mode, outcome.error.c_str());
             return cli::ExitError;
         }
+        // The run stopped at the frame asked for, before the level ended.
+        if (o.frames && shotAsked && !quit && outcome.kind == LevelOutcome::Kind::TimedOut) {
+            if (!shotWritten) {
+                std::fprintf(stderr, "drive: %s\n", shotMessage.c_str());
+                return cli::ExitError;
+            }
+            std::printf("%s\n", shotMessage.c_str());
+            return cli::ExitOk;
+        }
+        if (capture && !quit) {
+            // The level ended first: one more drawn frame shows the screen that ended it.
+            if (!shotAsked) {
+                askShot();
+                window->Step(true);
+            }
+            if (!shotWritten) {
+                std::fprintf(stderr, "drive: %s\n", shotMessage.c_str());
+                return cli::ExitError;
+            }
+        }
+        if (quit) {
+            std::fprintf(stderr, "drive: the window was closed before the level ended\n");
+            return cli::ExitError;
+        }
         if (!outcome.error.empty()) Log::Warning("autopilot: " + outcome.error);
         std::printf("%s\n", OutcomeLine(outcome).c_str());
+        if (capture) std::printf("%s\n", shotMessage.c_str());
         std::fflush(stdout);
         return outcome.kind == LevelOutcome::Kind::Completed ? cli::ExitOk : cli::ExitError;
     } catch (const std::exception& ex) {

@@ -48,29 +48,65 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-int RunWindowed(Engine& engine, const WindowRunOptions& options) {
-    std::unique_ptr<Window> window;
+WindowSession::WindowSession(Engine& engine) : engine_(engine) {}
+
+std::unique_ptr<WindowSession> WindowSession::Open(Engine& engine) {
+    Engine::CurrentScope scope(engine);
+    std::unique_ptr<WindowSession> s(new WindowSession(engine));
     try {
-        window = std::make_unique<Window>();
+        s->window_ = std::make_unique<Window>();
     } catch (const WindowError& e) {
         std::fprintf(stderr, "drive: %s\n", e.what());
-        return 1;
+        return nullptr;
     }
-    SetGameIcon(window->Native());
-    GlRenderer renderer(*window);
-    UiOverlay interface(renderer);
-    // Sound only where a player listens, opened after the first frame so that a slow or absent
-    // device does not hold up the menu; the device closes before the window takes SDL down.
-    bool audioOpened = false;
-    struct AudioCloser {
-        ~AudioCloser() { AudioSystem::CloseDevice(); }
-    } closeAudio;
-    window->AddEventHandler([&renderer](const SDL_Event& e) {
+    SetGameIcon(s->window_->Native());
+    s->renderer_ = std::make_unique<GlRenderer>(*s->window_);
+    s->interface_ = std::make_unique<UiOverlay>(*s->renderer_);
+    GlRenderer* renderer = s->renderer_.get();
+    s->window_->AddEventHandler([renderer](const SDL_Event& e) {
         if (e.type != SDL_KEYDOWN || e.key.repeat || e.key.keysym.sym != SDLK_F12) return false;
-        renderer.RequestScreenshot(NewScreenshotPath(std::time(nullptr)).string());
+        renderer->RequestScreenshot(NewScreenshotPath(std::time(nullptr)).string());
         return true;
     });
-    const std::unique_ptr<WindowInput> input = InstallWindowInput(*window);
+    s->input_ = InstallWindowInput(*s->window_);
+    s->last_ = std::chrono::steady_clock::now();
+    return s;
+}
+
+WindowSession::~WindowSession() {
+    // Everything before the window, which takes SDL down; all while their engine is current.
+    Engine::CurrentScope scope(engine_);
+    input_.reset();
+    if (audioOpened_) AudioSystem::CloseDevice();
+    interface_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+bool WindowSession::Step(bool fixedTime) {
+    const auto now = std::chrono::steady_clock::now();
+    const double real = std::min(Seconds(now - last_), kMaxFrameSeconds);
+    last_ = now;
+    if (fixedTime) {
+        engine_.StepFrame();
+    } else {
+        engine_.Step(static_cast<float>(real));
+    }
+    if (!window_->IsMinimized()) framesDrawn_ = true;
+    // Sound only where a player listens, opened after the first frame so that a slow or absent
+    // device does not hold up the menu.
+    if (!fixedTime && framesDrawn_ && !audioOpened_) {
+        audioOpened_ = true;
+        AudioSystem::OpenDevice();
+    }
+    // Nothing is drawn (so no vsync wait) while minimised: do not spin.
+    if (window_->IsMinimized()) SDL_Delay(16);
+    return !AppServices::QuitRequested();
+}
+
+int RunWindowed(Engine& engine, const WindowRunOptions& options) {
+    std::unique_ptr<WindowSession> session = WindowSession::Open(engine);
+    if (!session) return 1;
 
     const bool screenshotRun = !options.screenshot.empty();
     const long long frames = options.frames >= 0 ? options.frames : (screenshotRun ? kFirstTap + kTapFrames * static_cast<long long>(options.taps.size()) : -1);
@@ -78,13 +114,13 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     std::string screenshotMessage = "no frame was drawn";
     bool firstFrameLogged = false;
 
-    auto last = std::chrono::steady_clock::now();
     for (long long f = 0; (frames < 0 || f < frames) && !AppServices::QuitRequested(); ++f) {
         if (screenshotRun && f == frames - 1) {
-            renderer.RequestScreenshot(options.screenshot, [&](bool ok, const std::string& m) {
-                screenshotWritten = ok;
-                screenshotMessage = m;
-            });
+            session->Renderer().RequestScreenshot(options.screenshot,
+                                                  [&](bool ok, const std::string& m) {
+                                                      screenshotWritten = ok;
+                                                      screenshotMessage = m;
+                                                  });
         }
         const long long tap = (f - kFirstTap) / kTapFrames;
         if (f >= kFirstTap && (f - kFirstTap) % kTapFrames == 0 &&
@@ -92,27 +128,14 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
             const std::string& name = options.taps[static_cast<size_t>(tap)];
             if (!TapByName(engine, name)) Log::Warning("--tap: no usable button '" + name + "' on screen");
         }
-        const auto now = std::chrono::steady_clock::now();
-        const double real = std::min(Seconds(now - last), kMaxFrameSeconds);
-        last = now;
-        if (screenshotRun) {
-            engine.StepFrame();
-        } else {
-            engine.Step(static_cast<float>(real));
-        }
-        if (!firstFrameLogged && !window->IsMinimized()) {
+        session->Step(screenshotRun);
+        if (!firstFrameLogged && !session->GetWindow().IsMinimized()) {
             firstFrameLogged = true;
             Log::Info("first frame drawn " +
                       std::to_string(static_cast<int>(
                           Seconds(std::chrono::steady_clock::now() - options.started) * 1000)) +
                       " ms after start");
         }
-        if (!screenshotRun && firstFrameLogged && !audioOpened) {
-            audioOpened = true;
-            AudioSystem::OpenDevice();
-        }
-        // Nothing is drawn (so no vsync wait) while minimised: do not spin.
-        if (window->IsMinimized()) SDL_Delay(16);
     }
     if (screenshotRun) {
         if (!screenshotWritten) {

@@ -1,13 +1,48 @@
 #pragma once
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sd {
 class Engine;
-}
+class GlRenderer;
+class UiOverlay;
+class Window;
+class WindowInput;
+}  // namespace sd
 
 namespace sd::drive {
+
+// The window of one run with its renderer, interface, input and sound, and the frame clock
+// that feeds the engine. F12 saves a screenshot under the pictures folder.
+class WindowSession {
+public:
+    // Null, with one line on stderr saying what to do, when no window can be opened.
+    static std::unique_ptr<WindowSession> Open(Engine& engine);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // Steps one frame: the fixed frame time when `fixedTime` (repeatable pictures, silent),
+    // else the real time since the last frame, clamped. Returns false once the player quit.
+    bool Step(bool fixedTime);
+
+    Window& GetWindow() { return *window_; }
+    GlRenderer& Renderer() { return *renderer_; }
+
+private:
+    explicit WindowSession(Engine& engine);
+
+    Engine& engine_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<UiOverlay> interface_;
+    std::unique_ptr<WindowInput> input_;
+    std::chrono::steady_clock::time_point last_;
+    bool framesDrawn_ = false;
+    bool audioOpened_ = false;
+};
 
 struct WindowRunOptions {
     long long frames = -1;   // frames to draw before exiting; -1 runs until the player quits
@@ -19,7 +54,7 @@ struct WindowRunOptions {
 
 // Plays the engine's loaded scene in a window until the player quits (or the frames are
 // drawn): real frame times, clamped, drive game time; a screenshot run steps the fixed frame
-// time so that its picture is repeatable. F12 saves a screenshot under the pictures folder.
+// time so that its picture is repeatable.
 // Returns the exit code; a window that cannot be opened is one line on stderr and 1.
 int RunWindowed(Engine& engine, const WindowRunOptions& options);
 
