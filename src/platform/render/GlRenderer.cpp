@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -48,6 +49,8 @@ struct RendererSlot {
 };
 
 RendererSlot& Slot() { return EngineLocal<RendererSlot>(); }
+
+constexpr float kFlatCasterHeight = 0.1f;  // metres of half height: below it nothing casts
 
 // Rows of the inverse transpose of the upper 3 x 3, as GL's column-major mat3.
 void NormalMatrix(const Matrix4x4& m, float out[9]) {
@@ -285,7 +288,14 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye) {
         const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
         const Vector3 center = model.MultiplyPoint(mesh.center);
         const float radius = mesh.radius * MaxScale(model);
-        const bool casts = r->shadowCastingMode != ShadowCastingMode::Off;
+        // Flat pieces (ground, road, markings) would only shadow themselves: left out of the
+        // shadow map, which is mostly their area.
+        const float worldHeight = std::fabs(model.m[0][1]) * mesh.extents.x +
+                                  std::fabs(model.m[1][1]) * mesh.extents.y +
+                                  std::fabs(model.m[2][1]) * mesh.extents.z;
+        const bool casts = r->shadowCastingMode != ShadowCastingMode::Off &&
+                           (worldHeight > kFlatCasterHeight ||
+                            r->shadowCastingMode == ShadowCastingMode::ShadowsOnly);
         const bool shows = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
         const bool visible = !SphereOutside(planes, center, radius);
         if (shows && !visible) ++stats_.culled;
@@ -319,32 +329,8 @@ void GlRenderer::DrawCamera(Camera& camera) {
     const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * view;
     const Vector3 eye = camera.GetTransform().Position();
 
+    const auto prepareStart = std::chrono::steady_clock::now();
     CollectItems(viewProj, eye);
-    const GlRenderer::Sun sun = FindSun(Engine::Current(), settings);
-    const bool shadows = sun.shadows && settings.shadowMapSize > 0;
-    if (shadows) DrawShadowMap(camera, sun);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->fbo : 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    switch (camera.clearFlags) {
-        case CameraClearFlags::Sky:
-            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            DrawSky(viewProj, eye);
-            break;
-        case CameraClearFlags::SolidColor: {
-            const Color c = camera.backgroundColor;
-            glClearColor(c.r, c.g, c.b, c.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            break;
-        }
-        case CameraClearFlags::DepthOnly:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
-    }
-
     // Opaque draws sorted by texture, then material, then mesh: fewer state changes.
     auto opaqueEnd = std::partition(items_.begin(), items_.end(), [](const DrawItem& d) {
         return !d.material || d.material->color.a >= 0.999f;
@@ -357,6 +343,34 @@ void GlRenderer::DrawCamera(Camera& camera) {
     // Transparent ones far to near, so what is behind shows through.
     std::sort(opaqueEnd, items_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    stats_.prepareMs += std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - prepareStart)
+                            .count();
+    const GlRenderer::Sun sun = FindSun(Engine::Current(), settings);
+    const bool shadows = sun.shadows && settings.shadowMapSize > 0;
+    if (shadows) DrawShadowMap(camera, sun);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->fbo : 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Sky:
+            // The sky is drawn after the opaque draws, only where they left the far plane.
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            break;
+        case CameraClearFlags::SolidColor: {
+            const Color c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+    }
+
 
     const GlSceneProgram& p = gl_->scene;
     glUseProgram(p.id);
@@ -372,11 +386,11 @@ void GlRenderer::DrawCamera(Camera& camera) {
     glUniform3f(p.eye, eye.x, eye.y, eye.z);
     const Color fog = settings.skyHorizon;
     glUniform3f(p.fogColor, fog.r, fog.g, fog.b);
-    glUniform2f(p.fog, settings.fogStart, settings.fogEnd);
+    glUniform2f(p.fog, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f));
+    const Vector3 forward = camera.GetTransform().Forward();
+    glUniform3f(p.viewForward, forward.x, forward.y, forward.z);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? gl_->shadowTexture : 0);
-    const float texel = shadows ? 1.0f / static_cast<float>(gl_->shadowSize) : 0.0f;
-    glUniform2f(p.shadowTexel, texel, texel);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, gl_->repeatSampler);
 
@@ -385,10 +399,21 @@ void GlRenderer::DrawCamera(Camera& camera) {
     const GlMesh* boundMesh = nullptr;
     int boundShadows = -1;
     bool blending = false;
+    bool skyPending = camera.clearFlags == CameraClearFlags::Sky;
+    auto drawSky = [&] {
+        DrawSky(viewProj, eye);
+        skyPending = false;
+        glUseProgram(p.id);
+        glDepthMask(GL_TRUE);
+    };
     const Material fallback;
     for (auto it = items_.begin(); it != items_.end(); ++it) {
         const DrawItem& d = *it;
         if (it == opaqueEnd && !blending) {
+            if (skyPending) {
+                drawSky();
+                boundMesh = nullptr;
+            }
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
@@ -423,6 +448,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int>(d.count / 3);
     }
+    if (skyPending) drawSky();
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glDepthMask(GL_TRUE);
@@ -447,7 +473,7 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     local.x = std::floor(local.x / texelSize) * texelSize;
     local.y = std::floor(local.y / texelSize) * texelSize;
     focus = lightRot * local;
-    const float depthRange = 400;  // metres along the light: tall scenery still casts
+    const float depthRange = 160;  // metres along the light: tall scenery still casts
     const Vector3 origin = focus - sun.direction * (depthRange * 0.5f);
     const Matrix4x4 lightView = Matrix4x4::TRS(origin, lightRot, Vector3::One()).Inverse();
     lightViewProj_ = Ortho(half, 0, depthRange) * lightView;
@@ -483,7 +509,9 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
 
 void GlRenderer::DrawSky(const Matrix4x4& viewProj, Vector3 eye) {
     const Matrix4x4 inverse = viewProj.Inverse();
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind what is drawn: only the pixels left empty are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(gl_->skyProgram);
     glUniformMatrix4fv(gl_->skyInverseViewProj, 1, GL_FALSE, &inverse.m[0][0]);

@@ -35,6 +35,7 @@ struct RenderStats {
     int triangles = 0;
     int meshUploads = 0;  // meshes sent to the GPU this frame
     int textureUploads = 0;
+    double prepareMs = 0;  // CPU time finding, culling and sorting the draws, GL left out
 };
 
 // The OpenGL 3.3 backend of the renderer: draws every camera's view of the active scenes

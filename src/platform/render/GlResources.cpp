@@ -50,7 +50,7 @@ GlResources::GlResources() {
     scene.mainTex = loc("uMainTex");
     scene.shadowMap = loc("uShadowMap");
     scene.shadows = loc("uShadows");
-    scene.shadowTexel = loc("uShadowTexel");
+    scene.viewForward = loc("uViewForward");
     scene.lightDir = loc("uLightDir");
     scene.lightColor = loc("uLightColor");
     scene.ambient = loc("uAmbient");
@@ -86,7 +86,8 @@ GlResources::GlResources() {
     glGenSamplers(1, &repeatSampler);
     glSamplerParameteri(repeatSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(repeatSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glSamplerParameteri(repeatSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Mipmaps in the scene: distant road neither shimmers nor reads texels far apart.
+    glSamplerParameteri(repeatSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glSamplerParameteri(repeatSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     glGenVertexArrays(1, &emptyVao);
@@ -186,9 +187,11 @@ const GlMesh& GlResources::MeshOf(const Mesh& mesh, long frame, int& uploads) {
     if (n == 0) {
         m.center = {};
         m.radius = 0;
+        m.extents = {};
     } else {
         m.center = (lo + hi) * 0.5f;
         m.radius = (hi - lo).Magnitude() * 0.5f;
+        m.extents = (hi - lo) * 0.5f;
     }
     return m;
 }
@@ -212,6 +215,8 @@ unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads
     // Row 0 is the bottom row in both, so the pixels go up as they are.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture.Pixels().data());
+    // For the scene's sampler; the interface samples level 0 by the texture's own filter.
+    glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     t.version = texture.Version();
     return t.name;
@@ -264,13 +269,14 @@ void GlResources::EnsureShadowMap(int size) {
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_FLOAT, nullptr);
-    // Linear comparison: the hardware averages four depth tests per tap.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // One depth test per pixel: the map is fine enough for crisp low-poly shadows, and a
+    // software rasteriser pays for every extra test across the whole road.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    // Compared in the shader: a plain depth fetch is the fast path of a software rasteriser.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);

@@ -24,6 +24,7 @@ struct GlMesh {
     std::vector<Range> subMeshes;
     Vector3 center;    // local bounding sphere
     float radius = 0;  // metres
+    Vector3 extents;   // half size of the local bounding box, metres
     int triangles = 0;
     long lastUsed = 0;  // frame
 };
@@ -37,7 +38,7 @@ struct GlTarget {
 struct GlSceneProgram {
     unsigned id = 0;
     int model, normalMatrix, viewProj, lightViewProj, uvTransform, color, mainTex, shadowMap,
-        shadows, shadowTexel, lightDir, lightColor, ambient, eye, fogColor, fog;
+        shadows, viewForward, lightDir, lightColor, ambient, eye, fogColor, fog;
 };
 
 // Everything the renderer keeps on the GPU, made and freed with a current GL context.

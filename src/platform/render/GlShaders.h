@@ -3,6 +3,9 @@
 // GLSL 3.30 sources of the renderer's programs.
 namespace sd::glsl {
 
+// Lighting is worked out per vertex: the level's low-poly faces are flat, so a directional
+// light gives the same colour there as per pixel, and a software rasteriser shades far fewer
+// values. What varies inside a face (texture, shadow, fog) stays per pixel.
 inline constexpr const char* kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -12,59 +15,51 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvTransform;  // scale in xy, offset in zw
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightDir;     // where the light travels, unit length
+uniform vec3 uLightColor;
+uniform vec3 uEye;
+uniform vec3 uViewForward;  // the camera's forward axis, unit length
 out vec2 vUv;
+out vec3 vDirect;  // the sun's light on this vertex, before shadowing
 out vec4 vLight;
+out float vDepth;  // metres along the view axis: linear across a face, so exact per pixel
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 toEye = uEye - world.xyz;
+    if (dot(n, toEye) < 0.0) n = -n;  // both sides of thin level pieces are lit alike
+    vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vLight = uLightViewProj * world;
+    vDepth = dot(-toEye, uViewForward);
     gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kSceneFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
+in vec3 vDirect;
 in vec4 vLight;
+in float vDepth;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;       // 1 when this draw receives the shadow map
-uniform vec2 uShadowTexel;  // 1 / shadow map size
-uniform vec3 uLightDir;     // where the light travels, unit length
-uniform vec3 uLightColor;
+uniform sampler2D uShadowMap;
+uniform int uShadows;  // 1 when this draw receives the shadow map
 uniform vec3 uAmbient;
-uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, end in metres
+uniform vec2 uFog;  // start, 1 / (end - start), metres
 out vec4 oColor;
-
-float Shadow(vec3 n) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Slope-scaled bias: grazing light needs more to keep surfaces from shadowing themselves.
-    float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, -uLightDir), 0.0));
-    float sum = 0.0;
-    for (int y = -1; y <= 1; y += 2)
-        for (int x = -1; x <= 1; x += 2)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.75 * uShadowTexel, p.z - bias));
-    return sum * 0.25;
-}
 
 void main() {
     vec4 base = uColor * texture(uMainTex, vUv);
-    vec3 toEye = uEye - vWorld;
-    vec3 n = normalize(vNormal);
-    if (dot(n, toEye) < 0.0) n = -n;  // both sides of thin level pieces are lit alike
-    float direct = max(dot(n, -uLightDir), 0.0);
-    if (uShadows == 1 && direct > 0.0) direct *= mix(0.35, 1.0, Shadow(n));
-    vec3 lit = base.rgb * (uAmbient + uLightColor * direct);
-    float fog = clamp((length(toEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    vec3 direct = vDirect;
+    if (uShadows == 1) {
+        vec3 p = vLight.xyz * 0.5 + 0.5;
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
+            if (p.z - 0.0006 > texture(uShadowMap, p.xy).r) direct *= 0.35;
+    }
+    vec3 lit = base.rgb * (uAmbient + direct);
+    float fog = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
     oColor = vec4(mix(lit, uFogColor, fog), base.a);
 }
 )";
@@ -80,28 +75,28 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A triangle over the whole screen; each pixel's view ray picks the gradient colour.
+// A triangle over the whole screen; each pixel's view ray picks the gradient colour. The ray
+// to the far plane is linear across the screen, so the vertices work it out.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uEye;
+out vec3 vDir;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w - uEye;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
-uniform vec3 uEye;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 oColor;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
-    float t = clamp(dir.y, 0.0, 1.0);
-    oColor = vec4(mix(uHorizon, uTop, pow(t, 0.55)), 1.0);
+    float t = clamp(vDir.y * inversesqrt(dot(vDir, vDir)), 0.0, 1.0);
+    oColor = vec4(mix(uHorizon, uTop, sqrt(t)), 1.0);
 }
 )";
 

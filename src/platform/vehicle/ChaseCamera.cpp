@@ -58,7 +58,10 @@ void ChaseCamera::OnLateUpdate() {
         float length, height;
         CarSize(*car, length, height);
         thirdPersonDistance += (length * 1.6f - thirdPersonDistance) * ease;
-        thirdPersonHeight += (height * 1.4f - thirdPersonHeight) * ease;
+        // High enough to see the road over the roof (the collider's top is often the
+        // chassis', below the roof line).
+        const float want = std::max(height * 2.2f, length * 0.7f);
+        thirdPersonHeight += (want - thirdPersonHeight) * ease;
     }
 
     const Transform& ct = car->GetTransform();
@@ -82,6 +85,12 @@ void ChaseCamera::OnLateUpdate() {
             place = carPos - fwd * 0.5f + Vector3::Up() * (thirdPersonDistance * 2);
             look = carPos;
             break;
+    }
+    if (Camera* camera = GetEntity().GetComponent<Camera>()) {
+        const float k = std::clamp(std::fabs(car->SpeedKmh()) / std::max(fullSpeedView, 1.0f),
+                                   0.0f, 1.0f);
+        const float want = baseFieldOfView + speedFieldOfView * k;
+        camera->fieldOfView += (want - camera->fieldOfView) * (1 - std::exp(-2 * dt));
     }
     Transform& t = GetTransform();
     Vector3 pos = placed_ ? Vector3::Lerp(t.Position(), place, ease) : place;

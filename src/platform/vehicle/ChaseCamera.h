@@ -22,6 +22,9 @@ public:
     float autoChangeDelay = 10;         // seconds of game time per mode while changing
     float followSharpness = 8;          // per second: how fast the camera closes in on its place
     float orbitSpeed = 30;              // degrees per second around the car in orbit mode
+    float baseFieldOfView = 60;         // degrees, vertical, at rest
+    float speedFieldOfView = 8;         // degrees added at fullSpeedView: speed feels fast
+    float fullSpeedView = 120;          // km/h
     CameraMode cameraMode = CameraMode::ThirdPerson;
 
     // The car followed: the active player vehicle of the registry.
