@@ -158,7 +158,7 @@ private:
         engine.StepFrames(240);  // the camera eases out to its place behind the car
         // Probes around physics and drawing: the physics world is made by the level, after
         // the renderer, so both are put in again between them.
-        PhysicsWorld& physics = PhysicsWorld::Of(engine);
+        PhysicsWorld& physics = engine.Service<PhysicsWorld>();
         for (EngineSystem* s : {static_cast<EngineSystem*>(&probe.begin),
                                 static_cast<EngineSystem*>(&probe.end),
                                 static_cast<EngineSystem*>(&physics),
