@@ -29,7 +29,8 @@ constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is o
 constexpr long long kFirstTap = 60;   // frames: the first screen and its popups are up
 constexpr long long kTapFrames = 20;  // a screen's fade-in is done well before the next tap
 
-// Taps the button, toggle or text field of the active entity of this name; false when there is none.
+// Taps the button, toggle or text field of the active entity of this name; false when there is
+// none.
 bool TapByName(Engine& engine, const std::string& name) {
     Entity* e = engine.FindEntity(name);
     if (!e) return false;
@@ -109,7 +110,11 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     if (!session) return 1;
 
     const bool screenshotRun = !options.screenshot.empty();
-    const long long frames = options.frames >= 0 ? options.frames : (screenshotRun ? kFirstTap + kTapFrames * static_cast<long long>(options.taps.size()) : -1);
+    const long long frames =
+        options.frames >= 0
+            ? options.frames
+            : (screenshotRun ? kFirstTap + kTapFrames * static_cast<long long>(options.taps.size())
+                             : -1);
     bool screenshotWritten = false;
     std::string screenshotMessage = "no frame was drawn";
     bool firstFrameLogged = false;
@@ -126,7 +131,8 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
         if (f >= kFirstTap && (f - kFirstTap) % kTapFrames == 0 &&
             tap < static_cast<long long>(options.taps.size())) {
             const std::string& name = options.taps[static_cast<size_t>(tap)];
-            if (!TapByName(engine, name)) Log::Warning("--tap: no usable button '" + name + "' on screen");
+            if (!TapByName(engine, name))
+                Log::Warning("--tap: no usable button '" + name + "' on screen");
         }
         session->Step(screenshotRun);
         if (!firstFrameLogged && !session->GetWindow().IsMinimized()) {

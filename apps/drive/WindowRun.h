@@ -48,7 +48,8 @@ struct WindowRunOptions {
     long long frames = -1;   // frames to draw before exiting; -1 runs until the player quits
     std::string screenshot;  // PNG written from the last frame; frames default to 60 then
     std::chrono::steady_clock::time_point started;  // process start, for the first-frame time
-    // Buttons (or toggles) tapped by entity name, one every 20 frames from frame 60: a screenshot run reaches a screen as a player would.
+    // Buttons (or toggles) tapped by entity name, one every 20 frames from frame 60: a screenshot
+    // run reaches a screen as a player would.
     std::vector<std::string> taps;
 };
 

@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
         return BadUsage("--screenshot needs the window, not --headless");
 
     try {
-        sd::PreferenceStore::SetCurrent(sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));
+        sd::PreferenceStore::SetCurrent(
+            sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));
         if (seed >= 0) sd::Random::Seed(static_cast<uint32_t>(seed));
 
         sd::Engine engine;

@@ -39,7 +39,8 @@ void BM_PaintLevelsScreen(benchmark::State& state) {
         engine.LoadSceneNow(kMenuScene);
         engine.StepFrames(60);
         Tap(engine, ScreenNames::ClaimDailyRewardButton);
-        if (!Tap(engine, ScreenNames::PlayButton) || !Tap(engine, ScreenNames::ModeButton(0).c_str())) {
+        if (!Tap(engine, ScreenNames::PlayButton) ||
+            !Tap(engine, ScreenNames::ModeButton(0).c_str())) {
             state.SkipWithError("the level grid could not be reached");
             return;
         }

@@ -25,13 +25,13 @@ namespace N = ScreenNames;
 // at it from the front, a little above.
 constexpr Vector3 kDisplaySpot{0, 0, 0};
 constexpr Vector2 kCarViewSize{820, 440};  // reference pixels of the 3D view on the screen
-constexpr Vector2 kCarViewAt{-150, 20};     // left of centre: the car's bars stand to its right
+constexpr Vector2 kCarViewAt{-150, 20};    // left of centre: the car's bars stand to its right
 
 // Right of the car: its name and the speed, grip and weight bars.
 void BuildStats(Entity& screen, CarsScreenView& view) {
     constexpr Vector2 size{300, 236};
-    Entity& panel = MakePanel(screen, "CarStatsPanel", Right, size,
-                              {-Margin - ButtonHeight - Gap, 30});
+    Entity& panel =
+        MakePanel(screen, "CarStatsPanel", Right, size, {-Margin - ButtonHeight - Gap, 30});
     Text& title = MakeLabel(panel, "CarTitle", "", ButtonSize, TextOnPanel, true, Align::Left);
     Place(title.GetEntity(), TopLeft, {size.x - 40, 44}, {20, -16});
     view.carTitle = &title;
@@ -41,14 +41,13 @@ void BuildStats(Entity& screen, CarsScreenView& view) {
         Text& label = MakeLabel(panel, std::string("Stat") + names[i], names[i], SmallSize,
                                 TextMuted, true, Align::Left);
         Place(label.GetEntity(), TopLeft, {size.x - 40, 20}, {20, y});
-        Image& back = MakePicture(panel, std::string("StatBack") + names[i], "ui/BarBack",
-                                  TopLeft, {size.x - 40, 16}, {20, y - 22},
-                                  FromHex(0xFFFFFF, 0.25f));
+        Image& back = MakePicture(panel, std::string("StatBack") + names[i], "ui/BarBack", TopLeft,
+                                  {size.x - 40, 16}, {20, y - 22}, FromHex(0xFFFFFF, 0.25f));
         back.preserveAspect = false;
         back.type = ImageType::Sliced;
         back.border = {12, 12, 12, 12};
-        Image& fill = MakePicture(panel, std::string("StatFill") + names[i], "ui/BarFill",
-                                  TopLeft, {size.x - 40, 16}, {20, y - 22});
+        Image& fill = MakePicture(panel, std::string("StatFill") + names[i], "ui/BarFill", TopLeft,
+                                  {size.x - 40, 16}, {20, y - 22});
         fill.preserveAspect = false;
         fill.type = ImageType::Sliced;
         fill.border = {12, 12, 12, 12};

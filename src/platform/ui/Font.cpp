@@ -90,7 +90,8 @@ UiFonts UiFonts::LoadDejaVu(const std::string& folder) {
         dir = env && *env ? env : "/usr/share/fonts/truetype/dejavu";
     }
     try {
-        return {FontFace::Load(dir + "/DejaVuSans.ttf"), FontFace::Load(dir + "/DejaVuSans-Bold.ttf")};
+        return {FontFace::Load(dir + "/DejaVuSans.ttf"),
+                FontFace::Load(dir + "/DejaVuSans-Bold.ttf")};
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(std::string(e.what()) +
                                  " (install the fonts-dejavu-core package, or set SD_FONT_DIR to "
@@ -192,7 +193,8 @@ const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, int glyph, int pixelSiz
     // Atlas rows go up; bitmap rows go down, so the glyph's top row lands highest.
     for (int row = 0; row < h; ++row) {
         Rgba8* dst = &pixels[static_cast<size_t>(shelfY_ + h - 1 - row) * size + shelfX_];
-        for (int x = 0; x < w; ++x) dst[x] = {255, 255, 255, bitmap[static_cast<size_t>(row) * w + x]};
+        for (int x = 0; x < w; ++x)
+            dst[x] = {255, 255, 255, bitmap[static_cast<size_t>(row) * w + x]};
     }
     MarkDirty(shelfY_, std::min(texture_.Height(), shelfY_ + h + kPad));
     shelfX_ += w + kPad;

@@ -69,7 +69,7 @@ struct AtlasGlyph {
 // the caller clears it between frames and the glyphs are drawn again.
 class GlyphAtlas {
 public:
-    static constexpr int kDiscRadius = 32;  // atlas pixels
+    static constexpr int kDiscRadius = 32;     // atlas pixels
     static constexpr int kMaxPixelSize = 160;  // larger text is drawn from glyphs of this size
 
     explicit GlyphAtlas(int size = 1024);
@@ -85,7 +85,9 @@ public:
     bool TakeDirtyRows(int& firstRow, int& rowCount);
     // The disc's square (atlas pixels) and a point inside it that is fully covered.
     TextureRect Disc() const { return {0, 0, 2.0f * kDiscRadius, 2.0f * kDiscRadius}; }
-    Vector2 SolidPoint() const { return {static_cast<float>(kDiscRadius), static_cast<float>(kDiscRadius)}; }
+    Vector2 SolidPoint() const {
+        return {static_cast<float>(kDiscRadius), static_cast<float>(kDiscRadius)};
+    }
 
 private:
     struct Key {

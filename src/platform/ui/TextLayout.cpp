@@ -83,7 +83,10 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const UiRect& box, float 
         int previous = -1;
         for (const uint32_t cp : DecodeUtf8(run.text)) {
             if (cp == '\r') continue;
-            Item item{&face, face.GlyphIndex(cp == '\t' ? ' ' : cp), px, run.color, 0, cp == ' ' || cp == '\t', false};
+            Item item{&face, face.GlyphIndex(cp == '\t' ? ' ' : cp),
+                      px,    run.color,
+                      0,     cp == ' ' || cp == '\t',
+                      false};
             item.advance = face.Advance(item.glyph, px);
             if (previous >= 0) item.advance += face.Kerning(previous, item.glyph, px);
             previous = item.glyph;
@@ -111,7 +114,8 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const UiRect& box, float 
         }
         lines.push_back(line);
     };
-    const float basePx = std::max(1.0f, std::round((runs.empty() ? emptySize : runs.front().size) * k));
+    const float basePx =
+        std::max(1.0f, std::round((runs.empty() ? emptySize : runs.front().size) * k));
     const FontFace* lastFace = &fonts.Face(!runs.empty() && runs.front().bold);
     float lastPx = basePx;
     size_t start = 0;

@@ -19,7 +19,7 @@ struct TextSetting {
 
 // One glyph's quad on screen and its bitmap in the atlas.
 struct PlacedGlyph {
-    UiRect screen;     // screen pixels, y up
+    UiRect screen;      // screen pixels, y up
     TextureRect atlas;  // atlas pixels, y up
     Color color;
 };
@@ -28,9 +28,9 @@ struct PlacedGlyph {
 // after the last character stands.
 struct TextBlock {
     std::vector<PlacedGlyph> glyphs;
-    UiRect bounds;       // the lines' extent
+    UiRect bounds;  // the lines' extent
     int lineCount = 0;
-    Vector2 caret;       // bottom of the caret (the descent below the last baseline)
+    Vector2 caret;  // bottom of the caret (the descent below the last baseline)
     float caretHeight = 0;
     bool complete = true;  // false when the atlas had no room for some glyph this frame
 };

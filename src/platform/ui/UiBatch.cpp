@@ -6,8 +6,8 @@
 namespace sd {
 namespace {
 uint8_t ToByte(float v) {
-    // Not a number counts as 0; + 0.5 and truncation round as lround would, but cheaply.
-    return static_cast<uint8_t>(std::clamp(v != v ? 0.0f : v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    // Not a number counts as 0.
+    return static_cast<uint8_t>(std::lround(std::clamp(v != v ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
 }
 }  // namespace
 

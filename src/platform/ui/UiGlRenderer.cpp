@@ -126,9 +126,9 @@ void UiGlRenderer::Draw(const UiBatch& batch, int width, int height, GlyphAtlas&
         if (call.texture.target) texture = GpuTextureOf(*call.texture.target);
         if (!texture) continue;  // no renderer to upload it: nothing to show
         glBindTexture(GL_TEXTURE_2D, texture);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(call.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<size_t>(call.firstIndex) *
-                                                     sizeof(uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(call.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<size_t>(call.firstIndex) * sizeof(uint32_t)));
         ++lastDrawCalls_;
     }
     glBindVertexArray(0);

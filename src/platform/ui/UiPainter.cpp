@@ -22,7 +22,6 @@
 namespace sd {
 namespace {
 
-
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
@@ -118,7 +117,18 @@ namespace {
 
 // What a component is to the painter. Exact types by typeid: the interface's components have
 // no subclasses, and a chain of dynamic casts per component per frame was most of the cost.
-enum class UiKind { Other, Image, RawImage, Text, InputField, Particles, Button, Toggle, Canvas, Group };
+enum class UiKind {
+    Other,
+    Image,
+    RawImage,
+    Text,
+    InputField,
+    Particles,
+    Button,
+    Toggle,
+    Canvas,
+    Group
+};
 
 UiKind KindOf(const Component& c) {
     const std::type_info& t = typeid(c);
@@ -155,8 +165,8 @@ void UiPainter::CollectControlsBelow(Entity& entity, const Component* navigated)
                 const bool usable = b.IsUsable();
                 if (image) {
                     const ControlColors& k = b.colors;
-                    controls_[image].tint = !usable          ? k.disabled
-                                            : b.IsPressed() ? k.pressed
+                    controls_[image].tint = !usable                             ? k.disabled
+                                            : b.IsPressed()                     ? k.pressed
                                             : (b.IsHovered() || b.IsSelected()) ? k.highlighted
                                                                                 : k.normal;
                     if (b.IsSelected() && usable) selected_.insert(image);
@@ -289,9 +299,10 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
 
     const Texture& texture = *sprite->texture;
     out_->SetTexture({&texture, nullptr});
-    const Vector2 texSize{static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
-    UiRect uv{sprite->rect.x / texSize.x, sprite->rect.y / texSize.y, sprite->rect.width / texSize.x,
-              sprite->rect.height / texSize.y};
+    const Vector2 texSize{static_cast<float>(texture.Width()),
+                          static_cast<float>(texture.Height())};
+    UiRect uv{sprite->rect.x / texSize.x, sprite->rect.y / texSize.y,
+              sprite->rect.width / texSize.x, sprite->rect.height / texSize.y};
     if (image.type == ImageType::Sliced && image.border != SliceBorder{}) {
         UiRect clip = r, unusedUv = uv;
         if (amount < 1) CutFill(clip, unusedUv, image.fillMethod, image.fillOrigin, amount);
@@ -316,10 +327,12 @@ void UiPainter::PaintRawImage(const RawImage& image, const UiPlacement& p, float
     float aspect = 0;
     if (image.texture) {
         out_->SetTexture({nullptr, image.texture.get()});
-        aspect = static_cast<float>(image.texture->Width()) / static_cast<float>(image.texture->Height());
+        aspect = static_cast<float>(image.texture->Width()) /
+                 static_cast<float>(image.texture->Height());
     } else if (image.picture) {
         out_->SetTexture({image.picture.get(), nullptr});
-        aspect = static_cast<float>(image.picture->Width()) / static_cast<float>(image.picture->Height());
+        aspect = static_cast<float>(image.picture->Width()) /
+                 static_cast<float>(image.picture->Height());
     } else {
         return;
     }
@@ -338,8 +351,8 @@ void UiPainter::PaintRounded(const UiRect& r, float radius, Color color, const U
     const float y0 = r.y, y1 = r.y + radius, y2 = r.y + r.height - radius, y3 = r.y + r.height;
     const UiRect c = clip;
     auto corner = [&](float x, float y, float ux, float uy) {
-        out_->AddQuadClipped({x, y, radius, radius}, AtlasUv({disc.x + ux, disc.y + uy, half, half}),
-                             color, c);
+        out_->AddQuadClipped({x, y, radius, radius},
+                             AtlasUv({disc.x + ux, disc.y + uy, half, half}), color, c);
     };
     corner(x0, y0, 0, 0);
     corner(x2, y0, half, 0);
@@ -391,7 +404,8 @@ void UiPainter::PaintRadial(const UiRect& r, const UiRect& uv, Color color, floa
         return UiBatch::Vertex({r.x + r.width * f.x, r.y + r.height * f.y},
                                {uv.x + uv.width * f.x, uv.y + uv.height * f.y}, color);
     };
-    const UiVertex centre = UiBatch::Vertex(r.Center(), {uv.x + uv.width * 0.5f, uv.y + uv.height * 0.5f}, color);
+    const UiVertex centre =
+        UiBatch::Vertex(r.Center(), {uv.x + uv.width * 0.5f, uv.y + uv.height * 0.5f}, color);
     const float step = kPi / 4;
     float a = start;
     const float end = start + sweep;
@@ -442,7 +456,9 @@ void UiPainter::PaintText(const Text& text, const UiPlacement& p, float alpha) {
     for (const PlacedGlyph& g : block.glyphs) out_->AddQuad(g.screen, AtlasUv(g.atlas), g.color);
 }
 
-bool UiPainter::CaretShown(const InputField& field) { return field.IsFocused() && field.IsUsable(); }
+bool UiPainter::CaretShown(const InputField& field) {
+    return field.IsFocused() && field.IsUsable();
+}
 
 void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, float alpha) {
     if (!fonts_.regular) return;
@@ -452,7 +468,8 @@ void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, f
     const float size = std::clamp(r.height / std::max(k, 1e-3f) * 0.42f, 16.0f, 40.0f);
     const float pad = 0.4f * size * k;
     const UiRect box = Inset(r, pad, 0, pad, 0);
-    const Color ink = WithAlpha(InkOn(field.GetComponent<Image>()), alpha * (field.IsUsable() ? 1.0f : 0.5f));
+    const Color ink =
+        WithAlpha(InkOn(field.GetComponent<Image>()), alpha * (field.IsUsable() ? 1.0f : 0.5f));
     TextSetting setting;
     setting.alignment = TextAlignment::MiddleLeft;
     setting.wrap = false;

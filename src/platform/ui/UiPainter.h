@@ -49,8 +49,8 @@ private:
     void PaintInputField(const InputField& field, const UiPlacement& p, float alpha);
     void PaintParticles(const ParticleEffect& effect, const UiPlacement& p, float alpha);
     void PaintRounded(const UiRect& r, float radius, Color color, const UiRect& clip);
-    void PaintSliced(const UiRect& r, const UiRect& uv, Vector2 texturePixels, const float border[4],
-                     float borderScale, Color color, const UiRect& clip);
+    void PaintSliced(const UiRect& r, const UiRect& uv, Vector2 texturePixels,
+                     const float border[4], float borderScale, Color color, const UiRect& clip);
     void PaintRadial(const UiRect& r, const UiRect& uv, Color color, float amount, int origin,
                      bool clockwise);
     void UseAtlas();
@@ -64,7 +64,7 @@ private:
     std::unordered_map<const Image*, ControlState> controls_;
     std::unordered_map<const Entity*, float> pressed_;  // held buttons and their scale
     std::unordered_set<const Image*> selected_;         // faces of the navigation's choice
-    UiRect screen_;  // screen pixels; nothing is drawn outside
+    UiRect screen_;                                     // screen pixels; nothing is drawn outside
 };
 
 }  // namespace sd

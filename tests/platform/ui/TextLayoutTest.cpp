@@ -37,11 +37,10 @@ TEST_F(TextLayoutTest, WrappingBreaksAtSpacesAndInsideAWordTooLongForTheBox) {
         int lines;
     };
     const Case cases[] = {
-        {"drive steady", 1000, 1},
-        {"drive steady", 70, 2},  // each word fits alone
-        {"steady", 30, 3},        // one word, broken where it runs out of room
-        {"a\nb", 1000, 2},        // a line break always breaks
-        {"a\n\nb", 1000, 3},      // and an empty line keeps its height
+        {"drive steady", 1000, 1}, {"drive steady", 70, 2},  // each word fits alone
+        {"steady", 30, 3},    // one word, broken where it runs out of room
+        {"a\nb", 1000, 2},    // a line break always breaks
+        {"a\n\nb", 1000, 3},  // and an empty line keeps its height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -118,8 +117,13 @@ TEST(Utf8Test, MalformedBytesReadAsReplacementCharacters) {
     };
     const Case cases[] = {
         {"ascii", "Az", {'A', 'z'}},
-        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97", {0xE9, 0x20AC, 0x1F697}},
-        {"a lone continuation byte", "a\x80" "b", {'a', 0xFFFD, 'b'}},
+        {"two, three and four bytes",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97",
+         {0xE9, 0x20AC, 0x1F697}},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         {'a', 0xFFFD, 'b'}},
         {"an overlong slash", "\xC0\xAF", {0xFFFD, 0xFFFD}},
         {"a surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
         {"cut short at the end", "a\xE2\x82", {'a', 0xFFFD, 0xFFFD}},

@@ -94,8 +94,8 @@ protected:
         l.position = position;
         return e;
     }
-    Image& Rect(const std::string& name, Entity* parent, Vector2 anchor, Vector2 size,
-                Color color, Vector2 position = {0, 0}) {
+    Image& Rect(const std::string& name, Entity* parent, Vector2 anchor, Vector2 size, Color color,
+                Vector2 position = {0, 0}) {
         Image& image = Element(name, parent, anchor, size, position).AddComponent<Image>();
         image.color = color;
         return image;

@@ -128,7 +128,8 @@ TEST_F(UiDrawTest, FillAmountKeepsThePartItsMethodAndOriginSay) {
         {"bottom half", FillMethod::Vertical, 0, 0.5f, true, true, false, false},
         // a quarter pie from the top, clockwise: the upper right quarter
         {"pie from the top", FillMethod::Radial360, 2, 0.25f, false, false, false, true},
-        {"three quarters from the bottom", FillMethod::Radial360, 0, 0.75f, true, false, true, true},
+        {"three quarters from the bottom", FillMethod::Radial360, 0, 0.75f, true, false, true,
+         true},
         {"nothing", FillMethod::Horizontal, 0, 0, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -159,9 +160,9 @@ TEST_F(UiDrawTest, SlicedSpriteKeepsItsCornersAndStretchesTheMiddle) {
     panel.type = ImageType::Sliced;
     panel.border = {16, 16, 16, 16};
     const Texture image = Draw(400, 200);
-    EXPECT_TRUE(Near(At(image, 55, 45), kRed));     // a corner at its own size
-    EXPECT_TRUE(Near(At(image, 200, 45), kRed));    // the bottom edge, stretched along
-    EXPECT_TRUE(Near(At(image, 60, 100), kRed));    // the left edge
+    EXPECT_TRUE(Near(At(image, 55, 45), kRed));   // a corner at its own size
+    EXPECT_TRUE(Near(At(image, 200, 45), kRed));  // the bottom edge, stretched along
+    EXPECT_TRUE(Near(At(image, 60, 100), kRed));  // the left edge
     // The middle starts 16 pixels in (its first texel is stretched to 17 pixels, so filtering
     // blends the first few).
     EXPECT_TRUE(Near(At(image, 90, 100), kGreen));
