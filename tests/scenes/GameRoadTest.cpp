@@ -11,6 +11,9 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
 #include "gameplay/PlayerSpawn.h"
+#include "gameplay/TrafficCar.h"
+#include "gameplay/TrafficGenerator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -29,6 +32,7 @@
 #include "scenes/ScreenNames.h"
 #include "scenes/UnsavedNotice.h"
 #include "support/TempFolder.h"
+#include "ui/MusicPlayer.h"
 
 namespace sd {
 namespace {
@@ -284,6 +288,56 @@ TEST_F(GameRoadTest, AFileThatCannotBeWrittenIsToldOnTheMenuWithItsReason) {
     engine->StepFrames(2);
     EXPECT_FALSE(Shown(N::UnsavedNotice));  // closed for the rest of the scene
     sqlite3_close(other);
+}
+
+TEST_F(GameRoadTest, TrafficRunsWithTheModesDensityOnlyWhereTheLevelHasLanes) {
+    struct Case {
+        int mode, level;
+        bool traffic;  // a generator is running after the start
+        float minTime, maxTime;
+    };
+    const Case cases[] = {
+        {0, 20, false, 0, 0},   // NEWBIE has no traffic, even on a level with lanes
+        {1, 20, true, 6, 10},   // TALENTED: some
+        {2, 20, true, 2.5f, 5}, // SKILLED: dense
+        {2, 0, false, 0, 0},    // a level without lanes has none in any mode
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
+        PrefStore::SetInt(Keys::MODE_KEY, c.mode);
+        PrefStore::SetInt(Keys::CURRENT_LEVEL_KEY, c.level);
+        engine->LoadScene(kLevelScene);
+        ASSERT_TRUE(WaitForLevel());
+        Seconds(0.5f);
+        TrafficGenerator* generator = engine->FindFirst<TrafficGenerator>();
+        ASSERT_EQ(generator != nullptr, c.traffic);
+        if (!generator) continue;
+        EXPECT_EQ(generator->MinTime, c.minTime);
+        EXPECT_EQ(generator->MaxTime, c.maxTime);
+        EXPECT_GE(generator->spawned, 1);
+        EXPECT_FALSE(engine->FindAll<TrafficCar>().empty());
+    }
+}
+
+TEST_F(GameRoadTest, EachSceneHasItsMusicAndARetryKeepsItPlaying) {
+    auto playing = [] {
+        const AudioSource* source = MusicPlayer::Manager ? MusicPlayer::Manager->musicPlayer.Get()
+                                                         : nullptr;
+        return source && source->clip && source->IsPlaying() ? source->clip->name : "";
+    };
+    EXPECT_EQ(playing(), "Audio/MenuMusic");
+    EnterLevelDirectly(0);
+    const std::string inLevel = playing();
+    EXPECT_EQ(inLevel, "Audio/DriveMusic");
+    const AudioSource* source = MusicPlayer::Manager->musicPlayer.Get();
+    const float position = source->PlaybackTime();
+    Seconds(1);
+    ASSERT_TRUE(Tap(N::PauseButton));
+    ASSERT_TRUE(Tap(N::PauseRetryButton));
+    ASSERT_TRUE(WaitForLevel());
+    EXPECT_EQ(playing(), "Audio/DriveMusic");
+    // Not started over: it is still a second further on than at the first start.
+    EXPECT_GT(MusicPlayer::Manager->musicPlayer->PlaybackTime(), position + 0.9f);
 }
 
 TEST_F(GameRoadTest, PauseHoldsTheGameAndTheSteeringChoiceIsKept) {
