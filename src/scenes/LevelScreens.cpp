@@ -86,11 +86,39 @@ void BuildSpeed(Entity& hud, LevelHud& display) {
     display.speedText = &speed;
 }
 
+// The driving controls in the game's art: the wheel picture and the steering arrows; the
+// pedals keep their words, which read quicker than pedal pictures.
+void StyleDrivingControls(Entity& controls) {
+    if (auto wheelArt = Art("ui/SteeringWheel")) {
+        if (Entity* wheel = controls.FindChild("Steering wheel")) {
+            Image& rim = *wheel->GetComponent<Image>();
+            rim.sprite = wheelArt;
+            rim.color = Color::White();
+            rim.preserveAspect = true;
+            if (Entity* mark = wheel->FindChild("Top mark")) mark->SetActive(false);
+        }
+    }
+    const struct {
+        const char* pad;
+        const char* icon;
+        Color tint;
+    } pads[] = {{"Steer buttons/Left", "icons/ChevronLeft", TextOnPanel},
+                {"Steer buttons/Right", "icons/ChevronRight", TextOnPanel}};
+    for (const auto& p : pads) {
+        Entity* pad = controls.FindChild(p.pad);
+        if (!pad || !Art(p.icon)) continue;
+        for (Transform* child : pad->GetTransform().Children())
+            if (child->GetEntity().GetComponent<Text>()) child->GetEntity().SetActive(false);
+        Image& icon = MakePicture(*pad, "Icon", p.icon, Center, {72, 72}, {0, 0}, p.tint);
+        icon.raycastTarget = false;
+    }
+}
+
 void BuildHud(Entity& canvas, GameManager& manager, LevelHud& display,
               const LevelScreenInfo& info) {
     Entity& hud = MakeScreen(canvas, N::Hud, true);
     // Taps on the road go to the driving controls; the display itself takes none.
-    MobileControls::CreateDefault(hud);
+    StyleDrivingControls(MobileControls::CreateDefault(hud));
     BuildLevelPanel(hud, manager, info);
     BuildCollisionPips(hud, display, info);
     BuildSpeed(hud, display);
