@@ -1,4 +1,4 @@
-// The start of a level: from the start of the level scene's load to the first frame in which
+// The start of a level: from car selection's start button to the first frame in which
 // the car can be driven, beside the level build alone; and how much faster than real time a
 // headless level plays with the autopilot.
 #include <benchmark/benchmark.h>
@@ -6,9 +6,14 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "gameplay/Autopilot.h"
+#include "menus/CarsSelection.h"
+#include "platform/ui/Button.h"
+#include "progress/Levels.h"
+#include "scenes/ScreenNames.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
 #include "platform/core/Engine.h"
@@ -66,13 +71,22 @@ bool CarDrivable() {
     return car && car->canControl && car->GetEntity().ActiveInHierarchy();
 }
 
-// From the level scene's load to the first frame the car can be driven. The fixed waits (the
-// car selection's 0.3 s before the load) are not part of it: the load is asked for at once.
+void Tap(Engine& engine, const std::string& name) {
+    Entity* e = engine.FindEntity(name);
+    Button* b = e ? e->GetComponent<Button>() : nullptr;
+    if (!b || !b->Click()) throw std::runtime_error("bench: cannot tap '" + name + "'");
+    engine.StepFrame();
+}
+
+// From car selection's start button to the first frame the car can be driven: the loading
+// screen over the menu, the level scene's background load and activation, the level build
+// and the spawn. The fixed wait of the Parts (car selection's 0.3 s before the load begins)
+// is left out: the frames that only wait for it are not timed.
 void BM_StartToFirstPlayFrame(benchmark::State& state) {
     EnsureSetup();
     const int level = LargestLevel();
-    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
     PrefStore::SetInt(PrefKeysManager::MODE_KEY, 0);
+    PrefStore::SetBool(Levels::LevelLockKey(level, 0), false);
     Engine engine;
     engine.SetBuildList(GameBuildList());
     long frames = 0;
@@ -80,12 +94,25 @@ void BM_StartToFirstPlayFrame(benchmark::State& state) {
         state.PauseTiming();
         engine.LoadSceneNow(kMenuScene);
         engine.StepFrame();
+        Tap(engine, ScreenNames::PlayButton);
+        Tap(engine, ScreenNames::ModeButton(0));
+        Tap(engine, ScreenNames::LevelButton(level));
+        Tap(engine, ScreenNames::LevelPlayButton);
+        Entity* start = engine.FindEntity(ScreenNames::CarStartButton);
         state.ResumeTiming();
-        engine.LoadScene(kLevelScene);
-        do {
+        start->GetComponent<Button>()->Click();
+        const double pressed = engine.GameTime();
+        engine.StepFrame();  // the loading screen comes up over the menu
+        ++frames;
+        while (engine.GameTime() - pressed < CarsSelection::kStartDelay) {
+            state.PauseTiming();
+            engine.StepFrame();
+            state.ResumeTiming();
+        }
+        while (!(engine.ActiveSceneIndex() == kLevelScene && CarDrivable())) {
             engine.StepFrame();
             ++frames;
-        } while (!(engine.ActiveSceneIndex() == kLevelScene && CarDrivable()));
+        }
     }
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
