@@ -3,6 +3,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/PointerEvent.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -267,6 +269,31 @@ TEST_F(UiDrawTest, CanvasesDrawByTheirOrderThenByHierarchy) {
     EXPECT_TRUE(Near(At(image, 100, 100), kGreen));
     EXPECT_TRUE(Near(At(image, 60, 60), kRed));
     EXPECT_TRUE(Near(At(image, 15, 15), {0, 0, 255, 255}));
+}
+
+TEST_F(UiDrawTest, TheChosenControlHasARingAndAFocusedFieldACaret) {
+    UseReference(300, 200);
+    Image& face = Rect("Face", nullptr, {0.5f, 0.5f}, {100, 40}, Color::White(), {0, 50});
+    Button& button = face.GetEntity().AddComponent<Button>();
+    Image& box = Rect("Field", nullptr, {0.5f, 0.5f}, {200, 60}, Color::White(), {0, -40});
+    InputField& field = box.GetEntity().AddComponent<InputField>();
+    const Rgba8 ring{255, 180, 0, 255};
+    // Just outside the button's edge, and where the caret of an empty field stands.
+    const Texture plain = Draw(300, 200);
+    EXPECT_TRUE(Near(At(plain, 150, 172), kBlack));
+    int ink = 0;
+    for (int x = 52; x < 80; ++x) ink += At(plain, x, 60).r < 100;
+    EXPECT_EQ(ink, 0);
+
+    button.SetSelected(true);
+    field.OnPointerEvent(PointerEvent{PointerEvent::Kind::Click});
+    ASSERT_TRUE(field.IsFocused());
+    const Texture chosen = Draw(300, 200);
+    EXPECT_TRUE(Near(At(chosen, 150, 172), ring));
+    EXPECT_TRUE(Near(At(chosen, 150, 150), {245, 245, 245, 255}));  // the face, tinted as hovered
+    EXPECT_TRUE(Near(At(chosen, 150, 28), ring));                   // the typing field's ring
+    for (int x = 52; x < 80; ++x) ink += At(chosen, x, 60).r < 100;
+    EXPECT_GT(ink, 0);  // the dark caret on the white field
 }
 
 }  // namespace
