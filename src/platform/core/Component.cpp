@@ -112,10 +112,6 @@ void Component::CancelCalls(const std::string& name) {
     if (Engine* e = EngineOf(*this)) e->CancelCalls(*this, &name);
 }
 
-void Component::CancelAllCalls() {
-    if (Engine* e = EngineOf(*this)) e->CancelCalls(*this, nullptr);
-}
-
 bool Component::IsCallPending(const std::string& name) const {
     Engine* e = EngineOf(*this);
     return e && e->IsCallPending(*this, name);

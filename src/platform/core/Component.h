@@ -78,7 +78,6 @@ public:
     void CallRepeating(const std::string& name, float delay, float period,
                        std::function<void()> fn);
     void CancelCalls(const std::string& name);
-    void CancelAllCalls();
     bool IsCallPending(const std::string& name) const;
 
     template <class T>

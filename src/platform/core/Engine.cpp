@@ -99,11 +99,9 @@ void Engine::RunFixedSteps() {
     fixedAccumulator_ += deltaTime_;
     int steps = 0;
     while (fixedAccumulator_ + kTimeEpsilon >= fixedDeltaTime_ && steps < kMaxFixedStepsPerFrame) {
-        inFixedStep_ = true;
         RunList(kFixedList);
         for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
             Guard("fixed step", [&] { s->OnFixedStep(fixedDeltaTime_); });
-        inFixedStep_ = false;
         fixedAccumulator_ -= fixedDeltaTime_;
         ++steps;
     }
@@ -536,15 +534,6 @@ Entity* Engine::FindEntity(std::string_view name) const {
         return found == nullptr;
     });
     return found;
-}
-
-std::vector<Entity*> Engine::FindEntitiesWithTag(std::string_view tag) const {
-    std::vector<Entity*> out;
-    ForEachActiveEntity([&](Entity& e) {
-        if (e.tag == tag) out.push_back(&e);
-        return true;
-    });
-    return out;
 }
 
 }  // namespace sd

@@ -126,9 +126,7 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     float FixedDeltaTime() const { return fixedDeltaTime_; }
-    void SetFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
     long FrameCount() const { return frameCount_; }
-    bool InFixedStep() const { return inFixedStep_; }
 
     // ---- scenes ----
     void SetBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
@@ -190,7 +188,6 @@ public:
         return out;
     }
     Entity* FindEntity(std::string_view name) const;
-    std::vector<Entity*> FindEntitiesWithTag(std::string_view tag) const;
     void ForEachActiveEntity(const std::function<bool(Entity&)>& visit) const;
 
     // ---- calls into components (errors are caught here, logged, and the frame goes on) ----
@@ -256,7 +253,6 @@ private:
     double gameTime_ = 0;
     double realTime_ = 0;
     long frameCount_ = 0;
-    bool inFixedStep_ = false;
 
     std::vector<Component*> lists_[3];  // update, late update, fixed update; null = removed
     bool listDirty_[3] = {false, false, false};

@@ -117,10 +117,4 @@ void Entity::OnParentChanged() {
     }
 }
 
-int Entity::RootIndex() const {
-    if (!scene_) return 0;
-    auto& r = scene_->roots_;
-    return static_cast<int>(std::find(r.begin(), r.end(), this) - r.begin());
-}
-
 }  // namespace sd

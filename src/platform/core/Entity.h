@@ -93,7 +93,6 @@ public:
 
     // Moves a root entity (with its subtree) into another scene.
     void MoveToScene(Scene* scene);
-    int RootIndex() const;
     bool IsDestroyRequested() const { return destroyRequested_; }
 
 private:

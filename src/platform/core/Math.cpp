@@ -11,8 +11,6 @@ float WrapDegrees(float degrees) {
     return r;
 }
 
-bool Approximately(float a, float b, float eps) { return std::fabs(a - b) <= eps; }
-
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.Normalized();
     float half = degrees * kDeg2Rad * 0.5f;

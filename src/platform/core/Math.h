@@ -129,6 +129,5 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 }
 // Wraps an angle in degrees into [0, 360).
 float WrapDegrees(float degrees);
-bool Approximately(float a, float b, float eps = 1e-5f);
 
 }  // namespace sd

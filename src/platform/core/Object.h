@@ -44,7 +44,6 @@ public:
     // Rewrites every handle copied so far; called once the whole tree is copied.
     void Apply();
 
-    static CloneContext* Active() { return active_; }
 
 private:
     static uint64_t Key(uint32_t slot, uint32_t gen) { return (uint64_t(slot) << 32) | gen; }
@@ -74,10 +73,6 @@ public:
 
     Object* GetObject() const {
         return generation_ ? Object::Resolve(slot_, generation_) : nullptr;
-    }
-    bool IsEmpty() const { return GetObject() == nullptr; }
-    bool SameTarget(const RefBase& o) const {
-        return slot_ == o.slot_ && generation_ == o.generation_;
     }
     void Reset() { slot_ = 0, generation_ = 0; }
 

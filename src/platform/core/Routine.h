@@ -106,7 +106,6 @@ public:
     }
 
     Handle Release() { return std::exchange(handle_, {}); }
-    bool Valid() const { return static_cast<bool>(handle_); }
 
     // Awaiting a routine runs it to its end before the awaiting routine goes on.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }

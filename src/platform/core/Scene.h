@@ -25,7 +25,6 @@ public:
     Kind GetKind() const { return kind_; }
     // Live scenes run lifecycles; template holders do not.
     bool IsLive() const { return engine_ && kind_ != Kind::Templates && !building_; }
-    bool IsBuilding() const { return building_; }
 
     // Creates a root entity in this scene.
     Entity& CreateEntity(const std::string& name = "Entity");

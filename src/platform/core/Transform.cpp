@@ -79,10 +79,6 @@ void Transform::Rotate(Vector3 e, Space space) {
     }
 }
 
-void Transform::Translate(Vector3 d, Space space) {
-    SetPosition(Position() + (space == Space::Self ? Rotation() * d : d));
-}
-
 void Transform::DetachFromParent() {
     if (!parent_) return;
     auto& siblings = parent_->children_;
@@ -131,20 +127,6 @@ Transform& Transform::GetChild(int index) const {
                                 std::to_string(ChildCount()) + " of '" + owner_->name + "'");
     }
     return *children_[index];
-}
-
-int Transform::SiblingIndex() const {
-    if (!parent_) return owner_->RootIndex();
-    auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
-}
-
-void Transform::SetSiblingIndex(int index) {
-    if (!parent_) return;
-    auto& s = parent_->children_;
-    s.erase(std::find(s.begin(), s.end(), this));
-    index = std::clamp(index, 0, static_cast<int>(s.size()));
-    s.insert(s.begin() + index, this);
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

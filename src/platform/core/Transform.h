@@ -56,11 +56,9 @@ public:
     Matrix4x4 LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
-    Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
 
     void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
     void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
-    void Translate(Vector3 delta, Space space = Space::Self);
 
     Transform* Parent() const { return parent_; }
     // Keeps the world pose by default; false keeps the local values instead.
@@ -69,8 +67,6 @@ public:
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform& GetChild(int index) const;  // throws outside [0, ChildCount)
     const std::vector<Transform*>& Children() const { return children_; }
-    int SiblingIndex() const;
-    void SetSiblingIndex(int index);
     bool IsChildOf(const Transform& other) const;
 
     // Changes whenever the world pose of this transform may have changed (own or an ancestor's).

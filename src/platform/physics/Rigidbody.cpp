@@ -103,11 +103,6 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
-    AddForce(force, mode);
-    AddTorque(Vector3::Cross(worldPoint - WorldCenterOfMass(), force), mode);
-}
-
 void Rigidbody::AddExplosionForce(float force, Vector3 point, float radius, ForceMode mode) {
     if (radius <= 0) return;
     Vector3 away = WorldCenterOfMass() - point;
@@ -116,14 +111,6 @@ void Rigidbody::AddExplosionForce(float force, Vector3 point, float radius, Forc
     // At the very centre there is no "away"; push up rather than not at all.
     Vector3 dir = distance > 1e-6f ? away / distance : Vector3::Up();
     AddForce(dir * (force * (1 - distance / radius)), mode);
-}
-
-bool Rigidbody::IsSleeping() const {
-    return state_->body && state_->body->getActivationState() == ISLAND_SLEEPING;
-}
-
-void Rigidbody::WakeUp() {
-    if (state_->body) state_->body->activate(true);
 }
 
 }  // namespace sd

@@ -44,14 +44,11 @@ public:
 
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
     // A push away from `point`: full `force` at the point, falling off linearly to nothing
     // at `radius` (distance to the centre of mass); no upward part. Nothing beyond the radius.
     void AddExplosionForce(float force, Vector3 point, float radius,
                            ForceMode mode = ForceMode::Force);
 
-    bool IsSleeping() const;
-    void WakeUp();
 
     void OnEnable() override;
     void OnDisable() override;
