@@ -81,15 +81,21 @@ void LevelHud::OnUpdate() {
     if (!ended) playSeconds += Time::DeltaTime();
     const int counted = CountedCollisions();
     ShowPips(counted);
-    if (Text* t = collisionsText.Get())
-        t->text = std::to_string(counted) + " / " + std::to_string(m->MaxCollisionCount);
+    // Labels are written only when they change: a new text is laid out again when drawn.
+    auto write = [](Text* t, std::string text) {
+        if (t && t->text != text) t->text = std::move(text);
+    };
+    write(collisionsText.Get(),
+          std::to_string(counted) + " / " + std::to_string(m->MaxCollisionCount));
     if (Text* t = speedText.Get()) {
         const VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
         const int kmh = car ? static_cast<int>(std::lround(std::fabs(car->SpeedKmh()))) : 0;
-        t->text = std::to_string(kmh);
+        write(t, std::to_string(kmh));
     }
-    for (const Ref<Text>& summary : summaryTexts)
-        if (Text* t = summary.Get()) t->text = Summary();
+    if (!summaryTexts.empty()) {
+        const std::string summary = Summary();
+        for (const Ref<Text>& label : summaryTexts) write(label.Get(), summary);
+    }
     if (Entity* b = pauseButton.Get(); b && b->ActiveSelf() == ended) b->SetActive(!ended);
     if (ended && IsPaused()) SetPaused(false);
 

@@ -79,7 +79,7 @@ Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
 }
 
 Entity& BuildExitPopup(MenuContext& menu) {
-    Entity& popup = MakePopup(menu.canvas, N::ExitPopup, {560, 280}, "Leave the game?");
+    Entity& popup = MakePopup(menu.canvas, N::ExitPopup, {560, 280}, "LEAVE THE GAME?");
     Entity& panel = *popup.FindChild("Panel");
     Text& body = MakeLabel(panel, "Body", "Your progress is saved.", BodySize, TextMuted);
     Place(body.GetEntity(), Center, {500, 40}, {0, 10});

@@ -125,6 +125,13 @@ const std::vector<Shot>& Shots() {
              ToLevel(e, 5);
              Tap(e, N::PauseButton);
          }},
+        {"hit", true,
+         [](Engine& e) {
+             ToLevel(e, 5);
+             e.StepSeconds(GameManager::kDamageDelay);
+             GameManager* m = e.FindFirst<GameManager>();
+             for (int i = 0; i < 3; ++i) m->OnPlayerCollision(CollisionInfo{});
+         }},
         {"failed", true, [](Engine& e) { Fail(e); }},
         {"completed", true, [](Engine& e) { Finish(e, 3); }},
         {"car_unlocked", true,
