@@ -46,7 +46,8 @@ void BM_PaintLevelsScreen(benchmark::State& state) {
         }
         UiPainter painter(UiFonts::LoadDejaVu());
         UiBatch batch;
-        const Vector2 screen{1280, 720};
+        const Vector2 screen{static_cast<float>(state.range(0)),
+                             static_cast<float>(state.range(1))};
         painter.Paint(screen, batch);  // glyphs rasterised once, as in the first frame
         for (auto _ : state) {
             painter.Paint(screen, batch);
@@ -54,10 +55,15 @@ void BM_PaintLevelsScreen(benchmark::State& state) {
         }
         state.counters["vertices"] = static_cast<double>(batch.Vertices().size());
         state.counters["draw_calls"] = static_cast<double>(batch.Calls().size());
+        state.counters["atlas_size"] = painter.Atlas().GetTexture().Width();
     }
     PreferenceStore::SetCurrent(nullptr);
 }
-BENCHMARK(BM_PaintLevelsScreen)->Unit(benchmark::kMicrosecond);
+// The reference size, and a 4K screen whose glyphs need three times the atlas room.
+BENCHMARK(BM_PaintLevelsScreen)
+    ->Args({1280, 720})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sd

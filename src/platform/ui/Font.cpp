@@ -113,6 +113,16 @@ GlyphAtlas::GlyphAtlas(int size) : texture_(size, size) {
     Clear();
 }
 
+bool GlyphAtlas::Grow() {
+    const int size = texture_.Width();
+    if (size >= kMaxAtlasSize) return false;
+    texture_.Resize(2 * size, 2 * size);
+    for (Rgba8& p : texture_.Pixels()) p = {255, 255, 255, 0};
+    DrawDisc();
+    Clear();
+    return true;
+}
+
 void GlyphAtlas::DrawDisc() {
     auto pixels = texture_.Pixels();
     const int w = texture_.Width();

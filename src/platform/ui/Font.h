@@ -78,6 +78,9 @@ public:
     const AtlasGlyph* Find(const FontFace& face, int glyph, int pixelSize);
     // Drops every glyph (keeps the disc).
     void Clear();
+    // Twice the size, empty; false when it is at kMaxAtlasSize already.
+    bool Grow();
+    static constexpr int kMaxAtlasSize = 4096;  // pixels a side
     bool Overflowed() const { return overflowed_; }
 
     const Texture& GetTexture() const { return texture_; }

@@ -72,9 +72,10 @@ void UiGlRenderer::UploadAtlas(GlyphAtlas& atlas) {
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int first = 0, count = 0;
-    if (atlasOf_ != &atlas) {
-        // First use: the whole atlas, with its filtering set once.
+    if (atlasOf_ != &atlas || atlasSize_ != t.Width()) {
+        // First use or a grown atlas: the whole of it, with its filtering.
         atlasOf_ = &atlas;
+        atlasSize_ = t.Width();
         atlas.TakeDirtyRows(first, count);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, t.Pixels().data());

@@ -30,6 +30,7 @@ private:
     size_t vboBytes_ = 0, eboBytes_ = 0;
     unsigned atlasTexture_ = 0;
     const GlyphAtlas* atlasOf_ = nullptr;  // whose pixels the atlas texture holds
+    int atlasSize_ = 0;                    // and at what size
     int lastDrawCalls_ = 0;
 };
 

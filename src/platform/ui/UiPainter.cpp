@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -92,14 +93,21 @@ void UiPainter::Paint(Vector2 screen, UiBatch& out) {
     }
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->drawOrder < b->drawOrder; });
-    // A full atlas is emptied and the frame painted once more with only its own glyphs.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A full atlas is emptied and the frame painted once more with only its own glyphs; when
+    // one frame's glyphs alone do not fit (large type on a large screen), it grows.
+    for (int attempt = 0; attempt < 4; ++attempt) {
         out.Clear();
         for (Canvas* c : roots) PaintCanvas(c->GetEntity(), screen, out);
-        if (!atlas_.Overflowed() || attempt == 1) break;
-        atlas_.Clear();
+        if (!atlas_.Overflowed()) break;
+        if (attempt == 0) {
+            atlas_.Clear();
+        } else if (!atlas_.Grow()) {
+            Log::Warning(
+                "interface: the glyph atlas is full at its largest; some text is left out");
+            atlas_.Clear();  // the next frame starts with room
+            break;
+        }
     }
-    if (atlas_.Overflowed()) atlas_.Clear();  // next frame starts with room
 }
 
 void UiPainter::PaintCanvas(Entity& canvasEntity, Vector2 screen, UiBatch& out) {

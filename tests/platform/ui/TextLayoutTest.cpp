@@ -4,9 +4,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UiPainter.h"
 
 namespace sd {
 namespace {
@@ -107,6 +111,21 @@ TEST_F(TextLayoutTest, AFullAtlasSaysSoAndStartsAgainWhenCleared) {
     EXPECT_EQ(small.Find(face, face.GlyphIndex('W'), 160), nullptr);
     small.Clear();
     EXPECT_NE(small.Find(face, face.GlyphIndex('A'), 40), nullptr);
+}
+
+TEST_F(TextLayoutTest, PainterGrowsTheAtlasWhenOneFramesGlyphsDoNotFit) {
+    Engine engine;
+    Scene& scene = engine.CreateScene("text");
+    Entity& canvas = scene.CreateEntity("Canvas");
+    canvas.AddComponent<Canvas>();
+    Text& label = scene.CreateEntity("Label", &canvas).AddComponent<Text>();
+    label.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    label.fontSize = 60;
+    UiPainter painter(fonts, 128);
+    UiBatch batch;
+    painter.Paint({1280, 720}, batch);
+    EXPECT_GE(painter.Atlas().GetTexture().Width(), 512);
+    EXPECT_EQ(batch.Indices().size(), 26u * 6);  // every letter drawn, none left out
 }
 
 TEST(Utf8Test, MalformedBytesReadAsReplacementCharacters) {
