@@ -20,6 +20,7 @@
 #include "platform/input/PlayerVehicleInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleRegistry.h"
@@ -30,6 +31,7 @@
 #include "scenes/BuildList.h"
 #include "scenes/GameData.h"
 #include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
 #include "scenes/UnsavedNotice.h"
 #include "support/TempFolder.h"
 #include "ui/MusicPlayer.h"
@@ -183,6 +185,26 @@ TEST_F(GameRoadTest, FirstStartToTheFinishAndOnToLevelOne) {
     EXPECT_EQ(TextOf(N::HudLevelText), "2");
     EXPECT_TRUE(engine->FindFirst<PlayerSpawn>()->levelBuilt);
     EXPECT_FALSE(Shown(N::CompletedScreen));
+}
+
+TEST_F(GameRoadTest, TheDisplayCountsHitsAsPipsAndTheLastOneIsRed) {
+    EnterLevelDirectly(0);
+    auto pip = [this](int i) { return Find(N::HudPip(i))->GetComponent<Image>()->color; };
+    const Color empty = pip(0);
+    Seconds(GameManager::kDamageDelay + 0.1f);
+    GameManager* m = Manager();
+    m->OnPlayerCollision(CollisionInfo{});
+    m->OnPlayerCollision(CollisionInfo{});
+    engine->StepFrame();
+    EXPECT_EQ(TextOf("HudCollisionsText"), "2 / 12");
+    EXPECT_TRUE(Shown(N::LevelUnplayableNotice));
+    EXPECT_EQ(pip(1), Theme::Primary);
+    EXPECT_EQ(pip(2), empty);
+    for (int i = 2; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
+    engine->StepFrame();
+    EXPECT_EQ(TextOf("HudCollisionsText"), "12 / 12");
+    EXPECT_EQ(pip(11), Theme::Danger);
+    EXPECT_NE(TextOf(N::HudSpeedText), "<none>");
 }
 
 TEST_F(GameRoadTest, FailureAtTheLimitThenRetryRebuildsTheLevel) {
