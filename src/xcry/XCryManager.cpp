@@ -200,7 +200,7 @@ void XCryManager::Gen(int index, std::vector<Ref<Entity>>* created) {
 }
 
 void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::vector<Ref<Entity>>* made) {
-    Log::Info("DATA:\n" + line);
+    Log::Debug("DATA:\n" + line);
     std::vector<std::string_view> views = SplitBlocks(line);
     deserializedData.assign(views.begin(), views.end());
 

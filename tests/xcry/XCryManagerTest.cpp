@@ -66,7 +66,7 @@ TEST_F(XCryManagerTest, BuildsTheExampleLine) {
     EXPECT_EQ(XCryManager::deserializedData.size(), 3u);
     EXPECT_EQ(XCryManager::lastObject.Get(), &level);
     EXPECT_TRUE(engine.FindAll<XEntity>().empty());
-    EXPECT_TRUE(log.Contains("DATA:\n" + line, LogLevel::Info));
+    EXPECT_TRUE(log.Contains("DATA:\n" + line, LogLevel::Debug));
 }
 
 TEST_F(XCryManagerTest, ARootAtTheOriginEndsAtLevelHeightWithIdentityPose) {

@@ -6,7 +6,9 @@
 
 namespace sd {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug lines (whole level lines, step traces) reach the sinks always and stderr only when
+// SD_LOG_DEBUG is set: they are for whoever is chasing a fault, not for every run.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -16,6 +18,7 @@ struct LogLine {
 // The game's diagnostics: lines go to stderr (unless muted) and to every attached sink.
 class Log {
 public:
+    static void Debug(std::string_view text);
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
