@@ -121,7 +121,7 @@ namespace sd::drive {
 QuietLog::QuietLog() : wasEnabled_(Log::StderrEnabled()) {
     Log::SetStderrEnabled(false);
     sink_ = Log::AddSink([](const LogLine& line) {
-        if (line.level == LogLevel::Info) return;
+        if (line.level == LogLevel::Info || line.level == LogLevel::Debug) return;
         std::fprintf(stderr, "[%s] %s\n", ToString(line.level), line.text.c_str());
     });
 }

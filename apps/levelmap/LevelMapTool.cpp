@@ -112,7 +112,7 @@ public:
     explicit ToolLog(std::ostream& err) : err_(err), wasEnabled_(Log::StderrEnabled()) {
         Log::SetStderrEnabled(false);
         sink_ = Log::AddSink([this](const LogLine& line) {
-            if (line.level == LogLevel::Info) return;
+            if (line.level == LogLevel::Info || line.level == LogLevel::Debug) return;
             if (line.level == LogLevel::Error) ++errors_;
             err_ << "levelmap: " << (line.level == LogLevel::Error ? "" : "warning: ") << line.text << "\n";
         });
