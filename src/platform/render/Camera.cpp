@@ -30,8 +30,8 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
 
 Camera* Camera::Main() {
     Camera* best = nullptr;
-    for (Camera* c : Engine::Current().FindAll<Camera>()) {
-        if (!c->Enabled() || c->targetTexture) continue;
+    for (Camera* c : RunningList<Camera>::Of(Engine::Current())) {
+        if (c->targetTexture) continue;
         if (!best || c->depth < best->depth) best = c;
     }
     return best;

@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/RunningList.h"
 
 namespace sd {
 
@@ -30,6 +31,12 @@ public:
     // The camera of the window: the enabled camera of lowest depth without a target texture,
     // among active entities; null when there is none.
     static Camera* Main();
+
+    void OnEnable() override { listed_.Join(*this); }
+    void OnDisable() override { listed_.Leave(); }
+
+private:
+    RunningList<Camera>::Entry listed_;
 };
 
 }  // namespace sd

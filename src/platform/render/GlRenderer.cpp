@@ -121,10 +121,9 @@ Matrix4x4 Ortho(float halfWidth, float nearZ, float farZ) {
     return p;
 }
 
-GlRenderer::Sun FindSun(const Engine& engine, const RenderSettings& settings) {
+GlRenderer::Sun FindSun(Engine& engine, const RenderSettings& settings) {
     const Light defaults;
-    for (Light* l : engine.FindAll<Light>()) {
-        if (!l->Enabled()) continue;
+    for (Light* l : RunningList<Light>::Of(engine)) {
         const float k = l->intensity;
         return {l->GetTransform().Forward().Normalized(),
                 Color{l->color.r * k, l->color.g * k, l->color.b * k, 1}, l->ambientColor,
@@ -246,8 +245,7 @@ void GlRenderer::DrawFrame() {
 
     std::vector<Camera*> cameras;
     if (engine_ || Engine::HasCurrent()) {
-        for (Camera* c : Engine::Current().FindAll<Camera>())
-            if (c->Enabled()) cameras.push_back(c);
+        cameras = RunningList<Camera>::Of(Engine::Current());
     }
     // Target-texture cameras first, so a screen showing one sees this frame's picture.
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
@@ -280,8 +278,7 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye) {
     casters_.clear();
     Plane planes[6];
     FrustumPlanes(viewProj, planes);
-    for (MeshRenderer* r : Engine::Current().FindAll<MeshRenderer>()) {
-        if (!r->Enabled()) continue;
+    for (MeshRenderer* r : RunningList<MeshRenderer>::Of(Engine::Current())) {
         MeshFilter* filter = r->GetEntity().GetComponent<MeshFilter>();
         if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
         const GlMesh& mesh = gl_->MeshOf(*filter->sharedMesh, frame_, stats_.meshUploads);
@@ -306,7 +303,8 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye) {
                 s < r->sharedMaterials.size() ? r->sharedMaterials[s].get() : nullptr;
             unsigned texture = gl_->whiteTexture;
             if (material && material->mainTexture) {
-                texture = gl_->TextureOf(*material->mainTexture, frame_, stats_.textureUploads);
+                texture =
+                    gl_->TextureOf(*material->mainTexture, frame_, stats_.textureUploads, true);
             }
             const DrawItem item{&mesh,   range.first, range.count,       material,
                                 texture, model,       r->receiveShadows, (center - eye).Magnitude(),

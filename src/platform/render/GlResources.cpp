@@ -196,10 +196,19 @@ const GlMesh& GlResources::MeshOf(const Mesh& mesh, long frame, int& uploads) {
     return m;
 }
 
-unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads) {
+unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads,
+                                bool mipmaps) {
     GlTexture& t = textures_[texture.Id()];
     t.lastUsed = frame;
-    if (t.name && t.version == texture.Version()) return t.name;
+    if (t.name && t.version == texture.Version()) {
+        if (mipmaps && !t.mipmapped) {
+            glBindTexture(GL_TEXTURE_2D, t.name);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            t.mipmapped = true;
+        }
+        return t.name;
+    }
     ++uploads;
     if (!t.name) {
         glGenTextures(1, &t.name);
@@ -215,10 +224,10 @@ unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads
     // Row 0 is the bottom row in both, so the pixels go up as they are.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture.Pixels().data());
-    // For the scene's sampler; the interface samples level 0 by the texture's own filter.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     t.version = texture.Version();
+    t.mipmapped = mipmaps;
     return t.name;
 }
 

@@ -55,7 +55,9 @@ public:
 
     // Uploads when new or changed; `uploads` counts the uploads made.
     const GlMesh& MeshOf(const Mesh& mesh, long frame, int& uploads);
-    unsigned TextureOf(const Texture& texture, long frame, int& uploads);
+    // `mipmaps`: the scene samples it minified, so its smaller levels are made (once per
+    // version); the interface draws level 0 only and never pays for them.
+    unsigned TextureOf(const Texture& texture, long frame, int& uploads, bool mipmaps = false);
     const GlTarget& TargetOf(const RenderTexture& texture, long frame);
     // The shadow map's framebuffer and depth texture at this size (remade when it changes).
     void EnsureShadowMap(int size);
@@ -81,6 +83,7 @@ private:
         unsigned name = 0;
         uint64_t version = 0;
         long lastUsed = 0;
+        bool mipmapped = false;  // levels below 0 made for this version
     };
     std::unordered_map<uint64_t, GlMesh> meshes_;
     std::unordered_map<uint64_t, GlTexture> textures_;

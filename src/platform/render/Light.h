@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/RunningList.h"
 
 namespace sd {
 
@@ -15,6 +16,12 @@ public:
     float intensity = 0.8f;                       // multiplies the colour
     Color ambientColor{0.45f, 0.49f, 0.56f, 1};  // light from the sky on every side
     bool shadows = true;                        // casts a shadow map
+
+    void OnEnable() override { listed_.Join(*this); }
+    void OnDisable() override { listed_.Leave(); }
+
+private:
+    RunningList<Light>::Entry listed_;
 };
 
 }  // namespace sd

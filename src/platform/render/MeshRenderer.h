@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
+#include "platform/render/RunningList.h"
 
 namespace sd {
 
@@ -40,8 +41,12 @@ public:
     // Whether the slot holds an instance made by this renderer.
     bool OwnsMaterial(int slot) const;
 
+    void OnEnable() override { listed_.Join(*this); }
+    void OnDisable() override { listed_.Leave(); }
+
 private:
     std::vector<const Material*> instances_;  // made by this renderer, by slot
+    RunningList<MeshRenderer>::Entry listed_;
 };
 
 }  // namespace sd

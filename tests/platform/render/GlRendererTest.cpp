@@ -115,6 +115,28 @@ TEST_F(KnownSceneTest, WhatIsBehindTheCameraIsCulled) {
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
 }
 
+TEST_F(KnownSceneTest, DrawsWhatRunsAndNothingElse) {
+    Entity& cube = *engine.FindEntity("Cube");
+    auto draws = [&] {
+        renderer->DrawFrame();
+        return renderer->LastFrameStats().drawCalls;
+    };
+    EXPECT_EQ(draws(), 2);
+    cube.GetComponent<MeshRenderer>()->SetEnabled(false);
+    EXPECT_EQ(draws(), 1) << "a disabled renderer";
+    cube.GetComponent<MeshRenderer>()->SetEnabled(true);
+    EXPECT_EQ(draws(), 2);
+    cube.SetActive(false);
+    EXPECT_EQ(draws(), 1) << "an inactive entity";
+    cube.SetActive(true);
+    EXPECT_EQ(draws(), 2);
+    Entity& copy = engine.Spawn(cube, {4, 1, 0}, Quaternion::Identity());
+    EXPECT_EQ(draws(), 3) << "a spawned copy draws as well";
+    engine.DestroyNow(copy);
+    engine.DestroyNow(cube);
+    EXPECT_EQ(draws(), 1) << "destroyed ones are gone";
+}
+
 TEST_F(GlTest, MainTextureWithItsOffset) {
     // Left half red, right half blue; an offset of half a width swaps the halves.
     auto texture = std::make_shared<Texture>(2, 1);
