@@ -22,13 +22,16 @@ uniform vec3 uViewForward;  // the camera's forward axis, unit length
 out vec2 vUv;
 out vec3 vDirect;  // the sun's light on this vertex, before shadowing
 out vec4 vLight;
+out float vBias;   // shadow-map depth bias: grazing light needs more to keep faces unshadowed
 out float vDepth;  // metres along the view axis: linear across a face, so exact per pixel
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     vec3 toEye = uEye - world.xyz;
     if (dot(n, toEye) < 0.0) n = -n;  // both sides of thin level pieces are lit alike
-    vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
+    float facing = max(dot(n, -uLightDir), 0.0);
+    vDirect = uLightColor * facing;
+    vBias = 0.0008 + 0.005 * (1.0 - facing);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vLight = uLightViewProj * world;
     vDepth = dot(-toEye, uViewForward);
@@ -40,6 +43,7 @@ inline constexpr const char* kSceneFragment = R"(#version 330 core
 in vec2 vUv;
 in vec3 vDirect;
 in vec4 vLight;
+in float vBias;
 in float vDepth;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
@@ -56,7 +60,7 @@ void main() {
     if (uShadows == 1) {
         vec3 p = vLight.xyz * 0.5 + 0.5;
         if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
-            if (p.z - 0.0006 > texture(uShadowMap, p.xy).r) direct *= 0.35;
+            if (p.z - vBias > texture(uShadowMap, p.xy).r) direct *= 0.35;
     }
     vec3 lit = base.rgb * (uAmbient + direct);
     float fog = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
