@@ -121,7 +121,7 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     Entity& namePanel = MakePanel(screen, "NamePanel", Bottom, {260, 56}, {kCarViewAt.x, 120});
     Text& name = MakeLabel(namePanel, N::CarNameText, "", ButtonSize, TextOnPanel, true);
 
-    Entity& note = MakePanel(screen, N::CarLockNote, Bottom, {760, ButtonHeight}, {0, Margin});
+    Entity& note = MakePanel(screen, N::CarLockNote, Bottom, {720, ButtonHeight}, {kCarViewAt.x, Margin});
     Text& status = MakeLabel(note, N::CarLockText, "", BodySize, TextOnPanel, true);
     note.SetActive(false);
 

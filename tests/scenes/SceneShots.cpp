@@ -2,7 +2,7 @@
 // change of layout can be looked at screen by screen. Reaches each screen by tapping buttons
 // by entity name, as the scenario tests do.
 //
-//   scene_shots OUTDIR [SHOT...]     (under xvfb-run on a machine without a display)
+//   scene_shots [--size WxH] OUTDIR [SHOT...]     (under xvfb-run without a display)
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -108,6 +108,11 @@ const std::vector<Shot>& Shots() {
              Tap(e, N::LevelButton(0));
          }},
         {"cars", true, [](Engine& e) { ToCars(e); }},
+        {"car_locked", true,
+         [](Engine& e) {
+             ToCars(e);
+             Tap(e, N::NextCarButton);
+         }},
         {"settings", true,
          [](Engine& e) {
              Claim(e);
@@ -176,15 +181,25 @@ bool TakeShot(Window& window, const Shot& shot, const std::filesystem::path& fil
 }  // namespace
 
 int main(int argc, char** argv) {
+    WindowSettings size;
+    if (argc > 2 && std::string(argv[1]) == "--size") {
+        if (std::sscanf(argv[2], "%dx%d", &size.width, &size.height) != 2 || size.width < 64 ||
+            size.height < 64) {
+            std::fprintf(stderr, "scene_shots: --size needs WIDTHxHEIGHT, e.g. 1024x768\n");
+            return 2;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: scene_shots OUTDIR [SHOT...]\n");
+        std::fprintf(stderr, "usage: scene_shots [--size WxH] OUTDIR [SHOT...]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     Log::SetStderrEnabled(false);
     try {
-        Window window;
+        Window window(size);
         int failed = 0;
         for (const Shot& shot : Shots()) {
             bool wanted = argc == 2;
