@@ -96,10 +96,13 @@ SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& ent
                             {{mid, 0.006f, z + 1.5f}, {}, {0.15f, 0.01f, 3}}, "mat/road_line_white",
                             nullptr));
     }
-    // Slow cars come from behind in the near lane (+z), fast ones towards the driver in the far
-    // lane (-z).
-    group.Child(SceneNode("TrafficSpawnSlow").Position({t.left + 2, 0, -40}));
-    group.Child(SceneNode("TrafficSpawnFast").Position({t.right - 2, 0, t.front - 10}));
+    // Slow cars drive +z in the near lane from just behind the start, so that the driver passes
+    // them; fast ones come towards the driver in the far lane (-z) from a little past where the
+    // roads part, so that they meet while the roads still run side by side (from further out
+    // they met where the road had already turned away, and nobody saw them).
+    group.Child(SceneNode("TrafficSpawnSlow").Position({t.left + 2, 0, -6}));
+    group.Child(SceneNode("TrafficSpawnFast")
+                    .Position({t.right - 2, 0, static_cast<float>(layout.trafficEnd) + 20}));
     entities += 7 + dash;
     return group;
 }

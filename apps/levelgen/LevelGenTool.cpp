@@ -13,6 +13,7 @@
 #include "common/Cli.h"
 #include "gameplay/GameManager.h"
 #include "levelgen/LevelComposer.h"
+#include "levelgen/LevelFiles.h"
 #include "levelgen/LevelMeshes.h"
 #include "levelgen/LevelPlan.h"
 #include "levelgen/Thumbnail.h"
@@ -35,8 +36,10 @@ constexpr const char* kUsage =
     "\n"
     "Commands:\n"
     "  scenes [--out DIR] [--level N]\n"
-    "      write the authored scenes of the generated levels (4 to 49, or level N) as\n"
-    "      NN_generated.json; default DIR: assets/levels/scenes\n"
+    "      write the scene of every level (0 to 49, or level N): 0 to 3 from their hand-made\n"
+    "      scenes in assets/levels/authored, the rest generated as NN_generated.json; and\n"
+    "      the meshes of their road and ground (levels/NN_road.json, levels/NN_ground.json);\n"
+    "      default DIR: assets/levels/scenes for the scenes and assets/meshes for the meshes\n"
     "  meshes [--out DIR]\n"
     "      write the meshes the levels use (rock, roof, barrier arm); default DIR: assets/meshes\n"
     "  thumbs [--dta FILE] [--data FILE] [--out DIR] [--size PX]\n"
@@ -99,20 +102,20 @@ std::string TwoDigits(int n) {
 int Scenes(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
     Options o = ParseOptions(args, {"--out", "--level"});
     const fs::path dir = o.out ? *o.out : Resources::AssetsDir() / "levels" / "scenes";
-    int first = kFirstGeneratedLevel, last = kLastGeneratedLevel;
+    const fs::path meshDir = o.out ? *o.out : Resources::AssetsDir() / "meshes";
+    int first = 0, last = kLastGeneratedLevel;
     if (o.level) {
-        if (*o.level < kFirstGeneratedLevel || *o.level > kLastGeneratedLevel)
-            throw UsageError("--level must be " + std::to_string(kFirstGeneratedLevel) + " to " +
-                             std::to_string(kLastGeneratedLevel));
+        if (*o.level < 0 || *o.level > kLastGeneratedLevel)
+            throw UsageError("--level must be 0 to " + std::to_string(kLastGeneratedLevel));
         first = last = *o.level;
     }
     for (int level = first; level <= last; ++level) {
-        ComposedLevel c = ComposeLevel(PlanFor(level), LevelSeed(level));
-        const fs::path path = dir / (TwoDigits(level) + "_generated.json");
-        WriteFile(path, DumpScene(c.scene));
-        out << "level " << level << ": " << c.entities << " entities, " << std::fixed
-            << std::setprecision(0) << c.finishS << " m, " << c.gates << " gates, " << c.waypoints
-            << " waypoints -> " << path.string() << "\n";
+        const LevelFiles files = MakeLevelFiles(level);
+        const fs::path path = dir / files.sceneFileName;
+        WriteFile(path, files.sceneText);
+        for (const MeshFile& m : files.meshes) WriteFile(meshDir / m.fileName, m.text);
+        out << "level " << level << ": " << files.entities << " entities, " << files.meshes.size()
+            << " surface meshes -> " << path.string() << "\n";
     }
     return 0;
 }

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "content/ContentNames.h"
-#include "levelgen/LevelComposer.h"
+#include "levelgen/LevelFiles.h"
 #include "levelgen/LevelPlan.h"
-#include "levelgen/SceneNode.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/resources/Resources.h"
@@ -23,11 +22,6 @@ int LineCount(const std::string& text) {
     int lines = 1;
     for (char c : text) lines += c == '\n';
     return lines;
-}
-
-std::string SceneFile(int level) {
-    const std::string number = (level < 10 ? "0" : "") + std::to_string(level);
-    return (Resources::AssetsDir() / "levels" / "scenes" / (number + "_generated.json")).string();
 }
 
 TEST(ShippedLevelsTest, OneLevelLineAndOnePicturePerLevelOfAMode) {
@@ -45,15 +39,23 @@ TEST(ShippedLevelsTest, OneLevelLineAndOnePicturePerLevelOfAMode) {
     }
 }
 
-// The shipped scenes are what the generator makes now: a change to the generator that was not
-// followed by `make levels` shows here.
-TEST(ShippedLevelsTest, GeneratedScenesAreUpToDate) {
-    for (int level = kFirstGeneratedLevel; level <= kLastGeneratedLevel; ++level) {
+// The shipped scenes and their surface meshes are what the generator makes now: a change to
+// the generator (or to an authored scene) that was not followed by `make levels` shows here.
+TEST(ShippedLevelsTest, ScenesAndSurfaceMeshesAreUpToDate) {
+    const fs::path assets = Resources::AssetsDir();
+    for (int level = 0; level <= kLastGeneratedLevel; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        ASSERT_TRUE(fs::exists(SceneFile(level)));
-        const std::string shipped = Resources::ReadFile(SceneFile(level));
-        const std::string made = DumpScene(ComposeLevel(PlanFor(level), LevelSeed(level)).scene);
-        EXPECT_TRUE(shipped == made) << "run make levels";
+        const LevelFiles made = MakeLevelFiles(level);
+        const fs::path scene = assets / "levels" / "scenes" / made.sceneFileName;
+        ASSERT_TRUE(fs::exists(scene));
+        EXPECT_TRUE(Resources::ReadFile(scene) == made.sceneText) << "run make levels";
+        EXPECT_EQ(made.meshes.size(), 2u) << "a road and a ground";
+        for (const MeshFile& m : made.meshes) {
+            SCOPED_TRACE(m.fileName);
+            const fs::path mesh = assets / "meshes" / m.fileName;
+            ASSERT_TRUE(fs::exists(mesh));
+            EXPECT_TRUE(Resources::ReadFile(mesh) == m.text) << "run make levels";
+        }
     }
 }
 
