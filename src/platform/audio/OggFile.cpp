@@ -22,6 +22,7 @@ size_t ReadStream(void* out, size_t size, size_t count, void* source) {
     auto* s = static_cast<MemoryStream*>(source);
     if (size == 0) return 0;
     const size_t n = std::min(count, (s->bytes.size() - s->at) / size);
+    if (n == 0) return 0;  // an empty clip has no data pointer to copy from
     std::memcpy(out, s->bytes.data() + s->at, n * size);
     s->at += n * size;
     return n;
