@@ -16,15 +16,26 @@ Entity::~Entity() {
 }
 
 bool Entity::ActiveInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->Parent())
-        if (!t->GetEntity().activeSelf_) return false;
-    return true;
+    if (activityStamp_ == activityEpoch_) return activeInHierarchy_;
+    bool active = activeSelf_;
+    for (const Transform* t = transform_.Parent(); active && t; t = t->Parent()) {
+        const Entity& up = t->GetEntity();
+        if (up.activityStamp_ == activityEpoch_) {
+            active = up.activeInHierarchy_;
+            break;
+        }
+        active = up.activeSelf_;
+    }
+    activeInHierarchy_ = active;
+    activityStamp_ = activityEpoch_;
+    return active;
 }
 
 void Entity::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged();
     OnHierarchyActivityMaybeChanged(was);
 }
 
@@ -76,18 +87,25 @@ Entity* Entity::FindChild(std::string_view path) {
 }
 
 bool Entity::Walk(bool includeInactive, const std::function<bool(Entity&)>& visit) {
-    if (!includeInactive && !activeSelf_) return true;
-    if (!visit(*this)) return false;
-    // Copy: a visitor may change the hierarchy.
-    std::vector<Transform*> children = transform_.Children();
-    for (Transform* c : children)
-        if (!c->GetEntity().Walk(includeInactive, visit)) return false;
+    // Pre-order with a stack of our own: hierarchies may be thousands deep. Each entity's
+    // children are taken after its visit, which may change them.
+    std::vector<Entity*> stack{this};
+    while (!stack.empty()) {
+        Entity& e = *stack.back();
+        stack.pop_back();
+        if (!includeInactive && !e.activeSelf_) continue;
+        if (!visit(e)) return false;
+        const std::vector<Transform*>& children = e.transform_.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetEntity());
+    }
     return true;
 }
 
 void Entity::SetSceneRecursive(Scene* scene) {
-    scene_ = scene;
-    for (Transform* c : transform_.Children()) c->GetEntity().SetSceneRecursive(scene);
+    Walk(true, [scene](Entity& e) {
+        e.scene_ = scene;
+        return true;
+    });
 }
 
 void Entity::MoveToScene(Scene* target) {

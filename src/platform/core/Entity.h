@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,10 +105,17 @@ private:
     void OnParentChanged();
     void OnHierarchyActivityMaybeChanged(bool wasActive);
     void SetSceneRecursive(Scene* scene);
+    // Any change of an active flag or a parent, anywhere, makes every cached activity stale.
+    static void HierarchyChanged() { ++activityEpoch_; }
 
     Transform transform_;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
+    // ActiveInHierarchy as last answered, valid while no hierarchy changed since: a walk over a
+    // tree in pre-order then costs one step per entity, not its depth.
+    mutable bool activeInHierarchy_ = true;
+    mutable uint64_t activityStamp_ = 0;
+    static inline uint64_t activityEpoch_ = 1;
     bool destroyRequested_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Scene.h"
 
+#include <iterator>
+
 #include <algorithm>
 
 #include "platform/core/Engine.h"
@@ -41,9 +43,11 @@ void Scene::Adopt(std::unique_ptr<Entity> e) {
 }
 
 std::unique_ptr<Entity> Scene::Release(Entity* e) {
-    auto it = std::find_if(entities_.begin(), entities_.end(),
-                           [&](const std::unique_ptr<Entity>& p) { return p.get() == e; });
-    if (it == entities_.end()) return nullptr;
+    // From the back: a tree goes deepest first, and its newest entities sit at the end.
+    auto rit = std::find_if(entities_.rbegin(), entities_.rend(),
+                            [&](const std::unique_ptr<Entity>& p) { return p.get() == e; });
+    if (rit == entities_.rend()) return nullptr;
+    auto it = std::prev(rit.base());
     std::unique_ptr<Entity> out = std::move(*it);
     entities_.erase(it);
     RemoveRoot(e);

@@ -11,7 +11,37 @@ namespace sd {
 void Transform::MarkChanged() {
     ++changeCount_;
     if (watcher_) watcher_->OnTransformChanged(*this);
-    for (Transform* c : children_) c->MarkChanged();
+    if (children_.empty()) return;
+    // Depth first, children in sibling order, with a stack of our own: a recursive walk
+    // overflows on a deep chain.
+    std::vector<Transform*> stack(children_.rbegin(), children_.rend());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        ++t->changeCount_;
+        if (t->watcher_) t->watcher_->OnTransformChanged(*t);
+        stack.insert(stack.end(), t->children_.rbegin(), t->children_.rend());
+    }
+}
+
+void Transform::RefreshWorld() const {
+    if (WorldIsFresh()) return;
+    // The stale part of the chain, nearest first; it ends below the first fresh ancestor.
+    std::vector<const Transform*> stale;
+    for (const Transform* t = this; t && !t->WorldIsFresh(); t = t->parent_) stale.push_back(t);
+    for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+        const Transform& t = **it;
+        Matrix4x4 local = Matrix4x4::TRS(t.localPosition_, t.localRotation_, t.localScale_);
+        if (t.parent_) {
+            t.worldMatrix_ = t.parent_->worldMatrix_ * local;
+            t.worldRotation_ = (t.parent_->worldRotation_ * t.localRotation_).Normalized();
+        } else {
+            t.worldMatrix_ = local;
+            t.worldRotation_ = t.localRotation_;
+        }
+        t.worldStamp_ = t.changeCount_;
+        t.worldParent_ = t.parent_;
+    }
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -34,7 +64,9 @@ Vector3 Transform::Position() const {
 }
 
 Quaternion Transform::Rotation() const {
-    return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+    if (!parent_) return localRotation_;
+    RefreshWorld();
+    return worldRotation_;
 }
 
 Vector3 Transform::LossyScale() const {
@@ -57,8 +89,8 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    RefreshWorld();
+    return worldMatrix_;
 }
 
 void Transform::Rotate(Vector3 axis, float degrees, Space space) {
@@ -84,11 +116,13 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
+    Entity::HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (parent == parent_) return;
-    if (parent && (parent == this || parent->IsChildOf(*this))) {
+    // A transform without children is nobody's ancestor: no walk up the new parent's chain.
+    if (parent && (parent == this || (!children_.empty() && parent->IsChildOf(*this)))) {
         throw std::invalid_argument("cannot parent '" + owner_->name +
                                     "' under its own descendant '" + parent->owner_->name + "'");
     }
@@ -101,6 +135,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     bool wasActive = owner_->ActiveInHierarchy();
     DetachFromParent();
     parent_ = parent;
+    Entity::HierarchyChanged();
     if (parent) parent->children_.push_back(this);
     owner_->OnParentChanged();
     if (keepWorldPose) {

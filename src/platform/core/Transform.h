@@ -78,6 +78,10 @@ public:
 private:
     void MarkChanged();
     void DetachFromParent();
+    // Brings the cached world matrix and rotation of this transform and its ancestors up to
+    // date, from the top down, without recursion: chains may be thousands deep.
+    void RefreshWorld() const;
+    bool WorldIsFresh() const { return worldStamp_ == changeCount_ && worldParent_ == parent_; }
 
     Entity* owner_;
     Transform* parent_ = nullptr;
@@ -87,6 +91,12 @@ private:
     Vector3 localScale_ = Vector3::One();
     uint64_t changeCount_ = 0;
     TransformWatcher* watcher_ = nullptr;
+    // World pose as last computed; fresh while nothing upstream changed (every change of this
+    // transform or an ancestor bumps changeCount_), so each query costs one step, not the depth.
+    mutable Matrix4x4 worldMatrix_;
+    mutable Quaternion worldRotation_;
+    mutable uint64_t worldStamp_ = UINT64_MAX;  // never computed
+    mutable const Transform* worldParent_ = nullptr;
     friend class Entity;
     friend class Engine;
 };

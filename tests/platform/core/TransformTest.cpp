@@ -60,5 +60,42 @@ TEST_F(EngineTest, ParentingKeepsTheWorldPose) {
     ExpectNear(parent.GetTransform().EulerAngles(), {0, 180, 0}, 1e-3f);
 }
 
+// A chain 100,000 deep: world poses, walks, activity and teardown keep within the stack. Built
+// with lifecycles held back, which then run once for the whole tree.
+TEST_F(EngineTest, HierarchiesThousandsDeepNeedNoRecursion) {
+    Scene& s = MakeScene();
+    constexpr int kDepth = 100000;
+    std::vector<Entity*> chain;
+    engine.BuildHeldBack(s, [&] {
+        for (int i = 0; i < kDepth; ++i) {
+            Entity& e = s.CreateEntity("e" + std::to_string(i));
+            e.GetTransform().SetLocalPosition({0, 0, 1});
+            if (!chain.empty()) e.GetTransform().SetParent(&chain.back()->GetTransform(), false);
+            chain.push_back(&e);
+        }
+        chain.back()->AddComponent<Recorder>().journal = &journal;
+        EXPECT_TRUE(journal.empty());
+    });
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable"}));
+    ExpectNear(chain.back()->GetTransform().Position(), {0, 0, kDepth});
+    EXPECT_TRUE(chain.back()->ActiveInHierarchy());
+    int visited = 0;
+    chain.front()->Walk(true, [&](Entity&) { return ++visited > 0; });
+    EXPECT_EQ(visited, kDepth);
+
+    chain[kDepth / 2]->SetActive(false);
+    EXPECT_FALSE(chain.back()->ActiveInHierarchy());
+    EXPECT_TRUE(chain[kDepth / 2 - 1]->ActiveInHierarchy());
+    EXPECT_EQ(journal.back(), "r:disable");
+    chain[kDepth / 2]->GetTransform().SetParent(nullptr, false);  // the cached activity follows moves too
+    chain[kDepth / 2]->SetActive(true);
+    chain[kDepth / 2 - 1]->SetActive(false);
+    EXPECT_TRUE(chain.back()->ActiveInHierarchy());
+    EXPECT_FALSE(chain[kDepth / 2 - 1]->ActiveInHierarchy());
+    engine.DestroyNow(*chain[kDepth / 2]);
+    engine.DestroyNow(*chain.front());
+    EXPECT_EQ(s.EntityCount(), 0);
+}
+
 }  // namespace
 }  // namespace sd::testing
