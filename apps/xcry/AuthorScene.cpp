@@ -1,209 +1,223 @@
 #include "xcry/AuthorScene.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/MeshCollider.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/resources/AssetDatabase.h"
-#include "xcry/XCombine.h"
+#include "xcry/FieldJson.h"
+#include "xcry/XCryManager.h"
+#include "xcry/XEntity.h"
+#include "xcry/XRecords.h"
 
 namespace sd {
 namespace {
 
 using nlohmann::json;
+using fieldjson::Codec;
 
-// Where in the scene file a value sits, for messages: "Level/Cones/Cone_3, component 1 (BoxCollider)".
-struct Where {
-    std::string text;
-    [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(text + ": " + what); }
+// Where in the scene file a value sits, for messages: "Level/Cones/Cone_3, component 1
+// (BoxCollider)". The path is only put together when a message needs it, so that deep trees
+// cost no text per entity.
+class Where {
+public:
+    Where(const Entity* parent, std::string name) : parent_(parent), name_(std::move(name)) {}
+    Where Component(size_t index, const std::string& type) const {
+        Where w = *this;
+        w.suffix_ = ", component " + std::to_string(index) + " (" + type + ")";
+        return w;
+    }
+    [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(Text() + ": " + what); }
+    fieldjson::Fail Failer() const {
+        return [this](const std::string& what) { Fail(what); };
+    }
+    std::string Text() const {
+        if (name_.empty()) return (parent_ ? "a child of " + PathText(parent_, nullptr) : "the root entity") + suffix_;
+        return PathText(parent_, &name_) + suffix_;
+    }
+
+    // Names from the root down to `below` (or to `parent` without it), the middle left out
+    // when the tree is deep.
+    static std::string PathText(const Entity* parent, const std::string* below) {
+        std::vector<const std::string*> names;
+        if (below) names.push_back(below);
+        for (const Entity* e = parent; e;) {
+            names.push_back(&e->name);
+            const Transform* up = e->GetTransform().Parent();
+            e = up ? &up->GetEntity() : nullptr;
+        }
+        std::reverse(names.begin(), names.end());
+        constexpr size_t kHead = 3, kTail = 4;
+        std::string text;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names.size() > kHead + kTail + 1 && i == kHead) {
+                text += "/(" + std::to_string(names.size() - kHead - kTail) + " more)";
+                i = names.size() - kTail - 1;
+                continue;
+            }
+            text += (i ? "/" : "") + *names[i];
+        }
+        return text;
+    }
+
+private:
+    const Entity* parent_;
+    std::string name_;
+    std::string suffix_;
 };
 
-void CheckKeys(const json& obj, const Where& at, std::initializer_list<const char*> allowed) {
+template <class R>
+void AllowedKeys(std::vector<std::string>& keys) {
+    ForEachField<R>([&](const auto& f, int) { keys.emplace_back(f.key); });
+}
+
+void CheckKeys(const json& obj, const Where& at, const std::vector<std::string>& allowed) {
     for (auto& item : obj.items()) {
-        const std::string& key = item.key();
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
-            at.Fail("unknown key \"" + key + "\"");
+        if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end()) {
+            at.Fail("unknown key \"" + item.key() + "\"");
         }
     }
 }
 
-bool Bool(const json& obj, const char* key, bool fallback, const Where& at) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    if (!it->is_boolean()) at.Fail(std::string("\"") + key + "\" must be true or false");
-    return it->get<bool>();
+// Sets the live properties of R's fields given in `obj`; a field without a live property is
+// checked for its type and ignored. `last` picks the kApplyLast fields or the others.
+template <class R>
+void ReadFields(const json& obj, typename R::Live& live, const Where& at, bool last) {
+    ForEachField<R>([&](const auto& f, int) {
+        using T = typename std::decay_t<decltype(f)>::Type;
+        if (f.Has(kApplyLast) != last) return;
+        auto it = obj.find(f.key);
+        if (it == obj.end()) return;
+        T value = Codec<T>::Read(*it, f.key, at.Failer());
+        if (f.set) f.set(live, value);
+    });
 }
 
-float Float(const json& obj, const char* key, float fallback, const Where& at) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    if (!it->is_number()) at.Fail(std::string("\"") + key + "\" must be a number");
-    return it->get<float>();
-}
-
-int Int(const json& obj, const char* key, int fallback, const Where& at) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    if (!it->is_number_integer()) at.Fail(std::string("\"") + key + "\" must be a whole number");
-    return it->get<int>();
-}
-
-std::string String(const json& obj, const char* key, const std::string& fallback, const Where& at) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    if (!it->is_string()) at.Fail(std::string("\"") + key + "\" must be a text");
-    return it->get<std::string>();
-}
-
-Vector3 Vec(const json& obj, const char* key, Vector3 fallback, const Where& at) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
-        at.Fail(std::string("\"") + key + "\" must be a list of three numbers");
+// What the level text cannot carry: its separators inside a name or tag.
+void CheckText(const std::string& text, const char* what, const Where& at) {
+    for (const char* bad : {"^", "$", XCryManager::kEntitySeparator, "\n", "\r"}) {
+        if (text.find(bad) == std::string::npos) continue;
+        std::string shown = bad[0] == '\n' ? "a line feed" : bad[0] == '\r' ? "a carriage return" : "\"" + std::string(bad) + "\"";
+        at.Fail(std::string("the ") + what + " contains " + shown + ", which the level text cannot hold");
     }
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
 }
 
-Color Colour(const json& obj, const char* key, Color fallback, const Where& at) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    if (!it->is_array() || it->size() != 4) at.Fail(std::string("\"") + key + "\" must be a list of four numbers");
-    float c[4];
-    for (size_t i = 0; i < 4; ++i) {
-        if (!(*it)[i].is_number()) at.Fail(std::string("\"") + key + "\" must be a list of four numbers");
-        c[i] = (*it)[i].get<float>();
-    }
-    return {c[0], c[1], c[2], c[3]};
-}
-
-// An asset id or null; `get` resolves the id through the asset database.
-template <class Ref, class Get>
-Ref Asset(const json& obj, const char* key, const Where& at, Get get) {
-    auto it = obj.find(key);
-    if (it == obj.end() || it->is_null()) return nullptr;
-    if (!it->is_string()) at.Fail(std::string("\"") + key + "\" must be an asset id or null");
-    try {
-        return get(it->get<std::string>());
-    } catch (const std::exception& e) {
-        at.Fail(std::string("\"") + key + "\": " + e.what());
+template <class R>
+void AddComponentOf(Entity& entity, const json& c, const Where& at) {
+    std::vector<std::string> keys{"type"};
+    AllowedKeys<R>(keys);
+    CheckKeys(c, at, keys);
+    auto& live = entity.AddComponent<typename R::Live>();
+    ReadFields<R>(c, live, at, false);
+    ReadFields<R>(c, live, at, true);
+    if constexpr (std::is_same_v<R, XMeshRenderer>) {
+        if (live.sharedMaterials.empty()) {
+            at.Fail("a mesh renderer needs at least one material slot (the level text cannot hold an empty list)");
+        }
     }
 }
 
 void AddComponent(Entity& entity, const json& c, const Where& at) {
     if (!c.is_object()) at.Fail("a component must be a JSON object");
-    std::string type = String(c, "type", "", at);
-    if (type == "BoxCollider") {
-        CheckKeys(c, at, {"type", "isEnabled", "isTrigger", "material", "center", "size"});
-        auto& box = entity.AddComponent<BoxCollider>();
-        box.isTrigger = Bool(c, "isTrigger", box.isTrigger, at);
-        box.sharedMaterial = Asset<PhysicsMaterialRef>(c, "material", at, &AssetDatabase::GetPhysicsMaterial);
-        box.center = Vec(c, "center", box.center, at);
-        box.size = Vec(c, "size", box.size, at);
-        box.SetEnabled(Bool(c, "isEnabled", true, at));
-    } else if (type == "MeshCollider") {
-        CheckKeys(c, at, {"type", "convex", "isTrigger", "cookingOptions", "material", "mesh", "isEnabled"});
-        auto& mc = entity.AddComponent<MeshCollider>();
-        mc.convex = Bool(c, "convex", mc.convex, at);
-        mc.isTrigger = Bool(c, "isTrigger", mc.isTrigger, at);
-        mc.cookingOptions = Int(c, "cookingOptions", mc.cookingOptions, at);
-        mc.sharedMaterial = Asset<PhysicsMaterialRef>(c, "material", at, &AssetDatabase::GetPhysicsMaterial);
-        mc.sharedMesh = Asset<MeshRef>(c, "mesh", at, &AssetDatabase::GetMesh);
-        mc.SetEnabled(Bool(c, "isEnabled", true, at));
-    } else if (type == "MeshFilter") {
-        CheckKeys(c, at, {"type", "mesh"});
-        entity.AddComponent<MeshFilter>().sharedMesh = Asset<MeshRef>(c, "mesh", at, &AssetDatabase::GetMesh);
-    } else if (type == "MeshRenderer") {
-        CheckKeys(c, at, {"type", "materials", "castShadows", "ReceiveShadows", "lightProbes", "reflectionProbes",
-                          "motionVectors", "dynamicOcclusion", "isEnabled"});
-        auto& r = entity.AddComponent<MeshRenderer>();
-        if (auto m = c.find("materials"); m != c.end()) {
-            if (!m->is_array()) at.Fail("\"materials\" must be a list of material ids (null for an empty slot)");
-            r.sharedMaterials.clear();
-            for (const json& id : *m) {
-                json slot = {{"material", id}};
-                r.sharedMaterials.push_back(Asset<MaterialRef>(slot, "material", at, &AssetDatabase::GetMaterial));
-            }
-        }
-        r.shadowCastingMode = static_cast<ShadowCastingMode>(Int(c, "castShadows", static_cast<int>(r.shadowCastingMode), at));
-        r.receiveShadows = Bool(c, "ReceiveShadows", r.receiveShadows, at);
-        r.lightProbeUsage = static_cast<LightProbeUsage>(Int(c, "lightProbes", static_cast<int>(r.lightProbeUsage), at));
-        r.reflectionProbeUsage =
-            static_cast<ReflectionProbeUsage>(Int(c, "reflectionProbes", static_cast<int>(r.reflectionProbeUsage), at));
-        r.motionVectorGenerationMode = static_cast<MotionVectorGenerationMode>(
-            Int(c, "motionVectors", static_cast<int>(r.motionVectorGenerationMode), at));
-        r.allowOcclusionWhenDynamic = Bool(c, "dynamicOcclusion", r.allowOcclusionWhenDynamic, at);
-        r.SetEnabled(Bool(c, "isEnabled", true, at));
-    } else if (type == "BreakableObjects") {
-        CheckKeys(c, at, {"type", "Mass", "ForcePercentages", "disableCollider"});
-        auto& b = entity.AddComponent<BreakableObjects>();
-        b.Mass = Float(c, "Mass", b.Mass, at);
-        b.ForcePercentages = Float(c, "ForcePercentages", b.ForcePercentages, at);
-        b.disableCollider = Bool(c, "disableCollider", b.disableCollider, at);
-    } else if (type == "MeshRendererBlinker") {
-        CheckKeys(c, at, {"type", "blinkColor", "delay", "totalBlinks"});
-        auto& b = entity.AddComponent<MeshRendererBlinker>();
-        b.blinkColor = Colour(c, "blinkColor", b.blinkColor, at);
-        b.delay = Float(c, "delay", b.delay, at);
-        b.totalBlinks = Int(c, "totalBlinks", b.totalBlinks, at);
-    } else if (type == "LevelComplete") {
-        CheckKeys(c, at, {"type"});
-        entity.AddComponent<LevelComplete>();
-    } else if (type == "XCombine") {
-        CheckKeys(c, at, {"type"});
-        entity.AddComponent<XCombine>();
-    } else {
-        at.Fail("unknown component type \"" + type + "\"");
-    }
+    std::string type;
+    if (auto it = c.find("type"); it != c.end()) type = Codec<std::string>::Read(*it, "type", at.Failer());
+    bool known = false;
+    ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
+        if (known || type != R::Live::StaticTypeName()) return;
+        known = true;
+        AddComponentOf<R>(entity, c, at);
+    });
+    if (!known) at.Fail("unknown component type \"" + type + "\"");
 }
 
-Entity& BuildEntity(const json& e, Scene& scene, Entity* parent, const std::string& parentPath) {
-    Where at{parentPath.empty() ? "the root entity" : "a child of " + parentPath};
-    if (!e.is_object()) at.Fail("an entity must be a JSON object");
-    if (!e.contains("name")) at.Fail("an entity needs a \"name\"");
-    std::string name = String(e, "name", "", at);
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    at.text = path;
-    CheckKeys(e, at, {"name", "tag", "layer", "active", "static", "position", "rotation", "scale", "components",
-                      "children"});
+const std::vector<std::string>& EntityKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        AllowedKeys<XEntityRecord>(k);
+        AllowedKeys<XTransform>(k);
+        k.emplace_back("components");
+        k.emplace_back("children");
+        return k;
+    }();
+    return keys;
+}
 
-    Entity& entity = parent ? scene.CreateEntity(name, parent) : scene.CreateEntity(name);
-    entity.tag = String(e, "tag", "Untagged", at);
-    entity.layer = Int(e, "layer", 0, at);
-    entity.isStatic = Bool(e, "static", false, at);
-    Transform& t = entity.GetTransform();
-    t.SetLocalPosition(Vec(e, "position", Vector3::Zero(), at));
-    t.SetLocalEulerAngles(Vec(e, "rotation", Vector3::Zero(), at));
-    t.SetLocalScale(Vec(e, "scale", Vector3::One(), at));
+Entity& BuildEntity(const json& e, Scene& scene, Entity* parent) {
+    Where unnamed(parent, "");
+    if (!e.is_object()) unnamed.Fail("an entity must be a JSON object");
+    auto nameIt = e.find("name");
+    if (nameIt == e.end()) unnamed.Fail("an entity needs a \"name\"");
+    std::string name = Codec<std::string>::Read(*nameIt, "name", unnamed.Failer());
+    Where at(parent, name);
+    CheckKeys(e, at, EntityKeys());
+    CheckText(name, "name", at);
+
+    // Posed at the root, where world and local agree, then parented keeping its local pose.
+    Entity& entity = scene.CreateEntity(name);
+    ReadFields<XEntityRecord>(e, entity, at, false);
+    CheckText(entity.tag, "tag", at);
+    ReadFields<XTransform>(e, entity.GetTransform(), at, false);
+    if (parent) entity.GetTransform().SetParent(&parent->GetTransform(), false);
 
     if (auto cs = e.find("components"); cs != e.end()) {
         if (!cs->is_array()) at.Fail("\"components\" must be a list");
         for (size_t i = 0; i < cs->size(); ++i) {
-            std::string type = (*cs)[i].is_object() && (*cs)[i].contains("type") && (*cs)[i]["type"].is_string()
-                                   ? (*cs)[i]["type"].get<std::string>()
-                                   : "?";
-            AddComponent(entity, (*cs)[i], Where{path + ", component " + std::to_string(i) + " (" + type + ")"});
+            const json& c = (*cs)[i];
+            std::string type = c.is_object() && c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>()
+                                                                                            : "?";
+            AddComponent(entity, c, at.Component(i, type));
         }
     }
-    if (auto ch = e.find("children"); ch != e.end()) {
-        if (!ch->is_array()) at.Fail("\"children\" must be a list of entities");
-        for (const json& child : *ch) BuildEntity(child, scene, &entity, path);
-    }
-    // Last, so that components of an inactive entity exist as settings only, as in a scene file.
-    entity.SetActive(Bool(e, "active", true, at));
+    ReadFields<XEntityRecord>(e, entity, at, true);
     return entity;
+}
+
+// The builder animates the direct child "Barrier" of every barrier block.
+void CheckBarrier(const Entity& entity) {
+    if (!entity.name.starts_with("BarrierBlock_1") && !entity.name.starts_with("BarrierBlock_2")) return;
+    for (const Transform* c : entity.GetTransform().Children()) {
+        if (c->GetEntity().name == "Barrier") return;
+    }
+    const Transform* parent = entity.GetTransform().Parent();
+    Where(parent ? &parent->GetEntity() : nullptr, entity.name)
+        .Fail("a barrier block needs a direct child named \"Barrier\", which the level animates");
 }
 
 }  // namespace
 
-Entity& BuildAuthoredScene(const json& root, Scene& scene) { return BuildEntity(root, scene, nullptr, ""); }
+Entity& BuildAuthoredScene(const json& root, Scene& scene) {
+    Entity* result = nullptr;
+    std::vector<Entity*> built;
+    // Depth first with a stack of our own, children in order; nesting is bounded as the
+    // builder bounds it.
+    struct Pending {
+        const json* entity;
+        Entity* parent;
+        int depth;  // the root is 1
+    };
+    scene.GetEngine()->BuildHeldBack(scene, [&] {
+        std::vector<Pending> stack{{&root, nullptr, 1}};
+        while (!stack.empty()) {
+            Pending p = stack.back();
+            stack.pop_back();
+            Entity& entity = BuildEntity(*p.entity, scene, p.parent);
+            built.push_back(&entity);
+            if (!result) result = &entity;
+            auto ch = p.entity->find("children");
+            if (ch == p.entity->end()) continue;
+            if (!ch->is_array()) Where(p.parent, entity.name).Fail("\"children\" must be a list of entities");
+            if (!ch->empty() && p.depth >= XCryManager::kMaxDepth) {
+                Where(p.parent, entity.name)
+                    .Fail("its children would be nested " + std::to_string(p.depth + 1) +
+                          " entities deep; a level nests at most " + std::to_string(XCryManager::kMaxDepth));
+            }
+            for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, &entity, p.depth + 1});
+        }
+        for (const Entity* e : built) CheckBarrier(*e);
+    });
+    return *result;
+}
 
 }  // namespace sd

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <typeinfo>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +17,10 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetDatabase.h"
+#include "xcry/FieldJson.h"
 #include "xcry/XCombine.h"
+#include "xcry/XEntity.h"
+#include "xcry/XRecords.h"
 
 namespace sd {
 namespace {
@@ -31,15 +36,7 @@ public:
     Obj& Str(const char* key, const std::string& value) { return Raw(key, nlohmann::json(value).dump()); }
     Obj& Bool(const char* key, bool value) { return Raw(key, value ? "true" : "false"); }
     Obj& Int(const char* key, long long value) { return Raw(key, std::to_string(value)); }
-    Obj& Num(const char* key, float value) { return Raw(key, Number(value)); }
-    Obj& Vec(const char* key, Vector3 v) { return Raw(key, "[" + Number(v.x) + "," + Number(v.y) + "," + Number(v.z) + "]"); }
-    Obj& Col(const char* key, Color c) {
-        return Raw(key, "[" + Number(c.r) + "," + Number(c.g) + "," + Number(c.b) + "," + Number(c.a) + "]");
-    }
-    template <class T>
-    Obj& Asset(const char* key, const T* asset) {
-        return Raw(key, AssetValue(asset));
-    }
+    Obj& Vec(const char* key, Vector3 v) { return Raw(key, fieldjson::Codec<Vector3>::Write(v)); }
     // An asset's id; assets made in code (combined meshes) have none and show their name in brackets.
     template <class T>
     static std::string AssetValue(const T* asset) {
@@ -49,57 +46,39 @@ public:
     }
     std::string Text() const { return text_.empty() ? "{}" : text_ + "}"; }
 
-    static std::string Number(float value) {
-        if (value == 0) value = 0;  // "-0" reads as a different number to people
-        std::array<char, 32> buf;
-        auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-        return std::string(buf.data(), res.ptr);
-    }
-
 private:
     std::string text_;
 };
 
+// The live properties of R's fields, under their keys.
+template <class R>
+void FieldsJson(Obj& o, const typename R::Live& live) {
+    ForEachField<R>([&](const auto& f, int) {
+        using T = typename std::decay_t<decltype(f)>::Type;
+        if (f.get) o.Raw(f.key, fieldjson::Codec<T>::Write(f.get(live)));
+    });
+}
+
 std::string ComponentJson(const Component& c, bool meshCounts) {
     Obj o;
     o.Str("type", c.TypeName());
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        o.Bool("isEnabled", box->Enabled()).Bool("isTrigger", box->isTrigger).Asset("material", box->sharedMaterial.get());
-        o.Vec("center", box->center).Vec("size", box->size);
-    } else if (auto* mc = dynamic_cast<const MeshCollider*>(&c)) {
-        o.Bool("isEnabled", mc->Enabled()).Bool("isTrigger", mc->isTrigger).Bool("convex", mc->convex);
-        o.Int("cookingOptions", mc->cookingOptions).Asset("material", mc->sharedMaterial.get());
-        o.Asset("mesh", mc->sharedMesh.get());
-    } else if (auto* mf = dynamic_cast<const MeshFilter*>(&c)) {
-        o.Asset("mesh", mf->sharedMesh.get());
-        if (meshCounts) {
-            o.Int("vertices", mf->sharedMesh ? static_cast<long long>(mf->sharedMesh->vertices.size()) : 0);
-            o.Int("triangles", mf->sharedMesh ? mf->sharedMesh->TriangleCount() : 0);
-        }
-    } else if (auto* mr = dynamic_cast<const MeshRenderer*>(&c)) {
-        std::string list = "[";
-        for (size_t i = 0; i < mr->sharedMaterials.size(); ++i) {
-            list += (i ? "," : "") + Obj::AssetValue(mr->sharedMaterials[i].get());
-        }
-        o.Bool("isEnabled", mr->Enabled()).Raw("materials", list + "]");
-        o.Int("castShadows", static_cast<int>(mr->shadowCastingMode)).Bool("ReceiveShadows", mr->receiveShadows);
-        o.Int("lightProbes", static_cast<int>(mr->lightProbeUsage));
-        o.Int("reflectionProbes", static_cast<int>(mr->reflectionProbeUsage));
-        o.Int("motionVectors", static_cast<int>(mr->motionVectorGenerationMode));
-        o.Bool("dynamicOcclusion", mr->allowOcclusionWhenDynamic);
-    } else if (auto* b = dynamic_cast<const BreakableObjects*>(&c)) {
-        o.Num("Mass", b->Mass).Num("ForcePercentages", b->ForcePercentages).Bool("disableCollider", b->disableCollider);
-    } else if (auto* bl = dynamic_cast<const MeshRendererBlinker*>(&c)) {
-        o.Col("blinkColor", bl->blinkColor).Num("delay", bl->delay).Int("totalBlinks", bl->totalBlinks);
+    ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
+        if (typeid(c) == typeid(typename R::Live)) FieldsJson<R>(o, static_cast<const typename R::Live&>(c));
+    });
+    if (auto* mf = dynamic_cast<const MeshFilter*>(&c); mf && meshCounts) {
+        o.Int("vertices", mf->sharedMesh ? static_cast<long long>(mf->sharedMesh->vertices.size()) : 0);
+        o.Int("triangles", mf->sharedMesh ? mf->sharedMesh->TriangleCount() : 0);
     } else if (auto* a = dynamic_cast<const Animator*>(&c)) {
-        o.Asset("controller", a->controller.get());
+        o.Raw("controller", Obj::AssetValue(a->controller.get()));
     }
     return o.Text();
 }
 
 std::string PathOf(Entity& e) {
-    std::string path = e.name;
-    for (Transform* p = e.GetTransform().Parent(); p; p = p->Parent()) path = p->GetEntity().name + "/" + path;
+    std::vector<const std::string*> names;
+    for (Transform* t = &e.GetTransform(); t; t = t->Parent()) names.push_back(&t->GetEntity().name);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() && it == names.rbegin() ? "" : "/") + **it;
     return path;
 }
 
@@ -108,8 +87,13 @@ std::string PathOf(Entity& e) {
 std::string EntityJson(Entity& e, bool meshCounts) {
     Obj o;
     const Transform& t = e.GetTransform();
-    o.Str("name", e.name).Str("path", PathOf(e)).Str("tag", e.tag).Int("layer", e.layer);
-    o.Bool("active", e.ActiveSelf()).Bool("static", e.isStatic);
+    ForEachField<XEntityRecord>([&](const auto& f, int) {
+        using T = typename std::decay_t<decltype(f)>::Type;
+        if (!f.get) return;
+        o.Raw(f.key, fieldjson::Codec<T>::Write(f.get(e)));
+        if (std::string_view(f.key) == "name") o.Str("path", PathOf(e));
+    });
+    // The pose as the builder applied it: world position and rotation, local scale.
     o.Vec("position", t.Position()).Vec("rotation", t.EulerAngles()).Vec("scale", t.LocalScale());
     std::string list = "[";
     bool first = true;

@@ -72,7 +72,9 @@ Options ParseOptions(const std::vector<std::string>& args, const std::set<std::s
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.size() > 1 && a[0] == '-') {
+        // "-5" is a (bad) number, not an option: the command says what the number must be.
+        bool negativeNumber = a.size() > 1 && a[0] == '-' && a.find_first_not_of("0123456789", 1) == std::string::npos;
+        if (a.size() > 1 && a[0] == '-' && !negativeNumber) {
             if (!allowed.count(a)) throw UsageError("unknown option " + a);
             if (a == "--combine") {
                 o.combine = true;
@@ -92,13 +94,22 @@ Options ParseOptions(const std::vector<std::string>& args, const std::set<std::s
 }
 
 // Points the level resources at the files given for check and dump; both must exist.
+void RequireFile(const fs::path& path, const char* what) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (fs::is_regular_file(status)) return;
+    if (fs::is_directory(status)) throw std::runtime_error(std::string(what) + " " + path.string() + " is a directory");
+    if (!fs::exists(status)) throw std::runtime_error(std::string(what) + " " + path.string() + " does not exist");
+    throw std::runtime_error(std::string(what) + " " + path.string() + " is not a regular file");
+}
+
 void UseLevelFiles(const Options& o) {
     if (o.dta) {
-        if (!fs::is_regular_file(*o.dta)) throw std::runtime_error("level text " + o.dta->string() + " does not exist");
+        RequireFile(*o.dta, "level text");
         Resources::Redirect(MainData::kResourceName, *o.dta);
     }
     if (o.data) {
-        if (!fs::is_regular_file(*o.data)) throw std::runtime_error("data asset " + o.data->string() + " does not exist");
+        RequireFile(*o.data, "data asset");
         Resources::Redirect(XCryData::kResourceName, *o.data);
     }
 }
@@ -156,6 +167,7 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     Options o = ParseOptions(args, {"--dta", "--data", "--combine"});
     if (o.positional.size() != 1) throw UsageError("dump takes one LEVEL");
     int level = ParseNumber<int>(o.positional[0], "LEVEL");
+    if (level < 0) throw UsageError("LEVEL: the level index must be 0 or more, got " + o.positional[0]);
     UseLevelFiles(o);
     LevelScene scene;
     std::vector<Ref<Entity>> created;
@@ -190,20 +202,19 @@ fs::path DefaultPath(const char* name, const char* fallback) {
     }
 }
 
-void WriteAtomically(const fs::path& path, const std::string& text) {
-    // A killed run leaves the old file whole.
-    fs::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) throw std::runtime_error("cannot write " + temp.string());
-        f << text;
-        f.close();
-        if (!f) throw std::runtime_error("cannot write " + temp.string());
+// The written line, built as a level scene builds it: what the game cannot read is not saved.
+void CheckBuilds(const std::string& line, const XCryData& data) {
+    LevelScene scene;
+    XCryManager::xcmb.clear();
+    XCryManager::lastObject = nullptr;
+    try {
+        XCryManager::BuildLine(line, data);
+    } catch (const std::exception& e) {
+        XCryManager::xcmb.clear();
+        throw std::runtime_error(std::string("the written level line does not build: ") + e.what());
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) throw std::runtime_error("cannot replace " + path.string() + ": " + ec.message());
+    XCryManager::xcmb.clear();
+    XCryManager::lastObject = nullptr;
 }
 
 int Author(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
@@ -233,16 +244,7 @@ int Author(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::shared_ptr<XCryData> data = XCryReturns::Data();
     Random::Seed(o.seed ? *o.seed : std::random_device{}());
 
-    Engine engine;
-    Scene& authoring = engine.CreateScene("Authoring");
-    Entity* root = nullptr;
-    try {
-        root = &BuildAuthoredScene(scene, authoring);
-    } catch (const std::exception& e) {
-        throw std::runtime_error(scenePath.string() + ": " + e.what());
-    }
-    xCryLogic& logic = root->AddComponent<xCryLogic>();
-    logic.GetData();
+    AuthoredLevel level = AuthorLevel(scene, *data, scenePath.string());
 
     std::vector<std::string> lines;
     size_t start = 0;
@@ -253,14 +255,12 @@ int Author(const std::vector<std::string>& args, std::ostream& out, std::ostream
         start = feed + 1;
     }
     if (lines.size() <= static_cast<size_t>(*o.level)) lines.resize(static_cast<size_t>(*o.level) + 1);
-    lines[static_cast<size_t>(*o.level)] = logic.ENCData;
+    lines[static_cast<size_t>(*o.level)] = level.line;
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
 
-    std::string tables = data->ToText();
-    WriteAtomically(dtaPath, joined);
-    WriteAtomically(dataPath, tables);
-    out << "level " << *o.level << ": " << logic.xCryTools.size() << " entities written to " << dtaPath.string()
+    SaveTogether({{dtaPath, joined}, {dataPath, data->ToText()}});
+    out << "level " << *o.level << ": " << level.entities << " entities written to " << dtaPath.string()
         << "; tables saved to " << dataPath.string() << "\n";
     return 0;
 }
@@ -301,6 +301,105 @@ private:
 };
 
 }  // namespace
+
+AuthoredLevel AuthorLevel(const nlohmann::json& scene, XCryData& data, const std::string& source) {
+    AuthoredLevel level;
+    {
+        Engine engine;
+        Scene& authoring = engine.CreateScene("Authoring");
+        Entity* root = nullptr;
+        try {
+            root = &BuildAuthoredScene(scene, authoring);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(source + ": " + e.what());
+        }
+        xCryLogic& logic = root->AddComponent<xCryLogic>();
+        logic.GetData();
+        level.line = logic.ENCData;
+        level.entities = logic.xCryTools.size();
+        XCryManager::lastObject = nullptr;
+    }
+    try {
+        CheckBuilds(level.line, data);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(source + ": " + e.what());
+    }
+    return level;
+}
+
+void SaveTogether(const std::vector<std::pair<fs::path, std::string>>& files) {
+    auto sibling = [](const fs::path& p, const char* suffix) {
+        fs::path s = p;
+        s += suffix;
+        return s;
+    };
+    auto removeQuietly = [](const fs::path& p) {
+        std::error_code ignored;
+        fs::remove(p, ignored);
+    };
+    // 1. Every new text whole beside its file; a failure here changes nothing.
+    std::vector<fs::path> temps;
+    for (const auto& [path, text] : files) {
+        fs::path temp = sibling(path, ".tmp");
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        bool ok = static_cast<bool>(f);
+        if (ok) {
+            temps.push_back(temp);
+            f << text;
+            f.close();
+            ok = static_cast<bool>(f);
+        }
+        if (!ok) {
+            for (const fs::path& t : temps) removeQuietly(t);
+            throw std::runtime_error("cannot write " + temp.string() + "; nothing was saved");
+        }
+    }
+    // 2. Each old file kept aside (a hard link, no copy), then the new ones renamed in; a failed
+    //    rename puts the old files back, so the files stay in step.
+    std::vector<fs::path> kept(files.size());
+    std::vector<bool> existed(files.size());
+    auto rollBack = [&](size_t done) {
+        for (size_t k = 0; k < done; ++k) {
+            std::error_code ignored;
+            if (existed[k]) {
+                fs::rename(kept[k], files[k].first, ignored);
+            } else {
+                fs::remove(files[k].first, ignored);
+            }
+        }
+        for (size_t k = 0; k < files.size(); ++k) {
+            removeQuietly(temps[k]);
+            if (existed[k]) removeQuietly(kept[k]);
+        }
+    };
+    for (size_t k = 0; k < files.size(); ++k) {
+        std::error_code ec;
+        existed[k] = fs::is_regular_file(files[k].first, ec);
+        if (!existed[k]) continue;
+        kept[k] = sibling(files[k].first, ".old");
+        removeQuietly(kept[k]);
+        fs::create_hard_link(files[k].first, kept[k], ec);
+        if (ec) {
+            existed[k] = false;  // nothing to put back for this one
+            for (size_t j = 0; j < k; ++j)
+                if (existed[j]) removeQuietly(kept[j]);
+            for (const fs::path& t : temps) removeQuietly(t);
+            throw std::runtime_error("cannot keep " + files[k].first.string() + " aside: " + ec.message() +
+                                     "; nothing was saved");
+        }
+    }
+    for (size_t k = 0; k < files.size(); ++k) {
+        std::error_code ec;
+        fs::rename(temps[k], files[k].first, ec);
+        if (ec) {
+            rollBack(k);
+            throw std::runtime_error("cannot replace " + files[k].first.string() + ": " + ec.message() +
+                                     "; nothing was saved");
+        }
+    }
+    for (size_t k = 0; k < files.size(); ++k)
+        if (existed[k]) removeQuietly(kept[k]);
+}
 
 int RunXCryTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {

@@ -2,6 +2,7 @@
 // built whole, beside number conversion alone and direct entity creation.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <charconv>
 #include <memory>
 #include <string>
@@ -196,6 +197,47 @@ void BM_CreateLevelDirect(benchmark::State& state) {
     state.counters["entities"] = static_cast<double>(g.items.size());
 }
 BENCHMARK(BM_CreateLevelDirect)->Unit(benchmark::kMillisecond);
+
+// 10,000 entities, each under the root (argument 0) or each under the one before (argument 1):
+// the two should take about the same time, the build is linear in the entity count.
+constexpr int kNestingEntities = 10000;
+
+const std::string& NestingLine(bool chain) {
+    static const std::array<std::string, 2> lines = [] {
+        std::array<std::string, 2> made;
+        for (size_t c = 0; c < 2; ++c) {
+            for (int i = 0; i < kNestingEntities; ++i) {
+                std::string parent = i == 0 ? "-1" : Id(c ? i - 1 : 0);
+                made[c] += std::string(XCryManager::kEntitySeparator) + "$go" + Id(i) + "^N" + std::to_string(i) +
+                           "^#U^0^1^0go$$tr" + parent + "^" +
+                           XCryExtents::Serialize(Vector3{0.5f * static_cast<float>(i % 9), 0, static_cast<float>(i)}) +
+                           "^0:" + std::to_string(i % 360) + ":0^@1tr$";
+            }
+        }
+        return made;
+    }();
+    return lines[chain ? 1 : 0];
+}
+
+void BM_BuildNesting(benchmark::State& state) {
+    static Quiet quiet;
+    const std::string& line = NestingLine(state.range(0) != 0);
+    XCryData data;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        engine->CreateScene("Level");
+        XCryManager::lastObject = nullptr;
+        state.ResumeTiming();
+        XCryManager::BuildLine(line, data);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) ? "chain" : "flat");
+    state.counters["entities"] = kNestingEntities;
+}
+BENCHMARK(BM_BuildNesting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CombineMesh(benchmark::State& state) {
     static Quiet quiet;

@@ -1,6 +1,8 @@
 #include "xcry/XCryManager.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "gameplay/BreakableObjects.h"
@@ -105,19 +107,12 @@ private:
     size_t close_[kCount];
 };
 
-template <class R>
-R ParseOptional(const BlockIndex& index, BlockIndex::Tag tag, const XCryData& data) {
-    std::string_view text = index.Content(tag);
-    if constexpr (requires { R::Deserialize(text, data); }) {
-        return R::Deserialize(text, data);
-    } else {
-        return R::Deserialize(text);
+// The block index slot of a record's tag.
+constexpr BlockIndex::Tag TagOf(std::string_view tag) {
+    for (int i = 0; i < BlockIndex::kCount; ++i) {
+        if (tag == BlockIndex::kNames[i]) return static_cast<BlockIndex::Tag>(i);
     }
-}
-
-std::string NameOf(std::string_view go) {
-    XRecordFields fields(go, XEntity::kTag);
-    return std::string(fields.Piece(1, "m_name"));
+    return BlockIndex::kCount;
 }
 
 void WireBarrier(Entity& block, int position, size_t entry) {
@@ -137,6 +132,43 @@ void WireBarrier(Entity& block, int position, size_t entry) {
         }
         animator.controller = manager->anims[entry];
     });
+}
+
+// Each entity's depth below the roots of the line (a root is 1), from the parent of each entity
+// by index; a parent chain that loops, or one deeper than kMaxDepth, is an error naming the
+// entity block. No recursion, each entity visited once.
+void CheckNesting(const std::vector<int>& parentOf, const std::vector<XTransform>& transforms,
+                  const std::vector<Entity*>& created) {
+    const size_t n = parentOf.size();
+    constexpr int kOnPath = -1;
+    std::vector<int> depth(n, 0);  // 0 not yet known
+    std::vector<size_t> path;
+    for (size_t i = 0; i < n; ++i) {
+        path.clear();
+        int at = static_cast<int>(i);
+        while (at >= 0 && depth[static_cast<size_t>(at)] == 0) {
+            depth[static_cast<size_t>(at)] = kOnPath;
+            path.push_back(static_cast<size_t>(at));
+            at = parentOf[static_cast<size_t>(at)];
+        }
+        if (at >= 0 && depth[static_cast<size_t>(at)] == kOnPath) {
+            // Parenting in line order would close the loop at its last entity.
+            size_t last = static_cast<size_t>(at);
+            for (size_t k = path.size(); k-- > 0 && path[k] != static_cast<size_t>(at);) last = std::max(last, path[k]);
+            throw XCryError(BlockName(static_cast<int>(last), created[last]->name) +
+                            ", block \"tr\", field \"parentID\": the parent " + X::Quote(transforms[last].parentID) +
+                            " is this entity or one of its descendants");
+        }
+        int base = at < 0 ? 0 : depth[static_cast<size_t>(at)];
+        for (size_t k = path.size(); k-- > 0;) depth[path[k]] = ++base;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (depth[i] > XCryManager::kMaxDepth) {
+            throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
+                            ", block \"tr\", field \"parentID\": the entity is nested " + std::to_string(depth[i]) +
+                            " entities deep; a level nests at most " + std::to_string(XCryManager::kMaxDepth));
+        }
+    }
 }
 
 }  // namespace
@@ -168,22 +200,27 @@ XParsedBlock XCryManager::ParseBlock(std::string_view block, int position, const
     using B = BlockIndex;
     const BlockIndex index(block);
     std::string_view tr;
+    std::optional<XRecordFields> go;
     InBlock(position, {}, [&] {
         p.go = index.Content(B::kGo);
         tr = index.Content(B::kTr);
-        p.name = NameOf(p.go);
+        go.emplace(p.go, XEntity::kTag);
+        p.name = std::string(go->Piece(1, "m_name"));
     });
     InBlock(position, p.name, [&] {
-        p.transform = XTransform::Deserialize(tr);
-        p.identity = XEntityRecord::Deserialize(p.go);
-        if ((p.hasBox = index.Has(B::kBc))) p.box = ParseOptional<XBoxCollider>(index, B::kBc, data);
-        if ((p.hasMeshCollider = index.Has(B::kMc))) p.meshCollider = ParseOptional<XMeshCollider>(index, B::kMc, data);
-        if ((p.hasRenderer = index.Has(B::kMr))) p.renderer = ParseOptional<XMeshRenderer>(index, B::kMr, data);
-        if ((p.hasFilter = index.Has(B::kMf))) p.filter = ParseOptional<XMeshFilter>(index, B::kMf, data);
-        if ((p.hasBreakable = index.Has(B::kBo))) p.breakable = ParseOptional<XBreakableObjects>(index, B::kBo, data);
-        if ((p.hasBlinker = index.Has(B::kMb))) p.blinker = ParseOptional<XMeshBlinker>(index, B::kMb, data);
-        p.hasLevelComplete = index.Has(B::kLc);
-        p.hasCombine = index.Has(B::kXc);
+        p.transform = XRecordText::Read<XTransform>(tr, data);
+        p.identity = XRecordText::Read<XEntityRecord>(*go, data);
+        ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
+            constexpr B::Tag tag = TagOf(R::kTag);
+            static_assert(tag != B::kCount, "every record tag has a slot in the block index");
+            if (!index.Has(tag)) return;
+            // Markers stand for their component alone; their content is not looked at.
+            if constexpr (std::tuple_size_v<decltype(R::Fields())> == 0) {
+                p.Record<R>().emplace();
+            } else {
+                p.Record<R>() = XRecordText::Read<R>(index.Content(tag), data);
+            }
+        });
     });
     return p;
 }
@@ -205,6 +242,7 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
     deserializedData.assign(views.begin(), views.end());
 
     Engine& engine = Engine::Current();
+    Scene& scene = engine.ActiveScene() ? *engine.ActiveScene() : engine.CreateScene("Untitled");
     std::vector<Ref<XEntity>> identities;
     std::vector<XTransform> transforms;
     std::vector<Entity*> created;
@@ -212,123 +250,67 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
     transforms.reserve(deserializedData.size());
     created.reserve(deserializedData.size());
 
-    for (size_t i = 0; i < deserializedData.size(); ++i) {
-        const std::string_view block = deserializedData[i];
-        const int position = static_cast<int>(i);
-        using B = BlockIndex;
-        const BlockIndex index(block);
-        std::string_view go, tr;
-        std::string name;
-        InBlock(position, {}, [&] {
-            go = index.Content(B::kGo);
-            tr = index.Content(B::kTr);
-            name = NameOf(go);
-        });
+    // Lifecycles wait until the tree is complete, so that no step walks the hierarchy per entity.
+    engine.BuildHeldBack(scene, [&] {
+        for (size_t i = 0; i < deserializedData.size(); ++i) {
+            const int position = static_cast<int>(i);
+            XParsedBlock parsed = ParseBlock(deserializedData[i], position, data);
 
-        Entity& entity = engine.CreateEntity(name);
-        created.push_back(&entity);
-        if (made) made->push_back(&entity);
-        if (!lastObject) lastObject = &entity;
+            Entity& entity = scene.CreateEntity(parsed.name);
+            created.push_back(&entity);
+            if (made) made->push_back(&entity);
+            if (!lastObject) lastObject = &entity;
 
-        InBlock(position, name, [&] {
-            XTransform transform = XTransform::Deserialize(tr);
-            Transform& t = entity.GetTransform();
-            t.SetPosition(transform.position);
-            t.SetLocalScale(transform.localScale);
             // Recorded as local angles, applied as world angles before any parenting.
-            t.SetEulerAngles(transform.euAngle);
-
+            ApplyFields(parsed.transform, entity.GetTransform());
             XEntity& identity = entity.AddComponent<XEntity>();
-            XEntity::Deserialize(go, identity);
-            entity.tag = identity.m_tag;
-            entity.SetActive(identity.activeSelf);
-            entity.isStatic = identity.isStatic;
-            entity.layer = identity.layer;
-
-            if (index.Has(B::kBc)) {
-                auto r = ParseOptional<XBoxCollider>(index, B::kBc, data);
-                auto& c = entity.AddComponent<BoxCollider>();
-                c.size = r.size;
-                c.center = r.center;
-                c.sharedMaterial = r.material;
-                c.isTrigger = r.isTrigger;
-                c.SetEnabled(r.isEnabled);
-            }
-            if (index.Has(B::kMc)) {
-                auto r = ParseOptional<XMeshCollider>(index, B::kMc, data);
-                auto& c = entity.AddComponent<MeshCollider>();
-                c.sharedMesh = r.mesh;
-                c.sharedMaterial = r.material;
-                c.isTrigger = r.isTrigger;
-                c.convex = r.convex;
-                c.SetEnabled(r.isEnabled);
-            }
-            if (index.Has(B::kMr)) {
-                auto r = ParseOptional<XMeshRenderer>(index, B::kMr, data);
-                auto& c = entity.AddComponent<MeshRenderer>();
-                c.sharedMaterials = r.materials;
-                c.shadowCastingMode = r.castShadows;
-                c.receiveShadows = r.ReceiveShadows;
-                c.reflectionProbeUsage = r.reflectionProbes;
-                c.allowOcclusionWhenDynamic = r.dynamicOcclusion;
-                c.motionVectorGenerationMode = r.motionVectors;
-                c.SetEnabled(r.isEnabled);
-            }
-            if (index.Has(B::kMf)) {
-                auto r = ParseOptional<XMeshFilter>(index, B::kMf, data);
-                entity.AddComponent<MeshFilter>().sharedMesh = r.mesh;
-            }
-            if (index.Has(B::kBo)) {
-                auto r = ParseOptional<XBreakableObjects>(index, B::kBo, data);
-                auto& c = entity.AddComponent<BreakableObjects>();
-                c.Mass = r.XMass;
-                c.ForcePercentages = r.XForcePercentages;
-                c.disableCollider = r.XdisableCollider;
-            }
-            if (index.Has(B::kMb)) {
-                auto r = ParseOptional<XMeshBlinker>(index, B::kMb, data);
-                auto& c = entity.AddComponent<MeshRendererBlinker>();
-                c.totalBlinks = r.totalBlinks;
-                c.delay = r.delay;
-                c.blinkColor = r.blinkColor;
-            }
-            if (index.Has(B::kLc)) entity.AddComponent<LevelComplete>();
-            if (index.Has(B::kXc)) xcmb.push_back(&entity.AddComponent<XCombine>());
-
+            static_cast<XEntityRecord&>(identity) = parsed.identity;
+            ApplyFields(parsed.identity, entity);
+            ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
+                const std::optional<R>& record = parsed.Record<R>();
+                if (!record) return;
+                auto& component = entity.AddComponent<typename R::Live>();
+                ApplyFields(*record, component);
+                if constexpr (std::is_same_v<typename R::Live, XCombine>) xcmb.push_back(&component);
+            });
             identities.push_back(&identity);
-            transforms.push_back(std::move(transform));
-        });
-    }
-
-    // Parenting: the first entity of the line with the named identifier wins.
-    std::unordered_map<std::string_view, size_t> byId;
-    for (size_t i = 0; i < identities.size(); ++i) {
-        if (XEntity* x = identities[i].Get()) byId.emplace(x->GUID, i);
-    }
-    for (size_t i = 0; i < transforms.size(); ++i) {
-        const XTransform& t = transforms[i];
-        if (t.parentID == "-1") continue;
-        auto parent = byId.find(t.parentID);
-        if (parent == byId.end()) {
-            throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
-                            ", block \"tr\", field \"parentID\": no entity of the line has the identifier " +
-                            X::Quote(t.parentID));
+            transforms.push_back(std::move(parsed.transform));
         }
-        Transform& child = created[i]->GetTransform();
-        Transform& parentTransform = created[parent->second]->GetTransform();
-        if (parentTransform.IsChildOf(child)) {
-            // A line naming the entity itself or one of its descendants would make a loop.
-            throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
-                            ", block \"tr\", field \"parentID\": the parent " + X::Quote(t.parentID) +
-                            " is this entity or one of its descendants");
-        }
-        Vector3 scale = t.localScale;
-        child.SetParent(&parentTransform, true);
-        created[i]->GetTransform().SetLocalScale(scale);
-    }
 
-    if (created.empty()) throw XCryError("the level line has no entity blocks");
-    created.front()->GetTransform().SetPosition({0, kLevelHeight, 0});
+        // Parenting: the first entity of the line with the named identifier wins.
+        std::unordered_map<std::string_view, size_t> byId;
+        for (size_t i = 0; i < identities.size(); ++i) {
+            if (XEntity* x = identities[i].Get()) byId.emplace(x->GUID, i);
+        }
+        std::vector<int> parentOf(transforms.size(), -1);
+        for (size_t i = 0; i < transforms.size(); ++i) {
+            const XTransform& t = transforms[i];
+            if (t.parentID == "-1") continue;
+            auto parent = byId.find(t.parentID);
+            if (parent == byId.end()) {
+                throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
+                                ", block \"tr\", field \"parentID\": no entity of the line has the identifier " +
+                                X::Quote(t.parentID));
+            }
+            parentOf[i] = static_cast<int>(parent->second);
+        }
+        CheckNesting(parentOf, transforms, created);
+        for (size_t i = 0; i < transforms.size(); ++i) {
+            if (parentOf[i] < 0) continue;
+            // Kept in world space as recorded, then the recorded local scale again. The child
+            // still sits at the scene root, so its local values are its world pose.
+            Transform& child = created[i]->GetTransform();
+            Vector3 position = child.LocalPosition();
+            Quaternion rotation = child.LocalRotation();
+            child.SetParent(&created[static_cast<size_t>(parentOf[i])]->GetTransform(), false);
+            child.SetRotation(rotation);
+            child.SetPosition(position);
+            child.SetLocalScale(transforms[i].localScale);
+        }
+
+        if (created.empty()) throw XCryError("the level line has no entity blocks");
+        created.front()->GetTransform().SetPosition({0, kLevelHeight, 0});
+    });
 
     for (size_t i = 0; i < created.size(); ++i) {
         Entity& e = *created[i];

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -14,20 +16,25 @@ namespace sd {
 
 class MeshFilter;
 
-// The records of one entity block, parsed without making anything (checks and benchmarks).
+// The records of one entity block, parsed without making anything: what the builder makes an
+// entity from, and what checks and benchmarks read.
 struct XParsedBlock {
     std::string_view go;  // the identity record as it stands in the line
     std::string name;
     XEntityRecord identity;
     XTransform transform;
-    bool hasBox = false, hasMeshCollider = false, hasRenderer = false, hasFilter = false;
-    bool hasBreakable = false, hasBlinker = false, hasLevelComplete = false, hasCombine = false;
-    XBoxCollider box;
-    XMeshCollider meshCollider;
-    XMeshRenderer renderer;
-    XMeshFilter filter;
-    XBreakableObjects breakable;
-    XMeshBlinker blinker;
+    // One slot per component record kind, in XComponentRecords order; empty when the block has
+    // none of that tag.
+    template <class R>
+    std::optional<R>& Record() {
+        return std::get<std::optional<R>>(components);
+    }
+    template <class R>
+    const std::optional<R>& Record() const {
+        return std::get<std::optional<R>>(components);
+    }
+
+    XOptionalRecords<XComponentRecords>::type components;
 };
 
 // Turns a level line back into entities, and combines the meshes of a built level.
@@ -35,6 +42,9 @@ class XCryManager {
 public:
     static constexpr const char* kEntitySeparator = ":M@G#O:";
     static constexpr float kLevelHeight = -0.45f;  // metres: where the first entity of a level goes
+    // Entities from a root of the line down to the deepest, inclusive. Far beyond any level a
+    // person builds; it keeps every walk of the hierarchy within the stack.
+    static constexpr int kMaxDepth = 10000;
 
     // The entity blocks of the last line built, in line order.
     static inline std::vector<std::string> deserializedData;

@@ -17,78 +17,22 @@ std::shared_ptr<XCryData> XCryReturns::Data() { return Resources::Load<XCryData>
 XEntity& XCryReturns::GetXEntity(Entity& entity) {
     XEntity* x = entity.GetComponent<XEntity>();
     if (!x) x = &entity.AddComponent<XEntity>();
+    CaptureFields<XEntityRecord>(*x, entity);
     x->GUID = XCryGOID::GUID();
-    x->isStatic = entity.isStatic;
-    x->activeSelf = entity.ActiveSelf();
-    x->m_name = entity.name;
-    x->layer = entity.layer;
-    x->m_tag = entity.tag;
     return *x;
 }
 
 XTransform XCryReturns::GetXTransform(const Transform& transform) {
     XTransform r;
-    r.parentID = "-1";
-    r.position = transform.Position();
-    r.euAngle = transform.LocalEulerAngles();
-    r.localScale = transform.LocalScale();
-    return r;
+    CaptureFields(r, transform);
+    return r;  // parentID "-1": the writer names the parent
 }
 
-XBoxCollider XCryReturns::GetXBoxCollider(const BoxCollider& c) {
-    XBoxCollider r;
-    r.center = c.center;
-    r.size = c.size;
-    r.material = c.sharedMaterial;
-    r.isTrigger = c.isTrigger;
-    r.isEnabled = c.Enabled();
-    return r;
-}
-
-XMeshCollider XCryReturns::GetXMeshCollider(const MeshCollider& c) {
-    XMeshCollider r;
-    r.convex = c.convex;
-    r.cookingOptions = c.cookingOptions;
-    r.isTrigger = c.isTrigger;
-    r.material = c.sharedMaterial;
-    r.mesh = c.sharedMesh;
-    r.isEnabled = c.Enabled();
-    return r;
-}
-
-XMeshRenderer XCryReturns::GetXMeshRenderer(const MeshRenderer& m) {
-    XMeshRenderer r;
-    r.materials = m.sharedMaterials;
-    r.reflectionProbes = m.reflectionProbeUsage;
-    r.castShadows = m.shadowCastingMode;
-    r.ReceiveShadows = m.receiveShadows;
-    r.lightProbes = m.lightProbeUsage;
-    r.dynamicOcclusion = m.allowOcclusionWhenDynamic;
-    r.motionVectors = m.motionVectorGenerationMode;
-    r.isEnabled = m.Enabled();
-    return r;  // ContributeGlobalIllumination is not captured: always written "0"
-}
-
-XMeshFilter XCryReturns::GetXMeshFilter(const MeshFilter& f) {
-    XMeshFilter r;
-    r.mesh = f.sharedMesh;
-    return r;
-}
-
-XBreakableObjects XCryReturns::GetXBreakableObject(const BreakableObjects& b) {
-    XBreakableObjects r;
-    r.XMass = b.Mass;
-    r.XForcePercentages = b.ForcePercentages;
-    r.XdisableCollider = b.disableCollider;
-    return r;
-}
-
-XMeshBlinker XCryReturns::GetXMeshBlinker(const MeshRendererBlinker& b) {
-    XMeshBlinker r;
-    r.blinkColor = b.blinkColor;
-    r.delay = b.delay;
-    r.totalBlinks = b.totalBlinks;
-    return r;
-}
+XBoxCollider XCryReturns::GetXBoxCollider(const BoxCollider& c) { return Capture<XBoxCollider>(c); }
+XMeshCollider XCryReturns::GetXMeshCollider(const MeshCollider& c) { return Capture<XMeshCollider>(c); }
+XMeshRenderer XCryReturns::GetXMeshRenderer(const MeshRenderer& m) { return Capture<XMeshRenderer>(m); }
+XMeshFilter XCryReturns::GetXMeshFilter(const MeshFilter& f) { return Capture<XMeshFilter>(f); }
+XBreakableObjects XCryReturns::GetXBreakableObject(const BreakableObjects& b) { return Capture<XBreakableObjects>(b); }
+XMeshBlinker XCryReturns::GetXMeshBlinker(const MeshRendererBlinker& b) { return Capture<XMeshBlinker>(b); }
 
 }  // namespace sd

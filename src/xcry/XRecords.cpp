@@ -2,6 +2,7 @@
 
 #include "xcry/XCryExtents.h"
 #include "xcry/XCryReturns.h"
+#include "xcry/XEntity.h"
 #include "xcry/XRecordFields.h"
 
 namespace sd {
@@ -9,215 +10,262 @@ namespace {
 
 using X = XCryExtents;
 
-std::string Int(int value) { return X::IntegerText(value); }
+constexpr const char* kUntagged = "Untagged";
+constexpr const char* kUntaggedText = "#U";
 
 // Meshes and materials share one entry per asset object.
-int SharedIndex(MeshesData& table, const MeshRef& mesh) {
-    int index = table.GetIndex(mesh);
+template <class Table, class Ref>
+int SharedIndex(Table& table, const Ref& asset) {
+    int index = table.GetIndex(asset);
     if (index != -1) return index;
-    table.Add(mesh);
+    table.Add(asset);
     return table.LastIndex();
 }
 
-int SharedIndex(MaterialsData& table, const MaterialRef& material) {
-    int index = table.GetIndex(material);
-    if (index != -1) return index;
-    table.Add(material);
-    return table.LastIndex();
+// ---- writing one piece ----
+
+void Put(std::string& out, bool v, XPiece, XCryData&) { out += v ? '1' : '0'; }
+void Put(std::string& out, int32_t v, XPiece, XCryData&) { out += X::IntegerText(v); }
+void Put(std::string& out, float v, XPiece, XCryData&) { out += X::GeneralNumber(v); }
+void Put(std::string& out, Vector3 v, XPiece, XCryData&) { out += X::Serialize(v); }
+void Put(std::string& out, Color v, XPiece, XCryData&) { out += X::Serialize(v); }
+void Put(std::string& out, const std::string& v, XPiece piece, XCryData&) {
+    out += piece == XPiece::Tag && v == kUntagged ? std::string(kUntaggedText) : v;
+}
+template <class E>
+    requires std::is_enum_v<E>
+void Put(std::string& out, E v, XPiece, XCryData&) {
+    out += X::IntegerText(static_cast<int32_t>(v));
+}
+void Put(std::string& out, const MeshRef& v, XPiece piece, XCryData& data) {
+    out += X::IntegerText(piece == XPiece::OptionalShared && !v ? -1 : SharedIndex(data.meshesData, v));
+}
+void Put(std::string& out, const PhysicsMaterialRef& v, XPiece, XCryData& data) {
+    // Appended by every collider that has one, even when the table holds it already.
+    if (!v) {
+        out += "-1";
+        return;
+    }
+    data.physicsMaterialsData.Add(v);
+    out += X::IntegerText(data.physicsMaterialsData.LastIndex());
+}
+void Put(std::string& out, const std::vector<MaterialRef>& v, XPiece, XCryData& data) {
+    // Each index and a ":", then the trailing ":" removed.
+    for (const MaterialRef& m : v) {
+        out += X::IntegerText(SharedIndex(data.materialsData, m));
+        out += ':';
+    }
+    while (!out.empty() && out.back() == ':') out.pop_back();
 }
 
-// Physics materials are appended by every collider that has one.
-int AppendedIndex(PhysicsMaterialsData& table, const PhysicsMaterialRef& material) {
-    if (!material) return -1;
-    table.Add(material);
-    return table.LastIndex();
-}
+// ---- reading one piece ----
+
+template <class T>
+struct Get;
+
+template <>
+struct Get<bool> {
+    static bool Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) { return f.Flag(i, name); }
+};
+template <>
+struct Get<int32_t> {
+    static int32_t Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) {
+        return f.Int(i, name);
+    }
+};
+template <>
+struct Get<float> {
+    static float Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) {
+        return f.Float(i, name);
+    }
+};
+template <>
+struct Get<Vector3> {
+    static Vector3 Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) {
+        return f.Vector(i, name);
+    }
+};
+template <>
+struct Get<Color> {
+    static Color Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) {
+        return f.Colour(i, name);
+    }
+};
+template <>
+struct Get<std::string> {
+    static std::string Read(const XRecordFields& f, int i, const char* name, XPiece piece, const XCryData&) {
+        std::string_view text = f.Piece(i, name);
+        if (piece == XPiece::Tag && text == kUntaggedText) return kUntagged;
+        return std::string(text);
+    }
+};
+template <class E>
+    requires std::is_enum_v<E>
+struct Get<E> {
+    static E Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) {
+        return static_cast<E>(f.Int(i, name));
+    }
+};
 
 template <class F>
-auto Lookup(const XRecordFields& f, int i, const char* field, F&& get) {
-    int index = f.Int(i, field);
+auto Lookup(const XRecordFields& f, int i, const char* name, F&& get) {
+    int index = f.Int(i, name);
     try {
         return get(index);
     } catch (const XCryError& e) {
-        f.Fail(i, field, e.what());
+        f.Fail(i, name, e.what());
     }
 }
 
-PhysicsMaterialRef OptionalPhysicsMaterial(const XRecordFields& f, int i, const XCryData& data) {
-    return Lookup(f, i, "material", [&](int index) {
-        return index == -1 ? PhysicsMaterialRef() : data.physicsMaterialsData.GetMaterial(index);
+template <>
+struct Get<MeshRef> {
+    static MeshRef Read(const XRecordFields& f, int i, const char* name, XPiece piece, const XCryData& data) {
+        return Lookup(f, i, name, [&](int index) {
+            return index == -1 && piece == XPiece::OptionalShared ? MeshRef() : data.meshesData.GetMesh(index);
+        });
+    }
+};
+template <>
+struct Get<PhysicsMaterialRef> {
+    static PhysicsMaterialRef Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData& data) {
+        return Lookup(f, i, name, [&](int index) {
+            return index == -1 ? PhysicsMaterialRef() : data.physicsMaterialsData.GetMaterial(index);
+        });
+    }
+};
+template <>
+struct Get<std::vector<MaterialRef>> {
+    static std::vector<MaterialRef> Read(const XRecordFields& f, int i, const char* name, XPiece,
+                                         const XCryData& data) {
+        std::string_view list = f.Piece(i, name);
+        if (list.empty()) f.Fail(i, name, "the material list is empty");
+        std::vector<MaterialRef> materials;
+        size_t start = 0;
+        for (int slot = 0;; ++slot) {
+            size_t end = list.find(':', start);
+            std::string_view piece = list.substr(start, end - start);
+            try {
+                materials.push_back(data.materialsData.GetMaterial(X::ParseInt(piece)));
+            } catch (const XCryError& e) {
+                f.Fail(i, name, "slot " + std::to_string(slot) + ": " + e.what());
+            }
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+        return materials;
+    }
+};
+
+}  // namespace
+
+template <class R>
+std::string XRecordText::Write(const R& record, XCryData& data) {
+    std::string out;
+    ForEachField<R>([&](const auto& f, int i) {
+        if (i > 0) out += '^';
+        Put(out, record.*f.member, f.piece, data);
     });
+    return out;
 }
 
+template <class R>
+R XRecordText::Read(const XRecordFields& pieces, const XCryData& data) {
+    R r;
+    ForEachField<R>([&](const auto& f, int i) {
+        using T = typename std::decay_t<decltype(f)>::Type;
+        if (f.Has(kRead)) r.*f.member = Get<T>::Read(pieces, i, f.name, f.piece, data);
+    });
+    return r;
+}
+
+template <class R>
+R XRecordText::Read(std::string_view text, const XCryData& data) {
+    return Read<R>(XRecordFields(text, R::kTag), data);
+}
+
+// Instantiated here for every record, so the codecs stay in this file.
+#define SD_XRECORD_TEXT(R)                                                 \
+    template std::string XRecordText::Write<R>(const R&, XCryData&);       \
+    template R XRecordText::Read<R>(const XRecordFields&, const XCryData&); \
+    template R XRecordText::Read<R>(std::string_view, const XCryData&);
+SD_XRECORD_TEXT(XEntityRecord)
+SD_XRECORD_TEXT(XTransform)
+SD_XRECORD_TEXT(XBoxCollider)
+SD_XRECORD_TEXT(XMeshCollider)
+SD_XRECORD_TEXT(XMeshFilter)
+SD_XRECORD_TEXT(XMeshRenderer)
+SD_XRECORD_TEXT(XBreakableObjects)
+SD_XRECORD_TEXT(XMeshBlinker)
+SD_XRECORD_TEXT(XLevelCompleteMarker)
+SD_XRECORD_TEXT(XCombineMarker)
+#undef SD_XRECORD_TEXT
+
+namespace {
+// Records whose text holds no asset write nothing into the tables.
+XCryData& NoTables() {
+    static XCryData none;
+    return none;
+}
 }  // namespace
 
 // ---- XTransform ----
 
-std::string XTransform::SerializedString() const {
-    return parentID + '^' + X::Serialize(position) + '^' + X::Serialize(euAngle) + '^' + X::Serialize(localScale);
-}
-
-XTransform XTransform::Deserialize(std::string_view s) {
-    XRecordFields f(s, kTag);
-    XTransform r;
-    r.parentID = std::string(f.Piece(0, "parentID"));
-    r.position = f.Vector(1, "position");
-    r.euAngle = f.Vector(2, "euAngle");
-    r.localScale = f.Vector(3, "localScale");
-    return r;
-}
-
+std::string XTransform::SerializedString() const { return XRecordText::Write(*this, NoTables()); }
+XTransform XTransform::Deserialize(std::string_view s) { return XRecordText::Read<XTransform>(s, NoTables()); }
 std::string XTransform::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
 
 // ---- XBoxCollider ----
 
 std::string XBoxCollider::SerializedString() const { return SerializedString(*XCryReturns::Data()); }
-
-std::string XBoxCollider::SerializedString(XCryData& data) const {
-    return X::Serialize(isEnabled) + '^' + X::Serialize(isTrigger) + '^' +
-           Int(AppendedIndex(data.physicsMaterialsData, material)) + '^' + X::Serialize(center) + '^' +
-           X::Serialize(size);
-}
-
+std::string XBoxCollider::SerializedString(XCryData& data) const { return XRecordText::Write(*this, data); }
 XBoxCollider XBoxCollider::Deserialize(std::string_view s) { return Deserialize(s, *XCryReturns::Data()); }
-
 XBoxCollider XBoxCollider::Deserialize(std::string_view s, const XCryData& data) {
-    XRecordFields f(s, kTag);
-    XBoxCollider r;
-    r.isEnabled = f.Flag(0, "isEnabled");
-    r.isTrigger = f.Flag(1, "isTrigger");
-    r.center = f.Vector(3, "center");
-    r.size = f.Vector(4, "size");
-    r.material = OptionalPhysicsMaterial(f, 2, data);
-    return r;
+    return XRecordText::Read<XBoxCollider>(s, data);
 }
-
 std::string XBoxCollider::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
 
 // ---- XMeshCollider ----
 
 std::string XMeshCollider::SerializedString() const { return SerializedString(*XCryReturns::Data()); }
-
-std::string XMeshCollider::SerializedString(XCryData& data) const {
-    int meshIndex = mesh ? SharedIndex(data.meshesData, mesh) : -1;
-    int materialIndex = AppendedIndex(data.physicsMaterialsData, material);
-    return X::Serialize(convex) + '^' + X::Serialize(isTrigger) + '^' + Int(cookingOptions) + '^' +
-           Int(materialIndex) + '^' + Int(meshIndex) + '^' + X::Serialize(isEnabled);
-}
-
+std::string XMeshCollider::SerializedString(XCryData& data) const { return XRecordText::Write(*this, data); }
 XMeshCollider XMeshCollider::Deserialize(std::string_view s) { return Deserialize(s, *XCryReturns::Data()); }
-
 XMeshCollider XMeshCollider::Deserialize(std::string_view s, const XCryData& data) {
-    XRecordFields f(s, kTag);
-    XMeshCollider r;
-    r.convex = f.Flag(0, "convex");
-    r.isTrigger = f.Flag(1, "isTrigger");
-    r.isEnabled = f.Flag(5, "isEnabled");
-    r.material = OptionalPhysicsMaterial(f, 3, data);
-    r.mesh = Lookup(f, 4, "mesh", [&](int index) { return index == -1 ? MeshRef() : data.meshesData.GetMesh(index); });
-    return r;  // cooking options stay 0: the record's piece 2 is not read
+    return XRecordText::Read<XMeshCollider>(s, data);
 }
-
 std::string XMeshCollider::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
 
 // ---- XMeshFilter ----
 
 std::string XMeshFilter::SerializedString() const { return SerializedString(*XCryReturns::Data()); }
-
-std::string XMeshFilter::SerializedString(XCryData& data) const { return Int(SharedIndex(data.meshesData, mesh)); }
-
+std::string XMeshFilter::SerializedString(XCryData& data) const { return XRecordText::Write(*this, data); }
 XMeshFilter XMeshFilter::Deserialize(std::string_view s) { return Deserialize(s, *XCryReturns::Data()); }
-
 XMeshFilter XMeshFilter::Deserialize(std::string_view s, const XCryData& data) {
-    XRecordFields f(s, kTag);
-    XMeshFilter r;
-    r.mesh = Lookup(f, 0, "mesh", [&](int index) { return data.meshesData.GetMesh(index); });
-    return r;
+    return XRecordText::Read<XMeshFilter>(s, data);
 }
-
 std::string XMeshFilter::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
 
 // ---- XMeshRenderer ----
 
 std::string XMeshRenderer::SerializedString() const { return SerializedString(*XCryReturns::Data()); }
-
-std::string XMeshRenderer::SerializedString(XCryData& data) const {
-    std::string list;
-    for (const MaterialRef& m : materials) {
-        list += Int(SharedIndex(data.materialsData, m));
-        list += ':';
-    }
-    while (!list.empty() && list.back() == ':') list.pop_back();
-    return list + '^' + Int(static_cast<int>(castShadows)) + '^' + X::Serialize(ReceiveShadows) + '^' +
-           X::Serialize(ContributeGlobalIllumination) + '^' + Int(static_cast<int>(lightProbes)) + '^' +
-           Int(static_cast<int>(reflectionProbes)) + '^' + Int(static_cast<int>(motionVectors)) + '^' +
-           X::Serialize(dynamicOcclusion) + '^' + X::Serialize(isEnabled);
-}
-
+std::string XMeshRenderer::SerializedString(XCryData& data) const { return XRecordText::Write(*this, data); }
 XMeshRenderer XMeshRenderer::Deserialize(std::string_view s) { return Deserialize(s, *XCryReturns::Data()); }
-
 XMeshRenderer XMeshRenderer::Deserialize(std::string_view s, const XCryData& data) {
-    XRecordFields f(s, kTag);
-    XMeshRenderer r;
-    std::string_view list = f.Piece(0, "materials");
-    if (list.empty()) f.Fail(0, "materials", "the material list is empty");
-    size_t start = 0;
-    for (int slot = 0;; ++slot) {
-        size_t end = list.find(':', start);
-        std::string_view piece = list.substr(start, end - start);
-        try {
-            r.materials.push_back(data.materialsData.GetMaterial(X::ParseInt(piece)));
-        } catch (const XCryError& e) {
-            f.Fail(0, "materials", "slot " + std::to_string(slot) + ": " + e.what());
-        }
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    r.castShadows = static_cast<ShadowCastingMode>(f.Int(1, "castShadows"));
-    r.ReceiveShadows = f.Flag(2, "ReceiveShadows");
-    r.ContributeGlobalIllumination = f.Flag(3, "ContributeGlobalIllumination");
-    r.lightProbes = static_cast<LightProbeUsage>(f.Int(4, "lightProbes"));
-    r.reflectionProbes = static_cast<ReflectionProbeUsage>(f.Int(5, "reflectionProbes"));
-    r.motionVectors = static_cast<MotionVectorGenerationMode>(f.Int(6, "motionVectors"));
-    r.dynamicOcclusion = f.Flag(7, "dynamicOcclusion");
-    r.isEnabled = f.Flag(8, "isEnabled");
-    return r;
+    return XRecordText::Read<XMeshRenderer>(s, data);
 }
-
 std::string XMeshRenderer::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
 
 // ---- XBreakableObjects ----
 
-std::string XBreakableObjects::SerializedString() const {
-    return X::GeneralNumber(XMass) + '^' + X::GeneralNumber(XForcePercentages) + '^' + X::Serialize(XdisableCollider);
-}
-
+std::string XBreakableObjects::SerializedString() const { return XRecordText::Write(*this, NoTables()); }
 XBreakableObjects XBreakableObjects::Deserialize(std::string_view s) {
-    XRecordFields f(s, kTag);
-    XBreakableObjects r;
-    r.XMass = f.Float(0, "XMass");
-    r.XForcePercentages = f.Float(1, "XForcePercentages");
-    r.XdisableCollider = f.Flag(2, "XdisableCollider");
-    return r;
+    return XRecordText::Read<XBreakableObjects>(s, NoTables());
 }
-
 std::string XBreakableObjects::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
 
 // ---- XMeshBlinker ----
 
-std::string XMeshBlinker::SerializedString() const {
-    return X::Serialize(blinkColor) + '^' + X::GeneralNumber(delay) + '^' + Int(totalBlinks);
-}
-
-XMeshBlinker XMeshBlinker::Deserialize(std::string_view s) {
-    XRecordFields f(s, kTag);
-    XMeshBlinker r;
-    r.blinkColor = f.Colour(0, "blinkColor");
-    r.delay = f.Float(1, "delay");
-    r.totalBlinks = f.Int(2, "totalBlinks");
-    return r;
-}
-
+std::string XMeshBlinker::SerializedString() const { return XRecordText::Write(*this, NoTables()); }
+XMeshBlinker XMeshBlinker::Deserialize(std::string_view s) { return XRecordText::Read<XMeshBlinker>(s, NoTables()); }
 std::string XMeshBlinker::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
 
 }  // namespace sd

@@ -19,11 +19,6 @@
 namespace sd {
 namespace {
 
-template <class T>
-bool IsExactly(const Component& c) {
-    return typeid(c) == typeid(T);  // a derived kind is not written
-}
-
 std::string Block(const char* tag, const std::string& record) { return std::string("$") + tag + record + tag + "$"; }
 
 }  // namespace
@@ -70,23 +65,12 @@ std::string xCryLogic::xcrySerializedData() {
         for (const Ref<Component>& ref : collection.ComponentsList) {
             const Component* c = ref.Get();
             if (!c) continue;
-            if (IsExactly<BoxCollider>(*c)) {
-                line += Block("bc", XCryReturns::GetXBoxCollider(static_cast<const BoxCollider&>(*c)).SerializedString(data));
-            } else if (IsExactly<MeshCollider>(*c)) {
-                line += Block("mc", XCryReturns::GetXMeshCollider(static_cast<const MeshCollider&>(*c)).SerializedString(data));
-            } else if (IsExactly<MeshRenderer>(*c)) {
-                line += Block("mr", XCryReturns::GetXMeshRenderer(static_cast<const MeshRenderer&>(*c)).SerializedString(data));
-            } else if (IsExactly<MeshFilter>(*c)) {
-                line += Block("mf", XCryReturns::GetXMeshFilter(static_cast<const MeshFilter&>(*c)).SerializedString(data));
-            } else if (IsExactly<BreakableObjects>(*c)) {
-                line += Block("bo", XCryReturns::GetXBreakableObject(static_cast<const BreakableObjects&>(*c)).SerializedString());
-            } else if (IsExactly<MeshRendererBlinker>(*c)) {
-                line += Block("mb", XCryReturns::GetXMeshBlinker(static_cast<const MeshRendererBlinker&>(*c)).SerializedString());
-            } else if (IsExactly<LevelComplete>(*c)) {
-                line += "$lclc$";
-            } else if (IsExactly<XCombine>(*c)) {
-                line += "$xcxc$";
-            }
+            ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
+                // A derived kind is not written.
+                if (typeid(*c) != typeid(typename R::Live)) return;
+                R record = Capture<R>(static_cast<const typename R::Live&>(*c));
+                line += Block(R::kTag, XRecordText::Write(record, data));
+            });
         }
     }
     Log::Info("Done!");

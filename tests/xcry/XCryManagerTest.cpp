@@ -24,6 +24,16 @@ std::string Block(const std::string& id, const std::string& name, const std::str
            "tr$" + extra;
 }
 
+// A parent chain: entity i at (0, 0, i) under entity i - 1.
+std::string Chain(int length) {
+    std::string line;
+    for (int i = 0; i < length; ++i) {
+        std::string pos = i == 0 ? "@0" : "0:0:" + std::to_string(i);
+        line += Block("e" + std::to_string(i), "E" + std::to_string(i), i == 0 ? "-1" : "e" + std::to_string(i - 1), pos);
+    }
+    return line;
+}
+
 class XCryManagerTest : public XCryTest {
 protected:
     void SetUp() override {
@@ -179,23 +189,26 @@ TEST_F(XCryManagerTest, FailuresNameTheEntityBlockAndStopTheBuild) {
     struct Case {
         std::string line;
         std::vector<std::string> expected;  // substrings of the message
-        int entitiesLeft;                   // entities of the line that exist after the failure
+        int entitiesLeft;                   // entities of the line that exist after the failure: a
+                                            // block whose records do not parse makes none
     };
     const std::string good = Block("r", "Root", "-1", "@0");
     const Case cases[] = {
         {"", {"no entity blocks"}, 0},
         {good + kSep + "$goxgo$", {"entity block 1", "block \"tr\"", "missing block"}, 1},
         {good + kSep + "$trtr$", {"entity block 1", "block \"go\""}, 1},
-        {good + kSep + "$gox^Namego$$tr-1^@0^@0^@1tr$", {"entity block 1 (\"Name\")", "field \"m_tag\""}, 2},
-        {good + Block("b", "Bad", "r", "1:2"), {"entity block 1 (\"Bad\")", "block \"tr\"", "field \"position\""}, 2},
+        {good + kSep + "$gox^Namego$$tr-1^@0^@0^@1tr$", {"entity block 1 (\"Name\")", "field \"m_tag\""}, 1},
+        {good + Block("b", "Bad", "r", "1:2"), {"entity block 1 (\"Bad\")", "block \"tr\"", "field \"position\""}, 1},
         {good + Block("b", "Box", "r", "@0", "@0", "@1", "$bc1^0^7^@0^@1bc$"),
-         {"entity block 1 (\"Box\")", "block \"bc\"", "field \"material\"", "index 7"}, 2},
-        {good + Block("b", "Box", "r", "@0", "@0", "@1", "$bc1^0^-1^@0^@1"), {"block \"bc\"", "closing"}, 2},
-        {good + Block("b", "Renderer", "r", "@0", "@0", "@1", "$mf9mf$"), {"block \"mf\"", "index 9"}, 2},
+         {"entity block 1 (\"Box\")", "block \"bc\"", "field \"material\"", "index 7"}, 1},
+        {good + Block("b", "Box", "r", "@0", "@0", "@1", "$bc1^0^-1^@0^@1"), {"block \"bc\"", "closing"}, 1},
+        {good + Block("b", "Renderer", "r", "@0", "@0", "@1", "$mf9mf$"), {"block \"mf\"", "index 9"}, 1},
         {good + Block("b", "Orphan", "nobody", "@0"), {"entity block 1 (\"Orphan\")", "parentID", "\"nobody\""}, 2},
         {good + Block("b", "BarrierBlock_1", "r", "@0"), {"entity block 1", "no direct child named \"Barrier\""}, 2},
         {good + Block("b", "Loop", "b", "@0"), {"entity block 1 (\"Loop\")", "parentID", "this entity or one of its descendants"}, 2},
         {good + Block("b", "B", "c", "@0") + Block("c", "C", "b", "@0"), {"entity block 2 (\"C\")", "descendants"}, 3},
+        {Chain(100000),
+         {"entity block 10000 (\"E10000\")", "parentID", "nested 10001 entities deep", "at most 10000"}, 100000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -206,6 +219,14 @@ TEST_F(XCryManagerTest, FailuresNameTheEntityBlockAndStopTheBuild) {
         for (const std::string& part : c.expected) EXPECT_NE(message.find(part), std::string::npos) << message;
         EXPECT_EQ(scene->EntityCount(), c.entitiesLeft);
     }
+}
+
+TEST_F(XCryManagerTest, AChainAsDeepAsTheLimitBuilds) {
+    Build(Chain(XCryManager::kMaxDepth));
+    Entity& leaf = Find("E9999");
+    ExpectNear(leaf.GetTransform().Position(), {0, -0.45f, 9999}, 0.05f);
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+    EXPECT_EQ(&leaf.GetTransform().Root(), &Find("E0").GetTransform());
 }
 
 TEST_F(XCryManagerTest, BarrierNeedsALiveGameManagerWithEnoughAnimations) {
@@ -239,10 +260,10 @@ TEST_F(XCryManagerTest, ParseBlockReadsWhatTheBuilderReads) {
     XParsedBlock p = XCryManager::ParseBlock(block, 4, *data);
     EXPECT_EQ(p.name, "Obstacle");
     ExpectNear(p.transform.position, {1, 2, 3});
-    EXPECT_TRUE(p.hasFilter);
-    EXPECT_EQ(p.filter.mesh, cube);
-    EXPECT_TRUE(p.hasLevelComplete);
-    EXPECT_FALSE(p.hasBox);
+    ASSERT_TRUE(p.Record<XMeshFilter>());
+    EXPECT_EQ(p.Record<XMeshFilter>()->mesh, cube);
+    EXPECT_TRUE(p.Record<XLevelCompleteMarker>());
+    EXPECT_FALSE(p.Record<XBoxCollider>());
     EXPECT_NE(ErrorOf([&] { XCryManager::ParseBlock("$gox^Ygo$$tr-1^@0tr$", 4, *data); }).find("entity block 4"),
               std::string::npos);
     EXPECT_EQ(XCryManager::SplitBlocks(kSep + kSep + "a" + kSep).size(), 1u);

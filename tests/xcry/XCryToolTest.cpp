@@ -153,6 +153,8 @@ TEST_F(XCryToolTest, BadInputIsAnErrorThatNamesIt) {
 
     EXPECT_EQ(Run({"check", "--data", (dir / "missing.json").string()}), 1);
     EXPECT_NE(err.str().find("does not exist"), std::string::npos);
+    EXPECT_EQ(Run({"check", "--dta", dir.string()}), 1);
+    EXPECT_NE(err.str().find("level text " + dir.string() + " is a directory"), std::string::npos) << err.str();
     EXPECT_EQ(Run({"dump", "--dta", (dir / "missing.txt").string(), "0"}), 1);
 
     Write("dta.txt", ":M@G#O:$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$$mf4mf$");
@@ -177,6 +179,7 @@ TEST_F(XCryToolTest, UsageAndHelp) {
         {{"frobnicate"}, 2},
         {{"dump"}, 2},
         {{"dump", "x"}, 2},
+        {{"dump", "-5"}, 2},
         {{"dump", "--level", "1"}, 2},
         {{"check", "extra"}, 2},
         {{"author", "scene.json"}, 2},
@@ -193,6 +196,146 @@ TEST_F(XCryToolTest, UsageAndHelp) {
             EXPECT_NE(err.str().find("Usage: xcry"), std::string::npos);
         }
     }
+}
+
+TEST_F(XCryToolTest, ANegativeLevelIsNamedAsSuch) {
+    EXPECT_EQ(Run({"dump", "-5"}), 2);
+    EXPECT_NE(err.str().find("the level index must be 0 or more, got -5"), std::string::npos) << err.str();
+}
+
+// Every field the records list is accepted, the ones the line does not take from the scene too;
+// what the builder applies comes back in the dump under the same keys.
+TEST_F(XCryToolTest, AuthorTakesEveryRecordFieldAndDumpShowsThemBack) {
+    const char* scene = R"({"name": "Level", "GUID": "ignored1", "parentID": "ignored", "tag": "Road", "layer": 3,
+      "active": true, "static": true, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+      "components": [
+        {"type": "BoxCollider", "isEnabled": false, "isTrigger": true, "material": "phys/rubber",
+         "center": [0, 1, 0], "size": [3, 1, 2]},
+        {"type": "MeshCollider", "convex": true, "isTrigger": false, "cookingOptions": 5, "material": null,
+         "mesh": "mesh/cone", "isEnabled": true},
+        {"type": "MeshRenderer", "materials": ["mat/cone_orange", null], "castShadows": 2, "ReceiveShadows": false,
+         "ContributeGlobalIllumination": true, "lightProbes": 4, "reflectionProbes": 3, "motionVectors": 2,
+         "dynamicOcclusion": false, "isEnabled": false},
+        {"type": "MeshFilter", "mesh": "mesh/cube"},
+        {"type": "BreakableObjects", "Mass": 12.5, "ForcePercentages": 40, "disableCollider": true},
+        {"type": "MeshRendererBlinker", "blinkColor": [1, 0.5, 0, 1], "delay": 0.25, "totalBlinks": 7}]})";
+    ASSERT_EQ(Run(Author(scene, 0)), 0) << err.str();
+    std::string line = Read(dir / "dta.txt");
+    EXPECT_EQ(line.find("ignored"), std::string::npos) << line;  // a fresh identifier, no parent
+    EXPECT_NE(line.find("^Level^Road^3^1^1go$$tr-1^1:2:3^0:90:0^2:2:2tr$"), std::string::npos) << line;
+    EXPECT_NE(line.find("$mc1^0^5^-1^"), std::string::npos) << line;          // cooking options are written
+    EXPECT_NE(line.find("$mr0:1^2^0^0^4^3^2^0^0mr$"), std::string::npos) << line;  // GI always "0"
+
+    ASSERT_EQ(Run(Levels({"dump", "0"})), 0) << err.str();
+    nlohmann::json e = nlohmann::json::parse(out.str());
+    EXPECT_EQ(e["tag"], "Road");
+    EXPECT_EQ(e["layer"], 3);
+    EXPECT_EQ(e["static"], true);
+    EXPECT_EQ(e["scale"], nlohmann::json::parse("[2, 2, 2]"));
+    const nlohmann::json& c = e["components"];
+    EXPECT_EQ(c[0], nlohmann::json::parse(R"({"type": "BoxCollider", "isEnabled": false, "isTrigger": true,
+        "material": "phys/rubber", "center": [0, 1, 0], "size": [3, 1, 2]})"));
+    EXPECT_EQ(c[1]["convex"], true);
+    EXPECT_EQ(c[1]["mesh"], "mesh/cone");
+    EXPECT_EQ(c[1]["cookingOptions"], 30);  // not applied: the new collider's own
+    EXPECT_EQ(c[2]["materials"], nlohmann::json::parse(R"(["mat/cone_orange", null])"));
+    EXPECT_EQ(c[2]["castShadows"], 2);
+    EXPECT_EQ(c[2]["lightProbes"], 1);  // not applied
+    EXPECT_EQ(c[2]["reflectionProbes"], 3);
+    EXPECT_EQ(c[2]["motionVectors"], 2);
+    EXPECT_EQ(c[2]["dynamicOcclusion"], false);
+    EXPECT_EQ(c[2]["isEnabled"], false);
+    EXPECT_FALSE(c[2].contains("ContributeGlobalIllumination"));
+    EXPECT_EQ(c[4], nlohmann::json::parse(
+                        R"({"type": "BreakableObjects", "Mass": 12.5, "ForcePercentages": 40, "disableCollider": true})"));
+    EXPECT_EQ(c[5], nlohmann::json::parse(
+                        R"({"type": "MeshRendererBlinker", "blinkColor": [1, 0.5, 0, 1], "delay": 0.25, "totalBlinks": 7})"));
+}
+
+// What the game could not read back is refused, naming the entity, and nothing is saved.
+TEST_F(XCryToolTest, AuthorRefusesWhatTheLevelTextCannotHold) {
+    struct Case {
+        std::string scene;
+        const char* expected;
+    };
+    auto child = [](const std::string& entity) { return R"({"name": "Level", "children": [)" + entity + "]}"; };
+    const Case cases[] = {
+        {child(R"({"name": "Cone\n2"})"), "Level/Cone\n2: the name contains a line feed"},
+        {child(R"({"name": "A^B"})"), "Level/A^B: the name contains \"^\""},
+        {child(R"({"name": "A$trB"})"), "the name contains \"$\""},
+        {child(R"({"name": "A:M@G#O:B"})"), "the name contains \":M@G#O:\""},
+        {child(R"({"name": "T", "tag": "x^y"})"), "Level/T: the tag contains \"^\""},
+        {child(R"({"name": "T", "tag": "two\rlines"})"), "the tag contains a carriage return"},
+        {child(R"({"name": "R", "components": [{"type": "MeshRenderer", "materials": []}]})"),
+         "Level/R, component 0 (MeshRenderer): a mesh renderer needs at least one material slot"},
+        {child(R"({"name": "R", "components": [{"type": "MeshRenderer"}]})"), "needs at least one material slot"},
+        {child(R"({"name": "BarrierBlock_1", "children": [{"name": "Post", "children": [{"name": "Barrier"}]}]})"),
+         "Level/BarrierBlock_1: a barrier block needs a direct child named \"Barrier\""},
+        {child(R"({"name": "B", "position": [1e39, 0, 0]})"), "out of range"},
+        {child(R"({"name": "B", "layer": 4294967296})"), "out of range for a 32-bit whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        EXPECT_EQ(Run(Author(c.scene, 0)), 1);
+        EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(dir / "dta.txt"));
+        EXPECT_FALSE(fs::exists(dir / "data.json"));
+    }
+    // A barrier block with its child is fine.
+    EXPECT_EQ(Run(Author(child(R"({"name": "BarrierBlock_2", "children": [{"name": "Barrier"}]})"), 0)), 0) << err.str();
+}
+
+// A chain of children far past the limit is an error naming the (shortened) path, not a crash;
+// a chain at the limit is written and builds.
+TEST_F(XCryToolTest, AuthorBoundsNesting) {
+    auto chain = [](int depth) {
+        std::string json;
+        for (int i = 0; i < depth; ++i) json += R"({"name": "E)" + std::to_string(i) + R"(", "children": [)";
+        json += "]}";
+        for (int i = 1; i < depth; ++i) json += "]}";
+        return json;
+    };
+    EXPECT_EQ(Run(Author(chain(100000), 0)), 1);
+    EXPECT_NE(err.str().find("E0/E1/E2/(9993 more)/E9996/E9997/E9998/E9999: its children would be nested 10001 "
+                             "entities deep; a level nests at most 10000"),
+              std::string::npos)
+        << err.str().substr(0, 500);
+    EXPECT_FALSE(fs::exists(dir / "dta.txt"));
+
+    ASSERT_EQ(Run(Author(chain(XCryManager::kMaxDepth), 0)), 0) << err.str().substr(0, 500);
+    EXPECT_NE(out.str().find("10000 entities written"), std::string::npos) << out.str();
+}
+
+// The level text and the tables are saved together: a failing write of either leaves both as
+// they were.
+TEST_F(XCryToolTest, AuthorSavesTextAndTablesTogether) {
+    ASSERT_EQ(Run(Author(kScene, 0)), 0) << err.str();
+    const std::string dta = Read(dir / "dta.txt");
+    const std::string tables = Read(dir / "data.json");
+
+    // The tables cannot be written (their folder is a file): the text is not replaced either.
+    Write("blocker", "a file where a folder should be");
+    std::vector<std::string> args = Author(R"({"name": "Other"})", 0);
+    args.back() = (dir / "blocker" / "data.json").string();
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_NE(err.str().find("nothing was saved"), std::string::npos) << err.str();
+    EXPECT_EQ(Read(dir / "dta.txt"), dta);
+    EXPECT_FALSE(fs::exists(dir / "dta.txt.tmp"));
+
+    // The second file cannot be replaced (a folder stands in its place) after the first was:
+    // the first is put back.
+    fs::create_directories(dir / "folder");
+    EXPECT_THROW(SaveTogether({{dir / "dta.txt", "new text"}, {dir / "data.json", "{}"}, {dir / "folder", "x"}}),
+                 std::runtime_error);
+    EXPECT_EQ(Read(dir / "dta.txt"), dta);
+    EXPECT_EQ(Read(dir / "data.json"), tables);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".tmp") || name.ends_with(".old")) << name;
+    }
+    SaveTogether({{dir / "dta.txt", "new text"}, {dir / "fresh.json", "{}"}});
+    EXPECT_EQ(Read(dir / "dta.txt"), "new text");
+    EXPECT_EQ(Read(dir / "fresh.json"), "{}");
 }
 
 TEST_F(XCryToolTest, AssetsAreListedByKindThenId) {

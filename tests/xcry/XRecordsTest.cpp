@@ -140,7 +140,7 @@ TEST_F(XRecordsTest, ParseFailuresNameTheBlockAndField) {
         {"bc", "1^0^0^@0^@1", {"field \"material\"", "index 0", "physics materials table (0 entries)"}},
         {"bc", "1^0^x^@0^@1", {"field \"material\"", "\"x\""}},
         {"mc", "0^0^0^-1^5^1", {"block \"mc\"", "field \"mesh\"", "index 5", "meshes table (1 entries)"}},
-        {"mc", "0^0^0^-1", {"field \"isEnabled\"", "piece 5"}},
+        {"mc", "0^0^0^-1", {"field \"mesh\"", "piece 4", "4 pieces"}},
         {"mf", "-1", {"block \"mf\"", "field \"mesh\"", "index -1"}},
         {"mf", "", {"field \"mesh\"", "expected an integer"}},
         {"mr", "^1^1^0^1^1^1^1^1", {"block \"mr\"", "field \"materials\"", "empty"}},
