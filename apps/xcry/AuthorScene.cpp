@@ -15,8 +15,8 @@
 namespace sd {
 namespace {
 
-using nlohmann::json;
 using fieldjson::Codec;
+using nlohmann::json;
 
 // Where in the scene file a value sits, for messages: "Level/Cones/Cone_3, component 1
 // (BoxCollider)". The path is only put together when a message needs it, so that deep trees
@@ -29,12 +29,16 @@ public:
         w.suffix_ = ", component " + std::to_string(index) + " (" + type + ")";
         return w;
     }
-    [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(Text() + ": " + what); }
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw std::runtime_error(Text() + ": " + what);
+    }
     fieldjson::Fail Failer() const {
         return [this](const std::string& what) { Fail(what); };
     }
     std::string Text() const {
-        if (name_.empty()) return (parent_ ? "a child of " + PathText(parent_, nullptr) : "the root entity") + suffix_;
+        if (name_.empty())
+            return (parent_ ? "a child of " + PathText(parent_, nullptr) : "the root entity") +
+                   suffix_;
         return PathText(parent_, &name_) + suffix_;
     }
 
@@ -99,8 +103,11 @@ void ReadFields(const json& obj, typename R::Live& live, const Where& at, bool l
 void CheckText(const std::string& text, const char* what, const Where& at) {
     for (const char* bad : {"^", "$", XCryManager::kEntitySeparator, "\n", "\r"}) {
         if (text.find(bad) == std::string::npos) continue;
-        std::string shown = bad[0] == '\n' ? "a line feed" : bad[0] == '\r' ? "a carriage return" : "\"" + std::string(bad) + "\"";
-        at.Fail(std::string("the ") + what + " contains " + shown + ", which the level text cannot hold");
+        std::string shown = bad[0] == '\n'   ? "a line feed"
+                            : bad[0] == '\r' ? "a carriage return"
+                                             : "\"" + std::string(bad) + "\"";
+        at.Fail(std::string("the ") + what + " contains " + shown +
+                ", which the level text cannot hold");
     }
 }
 
@@ -114,7 +121,9 @@ void AddComponentOf(Entity& entity, const json& c, const Where& at) {
     ReadFields<R>(c, live, at, true);
     if constexpr (std::is_same_v<R, XMeshRenderer>) {
         if (live.sharedMaterials.empty()) {
-            at.Fail("a mesh renderer needs at least one material slot (the level text cannot hold an empty list)");
+            at.Fail(
+                "a mesh renderer needs at least one material slot (the level text cannot hold an "
+                "empty list)");
         }
     }
 }
@@ -122,7 +131,8 @@ void AddComponentOf(Entity& entity, const json& c, const Where& at) {
 void AddComponent(Entity& entity, const json& c, const Where& at) {
     if (!c.is_object()) at.Fail("a component must be a JSON object");
     std::string type;
-    if (auto it = c.find("type"); it != c.end()) type = Codec<std::string>::Read(*it, "type", at.Failer());
+    if (auto it = c.find("type"); it != c.end())
+        type = Codec<std::string>::Read(*it, "type", at.Failer());
     bool known = false;
     ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
         if (known || type != R::Live::StaticTypeName()) return;
@@ -165,8 +175,9 @@ Entity& BuildEntity(const json& e, Scene& scene, Entity* parent) {
         if (!cs->is_array()) at.Fail("\"components\" must be a list");
         for (size_t i = 0; i < cs->size(); ++i) {
             const json& c = (*cs)[i];
-            std::string type = c.is_object() && c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>()
-                                                                                            : "?";
+            std::string type = c.is_object() && c.contains("type") && c["type"].is_string()
+                                   ? c["type"].get<std::string>()
+                                   : "?";
             AddComponent(entity, c, at.Component(i, type));
         }
     }
@@ -176,7 +187,8 @@ Entity& BuildEntity(const json& e, Scene& scene, Entity* parent) {
 
 // The builder animates the direct child "Barrier" of every barrier block.
 void CheckBarrier(const Entity& entity) {
-    if (!entity.name.starts_with("BarrierBlock_1") && !entity.name.starts_with("BarrierBlock_2")) return;
+    if (!entity.name.starts_with("BarrierBlock_1") && !entity.name.starts_with("BarrierBlock_2"))
+        return;
     for (const Transform* c : entity.GetTransform().Children()) {
         if (c->GetEntity().name == "Barrier") return;
     }
@@ -207,13 +219,16 @@ Entity& BuildAuthoredScene(const json& root, Scene& scene) {
             if (!result) result = &entity;
             auto ch = p.entity->find("children");
             if (ch == p.entity->end()) continue;
-            if (!ch->is_array()) Where(p.parent, entity.name).Fail("\"children\" must be a list of entities");
+            if (!ch->is_array())
+                Where(p.parent, entity.name).Fail("\"children\" must be a list of entities");
             if (!ch->empty() && p.depth >= XCryManager::kMaxDepth) {
                 Where(p.parent, entity.name)
                     .Fail("its children would be nested " + std::to_string(p.depth + 1) +
-                          " entities deep; a level nests at most " + std::to_string(XCryManager::kMaxDepth));
+                          " entities deep; a level nests at most " +
+                          std::to_string(XCryManager::kMaxDepth));
             }
-            for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, &entity, p.depth + 1});
+            for (auto it = ch->rbegin(); it != ch->rend(); ++it)
+                stack.push_back({&*it, &entity, p.depth + 1});
         }
         for (const Entity* e : built) CheckBarrier(*e);
     });

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsMaterial.h"
@@ -42,7 +41,8 @@ inline std::string Number(float value) {
 inline float ToFloat(const nlohmann::json& v, const char* key, const Fail& fail, const char* what) {
     if (!v.is_number()) fail(Quoted(key) + " must be " + what);
     float f = v.get<float>();
-    if (!std::isfinite(f)) fail(Quoted(key) + ": " + v.dump() + " is out of range for a level number");
+    if (!std::isfinite(f))
+        fail(Quoted(key) + ": " + v.dump() + " is out of range for a level number");
     return f;
 }
 
@@ -59,9 +59,10 @@ template <>
 struct Codec<int32_t> {
     static int32_t Read(const nlohmann::json& v, const char* key, const Fail& fail) {
         if (!v.is_number_integer()) fail(Quoted(key) + " must be a whole number");
-        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                                   : (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                                      v.get<int64_t>() > std::numeric_limits<int32_t>::max())) {
+        if (v.is_number_unsigned()
+                ? v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                : (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+                   v.get<int64_t>() > std::numeric_limits<int32_t>::max())) {
             fail(Quoted(key) + ": " + v.dump() + " is out of range for a 32-bit whole number");
         }
         return static_cast<int32_t>(v.get<int64_t>());
@@ -70,7 +71,7 @@ struct Codec<int32_t> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
     static E Read(const nlohmann::json& v, const char* key, const Fail& fail) {
         return static_cast<E>(Codec<int32_t>::Read(v, key, fail));
@@ -91,9 +92,12 @@ struct Codec<Vector3> {
     static Vector3 Read(const nlohmann::json& v, const char* key, const Fail& fail) {
         if (!v.is_array() || v.size() != 3) fail(Quoted(key) + " must be a list of three numbers");
         const char* what = "a list of three numbers";
-        return {ToFloat(v[0], key, fail, what), ToFloat(v[1], key, fail, what), ToFloat(v[2], key, fail, what)};
+        return {ToFloat(v[0], key, fail, what), ToFloat(v[1], key, fail, what),
+                ToFloat(v[2], key, fail, what)};
     }
-    static std::string Write(Vector3 v) { return "[" + Number(v.x) + "," + Number(v.y) + "," + Number(v.z) + "]"; }
+    static std::string Write(Vector3 v) {
+        return "[" + Number(v.x) + "," + Number(v.y) + "," + Number(v.z) + "]";
+    }
 };
 
 template <>
@@ -101,8 +105,8 @@ struct Codec<Color> {
     static Color Read(const nlohmann::json& v, const char* key, const Fail& fail) {
         if (!v.is_array() || v.size() != 4) fail(Quoted(key) + " must be a list of four numbers");
         const char* what = "a list of four numbers";
-        return {ToFloat(v[0], key, fail, what), ToFloat(v[1], key, fail, what), ToFloat(v[2], key, fail, what),
-                ToFloat(v[3], key, fail, what)};
+        return {ToFloat(v[0], key, fail, what), ToFloat(v[1], key, fail, what),
+                ToFloat(v[2], key, fail, what), ToFloat(v[3], key, fail, what)};
     }
     static std::string Write(Color c) {
         return "[" + Number(c.r) + "," + Number(c.g) + "," + Number(c.b) + "," + Number(c.a) + "]";
@@ -144,19 +148,23 @@ struct Codec<MeshRef> : AssetCodec<MeshRef, &AssetDatabase::GetMesh> {};
 template <>
 struct Codec<MaterialRef> : AssetCodec<MaterialRef, &AssetDatabase::GetMaterial> {};
 template <>
-struct Codec<PhysicsMaterialRef> : AssetCodec<PhysicsMaterialRef, &AssetDatabase::GetPhysicsMaterial> {};
+struct Codec<PhysicsMaterialRef>
+    : AssetCodec<PhysicsMaterialRef, &AssetDatabase::GetPhysicsMaterial> {};
 
 template <>
 struct Codec<std::vector<MaterialRef>> {
-    static std::vector<MaterialRef> Read(const nlohmann::json& v, const char* key, const Fail& fail) {
-        if (!v.is_array()) fail(Quoted(key) + " must be a list of material ids (null for an empty slot)");
+    static std::vector<MaterialRef> Read(const nlohmann::json& v, const char* key,
+                                         const Fail& fail) {
+        if (!v.is_array())
+            fail(Quoted(key) + " must be a list of material ids (null for an empty slot)");
         std::vector<MaterialRef> list;
         for (const nlohmann::json& id : v) list.push_back(Codec<MaterialRef>::Read(id, key, fail));
         return list;
     }
     static std::string Write(const std::vector<MaterialRef>& v) {
         std::string list = "[";
-        for (size_t i = 0; i < v.size(); ++i) list += (i ? "," : "") + Codec<MaterialRef>::Write(v[i]);
+        for (size_t i = 0; i < v.size(); ++i)
+            list += (i ? "," : "") + Codec<MaterialRef>::Write(v[i]);
         return list + "]";
     }
 };

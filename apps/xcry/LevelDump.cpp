@@ -2,10 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <typeinfo>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "gameplay/BreakableObjects.h"
 #include "gameplay/LevelComplete.h"
@@ -33,11 +32,14 @@ public:
         text_ += nlohmann::json(key).dump() + ":" + value;
         return *this;
     }
-    Obj& Str(const char* key, const std::string& value) { return Raw(key, nlohmann::json(value).dump()); }
+    Obj& Str(const char* key, const std::string& value) {
+        return Raw(key, nlohmann::json(value).dump());
+    }
     Obj& Bool(const char* key, bool value) { return Raw(key, value ? "true" : "false"); }
     Obj& Int(const char* key, long long value) { return Raw(key, std::to_string(value)); }
     Obj& Vec(const char* key, Vector3 v) { return Raw(key, fieldjson::Codec<Vector3>::Write(v)); }
-    // An asset's id; assets made in code (combined meshes) have none and show their name in brackets.
+    // An asset's id; assets made in code (combined meshes) have none and show their name in
+    // brackets.
     template <class T>
     static std::string AssetValue(const T* asset) {
         if (!asset) return "null";
@@ -63,10 +65,12 @@ std::string ComponentJson(const Component& c, bool meshCounts) {
     Obj o;
     o.Str("type", c.TypeName());
     ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
-        if (typeid(c) == typeid(typename R::Live)) FieldsJson<R>(o, static_cast<const typename R::Live&>(c));
+        if (typeid(c) == typeid(typename R::Live))
+            FieldsJson<R>(o, static_cast<const typename R::Live&>(c));
     });
     if (auto* mf = dynamic_cast<const MeshFilter*>(&c); mf && meshCounts) {
-        o.Int("vertices", mf->sharedMesh ? static_cast<long long>(mf->sharedMesh->vertices.size()) : 0);
+        o.Int("vertices",
+              mf->sharedMesh ? static_cast<long long>(mf->sharedMesh->vertices.size()) : 0);
         o.Int("triangles", mf->sharedMesh ? mf->sharedMesh->TriangleCount() : 0);
     } else if (auto* a = dynamic_cast<const Animator*>(&c)) {
         o.Raw("controller", Obj::AssetValue(a->controller.get()));
@@ -76,9 +80,11 @@ std::string ComponentJson(const Component& c, bool meshCounts) {
 
 std::string PathOf(Entity& e) {
     std::vector<const std::string*> names;
-    for (Transform* t = &e.GetTransform(); t; t = t->Parent()) names.push_back(&t->GetEntity().name);
+    for (Transform* t = &e.GetTransform(); t; t = t->Parent())
+        names.push_back(&t->GetEntity().name);
     std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() && it == names.rbegin() ? "" : "/") + **it;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        path += (path.empty() && it == names.rbegin() ? "" : "/") + **it;
     return path;
 }
 

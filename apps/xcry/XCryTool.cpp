@@ -5,12 +5,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "common/Cli.h"
 #include "gameplay/GameManager.h"
@@ -73,7 +72,8 @@ Options ParseOptions(const std::vector<std::string>& args, const std::set<std::s
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         // "-5" is a (bad) number, not an option: the command says what the number must be.
-        bool negativeNumber = a.size() > 1 && a[0] == '-' && a.find_first_not_of("0123456789", 1) == std::string::npos;
+        bool negativeNumber = a.size() > 1 && a[0] == '-' &&
+                              a.find_first_not_of("0123456789", 1) == std::string::npos;
         if (a.size() > 1 && a[0] == '-' && !negativeNumber) {
             if (!allowed.count(a)) throw UsageError("unknown option " + a);
             if (a == "--combine") {
@@ -98,8 +98,10 @@ void RequireFile(const fs::path& path, const char* what) {
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (fs::is_regular_file(status)) return;
-    if (fs::is_directory(status)) throw std::runtime_error(std::string(what) + " " + path.string() + " is a directory");
-    if (!fs::exists(status)) throw std::runtime_error(std::string(what) + " " + path.string() + " does not exist");
+    if (fs::is_directory(status))
+        throw std::runtime_error(std::string(what) + " " + path.string() + " is a directory");
+    if (!fs::exists(status))
+        throw std::runtime_error(std::string(what) + " " + path.string() + " does not exist");
     throw std::runtime_error(std::string(what) + " " + path.string() + " is not a regular file");
 }
 
@@ -122,7 +124,8 @@ struct LevelScene {
         engine.CreateScene("Level");
         Entity& manager = engine.CreateEntity("GameManager");
         GameManager& gm = manager.AddComponent<GameManager>();
-        for (const char* id : kBarrierAnimations) gm.anims.push_back(AssetDatabase::GetAnimation(id));
+        for (const char* id : kBarrierAnimations)
+            gm.anims.push_back(AssetDatabase::GetAnimation(id));
     }
 };
 
@@ -137,14 +140,18 @@ std::vector<std::string> LevelWarnings(Engine& engine) {
     std::vector<std::string> warnings;
     bool spawn = false;
     for (const char* name : kSpawnNames) spawn = spawn || engine.FindEntity(name) != nullptr;
-    if (!spawn) warnings.push_back("no active spawn point (SpawnPoint, spawn point, spawnpoint or SPAWN POINT)");
-    if (!engine.FindFirst<LevelComplete>()) warnings.push_back("no active LevelComplete: the level cannot be finished");
+    if (!spawn)
+        warnings.push_back(
+            "no active spawn point (SpawnPoint, spawn point, spawnpoint or SPAWN POINT)");
+    if (!engine.FindFirst<LevelComplete>())
+        warnings.push_back("no active LevelComplete: the level cannot be finished");
     return warnings;
 }
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
     Options o = ParseOptions(args, {"--dta", "--data"});
-    if (!o.positional.empty()) throw UsageError("check takes no arguments, got \"" + o.positional[0] + "\"");
+    if (!o.positional.empty())
+        throw UsageError("check takes no arguments, got \"" + o.positional[0] + "\"");
     UseLevelFiles(o);
     int count = LevelCount();
     int bad = 0;
@@ -157,7 +164,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             ++bad;
             continue;
         }
-        for (const std::string& w : LevelWarnings(scene.engine)) out << "level " << level << ": warning: " << w << "\n";
+        for (const std::string& w : LevelWarnings(scene.engine))
+            out << "level " << level << ": warning: " << w << "\n";
     }
     out << count << (count == 1 ? " level, " : " levels, ") << bad << " bad\n";
     return bad ? 1 : 0;
@@ -167,7 +175,8 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     Options o = ParseOptions(args, {"--dta", "--data", "--combine"});
     if (o.positional.size() != 1) throw UsageError("dump takes one LEVEL");
     int level = ParseNumber<int>(o.positional[0], "LEVEL");
-    if (level < 0) throw UsageError("LEVEL: the level index must be 0 or more, got " + o.positional[0]);
+    if (level < 0)
+        throw UsageError("LEVEL: the level index must be 0 or more, got " + o.positional[0]);
     UseLevelFiles(o);
     LevelScene scene;
     std::vector<Ref<Entity>> created;
@@ -223,11 +232,13 @@ int Author(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!o.level) throw UsageError("author needs --level N");
     if (*o.level < 0) throw UsageError("--level must not be negative");
     constexpr int kMaxLevels = 100000;  // a typo must not write a huge file of empty lines
-    if (*o.level >= kMaxLevels) throw UsageError("--level must be below " + std::to_string(kMaxLevels));
+    if (*o.level >= kMaxLevels)
+        throw UsageError("--level must be below " + std::to_string(kMaxLevels));
 
     fs::path scenePath = o.positional[0];
     fs::path dtaPath = o.dta ? *o.dta : DefaultPath(MainData::kResourceName, "levels/dta.txt");
-    fs::path dataPath = o.data ? *o.data : DefaultPath(XCryData::kResourceName, "levels/XCryData.json");
+    fs::path dataPath =
+        o.data ? *o.data : DefaultPath(XCryData::kResourceName, "levels/XCryData.json");
 
     nlohmann::json scene;
     try {
@@ -250,24 +261,27 @@ int Author(const std::vector<std::string>& args, std::ostream& out, std::ostream
     size_t start = 0;
     while (!text.empty()) {
         size_t feed = text.find('\n', start);
-        lines.push_back(text.substr(start, feed == std::string::npos ? std::string::npos : feed - start));
+        lines.push_back(
+            text.substr(start, feed == std::string::npos ? std::string::npos : feed - start));
         if (feed == std::string::npos) break;
         start = feed + 1;
     }
-    if (lines.size() <= static_cast<size_t>(*o.level)) lines.resize(static_cast<size_t>(*o.level) + 1);
+    if (lines.size() <= static_cast<size_t>(*o.level))
+        lines.resize(static_cast<size_t>(*o.level) + 1);
     lines[static_cast<size_t>(*o.level)] = level.line;
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
 
     SaveTogether({{dtaPath, joined}, {dataPath, data->ToText()}});
-    out << "level " << *o.level << ": " << level.entities << " entities written to " << dtaPath.string()
-        << "; tables saved to " << dataPath.string() << "\n";
+    out << "level " << *o.level << ": " << level.entities << " entities written to "
+        << dtaPath.string() << "; tables saved to " << dataPath.string() << "\n";
     return 0;
 }
 
 int Assets(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
     if (!args.empty()) throw UsageError("assets takes no arguments");
-    for (const auto& [kind, id] : AssetDatabase::AllIds()) out << AssetKindName(kind) << " " << id << "\n";
+    for (const auto& [kind, id] : AssetDatabase::AllIds())
+        out << AssetKindName(kind) << " " << id << "\n";
     return 0;
 }
 
@@ -276,7 +290,8 @@ struct Command {
     int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 };
 
-constexpr Command kCommands[] = {{"check", &Check}, {"dump", &Dump}, {"author", &Author}, {"assets", &Assets}};
+constexpr Command kCommands[] = {
+    {"check", &Check}, {"dump", &Dump}, {"author", &Author}, {"assets", &Assets}};
 
 // Error lines of the engine (callbacks that threw) go to stderr; the builder's information
 // lines would bury the output.
@@ -384,8 +399,8 @@ void SaveTogether(const std::vector<std::pair<fs::path, std::string>>& files) {
             for (size_t j = 0; j < k; ++j)
                 if (existed[j]) removeQuietly(kept[j]);
             for (const fs::path& t : temps) removeQuietly(t);
-            throw std::runtime_error("cannot keep " + files[k].first.string() + " aside: " + ec.message() +
-                                     "; nothing was saved");
+            throw std::runtime_error("cannot keep " + files[k].first.string() +
+                                     " aside: " + ec.message() + "; nothing was saved");
         }
     }
     for (size_t k = 0; k < files.size(); ++k) {
@@ -393,8 +408,8 @@ void SaveTogether(const std::vector<std::pair<fs::path, std::string>>& files) {
         fs::rename(temps[k], files[k].first, ec);
         if (ec) {
             rollBack(k);
-            throw std::runtime_error("cannot replace " + files[k].first.string() + ": " + ec.message() +
-                                     "; nothing was saved");
+            throw std::runtime_error("cannot replace " + files[k].first.string() + ": " +
+                                     ec.message() + "; nothing was saved");
         }
     }
     for (size_t k = 0; k < files.size(); ++k)

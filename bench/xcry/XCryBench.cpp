@@ -23,8 +23,8 @@
 namespace sd {
 namespace {
 
-constexpr int kSections = 50;            // below the root
-constexpr int kPerSection = 99;          // below each section: 1 + 50 + 4950 = 5001 entities
+constexpr int kSections = 50;    // below the root
+constexpr int kPerSection = 99;  // below each section: 1 + 50 + 4950 = 5001 entities
 constexpr int kCombineFilters = 2000;
 
 struct Generated {
@@ -43,7 +43,8 @@ struct Generated {
 
 std::string Id(int i) {
     std::string s = "e0000000";
-    for (int k = 7; k > 0 && i > 0; --k, i /= 36) s[static_cast<size_t>(k)] = "0123456789abcdefghijklmnopqrstuvwxyz"[i % 36];
+    for (int k = 7; k > 0 && i > 0; --k, i /= 36)
+        s[static_cast<size_t>(k)] = "0123456789abcdefghijklmnopqrstuvwxyz"[i % 36];
     return s;
 }
 
@@ -51,38 +52,47 @@ const Generated& Level() {
     static const Generated g = [] {
         Generated g;
         g.data->meshesData.Add(Mesh::CreateCube());
-        for (int i = 0; i < 4; ++i) g.data->materialsData.Add(Material::Create("M" + std::to_string(i)));
+        for (int i = 0; i < 4; ++i)
+            g.data->materialsData.Add(Material::Create("M" + std::to_string(i)));
         g.data->physicsMaterialsData.Add(PhysicsMaterial::Create("P"));
         auto add = [&](const std::string& name, int parent) {
             int i = static_cast<int>(g.items.size());
             float f = static_cast<float>(i);
-            g.items.push_back({name, parent, {f * 0.731f - 900.25f, 0.125f * (i % 7), f * 1.37f},
-                               {0, static_cast<float>((i * 37) % 360), 0}, {1 + (i % 3) * 0.5f, 1, 2.25f}, i % 10 == 0});
+            g.items.push_back({name,
+                               parent,
+                               {f * 0.731f - 900.25f, 0.125f * (i % 7), f * 1.37f},
+                               {0, static_cast<float>((i * 37) % 360), 0},
+                               {1 + (i % 3) * 0.5f, 1, 2.25f},
+                               i % 10 == 0});
             return i;
         };
         int root = add("Level", -1);
         for (int s = 0; s < kSections; ++s) {
             int section = add("Section_" + std::to_string(s), root);
-            for (int c = 0; c < kPerSection; ++c) add("Item_" + std::to_string(s) + "_" + std::to_string(c), section);
+            for (int c = 0; c < kPerSection; ++c)
+                add("Item_" + std::to_string(s) + "_" + std::to_string(c), section);
         }
         for (size_t i = 0; i < g.items.size(); ++i) {
             const auto& it = g.items[i];
-            std::string block = std::string(XCryManager::kEntitySeparator) + "$go" + Id(static_cast<int>(i)) + "^" +
-                                it.name + "^#U^0^1^1go$$tr" + (it.parent < 0 ? std::string("-1") : Id(it.parent)) + "^" +
-                                XCryExtents::Serialize(it.position) + "^" + XCryExtents::Serialize(it.euler) + "^" +
-                                XCryExtents::Serialize(it.scale) + "tr$$bc1^0^0^0:.5:0^" +
-                                XCryExtents::Serialize(Vector3{1.5f, 1, 2}) + "bc$$mr" + std::to_string(i % 4) +
-                                "^1^1^0^1^1^1^1^1mr$$mf0mf$";
+            std::string block =
+                std::string(XCryManager::kEntitySeparator) + "$go" + Id(static_cast<int>(i)) + "^" +
+                it.name + "^#U^0^1^1go$$tr" + (it.parent < 0 ? std::string("-1") : Id(it.parent)) +
+                "^" + XCryExtents::Serialize(it.position) + "^" + XCryExtents::Serialize(it.euler) +
+                "^" + XCryExtents::Serialize(it.scale) + "tr$$bc1^0^0^0:.5:0^" +
+                XCryExtents::Serialize(Vector3{1.5f, 1, 2}) + "bc$$mr" + std::to_string(i % 4) +
+                "^1^1^0^1^1^1^1^1mr$$mf0mf$";
             if (it.blinker) block += "$mb1:.5:.5:1^0.25^3mb$";
             g.line += block;
         }
-        // Number texts: pieces between the separators of records and vectors that start like a number.
+        // Number texts: pieces between the separators of records and vectors that start like a
+        // number.
         std::string_view all = g.line;
         size_t start = 0;
         for (size_t i = 0; i <= all.size(); ++i) {
             if (i == all.size() || all[i] == '^' || all[i] == ':' || all[i] == '$') {
                 std::string_view piece = all.substr(start, i - start);
-                if (!piece.empty() && (piece[0] == '-' || piece[0] == '.' || (piece[0] >= '0' && piece[0] <= '9')) &&
+                if (!piece.empty() &&
+                    (piece[0] == '-' || piece[0] == '.' || (piece[0] >= '0' && piece[0] <= '9')) &&
                     piece.find_first_not_of("0123456789.-E+") == std::string_view::npos) {
                     g.numbers.push_back(piece);
                 }
@@ -104,7 +114,8 @@ void BM_ParseLevel(benchmark::State& state) {
             benchmark::DoNotOptimize(parsed);
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(g.line.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(g.line.size()));
     state.counters["entities"] = static_cast<double>(g.items.size());
 }
 BENCHMARK(BM_ParseLevel)->Unit(benchmark::kMillisecond);
@@ -121,7 +132,8 @@ void BM_FromCharsSameNumbers(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(g.line.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(g.line.size()));
     state.counters["numbers"] = static_cast<double>(g.numbers.size());
 }
 BENCHMARK(BM_FromCharsSameNumbers)->Unit(benchmark::kMillisecond);
@@ -186,7 +198,8 @@ void BM_CreateLevelDirect(benchmark::State& state) {
         }
         for (size_t i = 0; i < g.items.size(); ++i) {
             if (g.items[i].parent < 0) continue;
-            made[i]->GetTransform().SetParent(&made[static_cast<size_t>(g.items[i].parent)]->GetTransform(), true);
+            made[i]->GetTransform().SetParent(
+                &made[static_cast<size_t>(g.items[i].parent)]->GetTransform(), true);
             made[i]->GetTransform().SetLocalScale(g.items[i].scale);
         }
         made[0]->GetTransform().SetPosition({0, -0.45f, 0});
@@ -208,9 +221,10 @@ const std::string& NestingLine(bool chain) {
         for (size_t c = 0; c < 2; ++c) {
             for (int i = 0; i < kNestingEntities; ++i) {
                 std::string parent = i == 0 ? "-1" : Id(c ? i - 1 : 0);
-                made[c] += std::string(XCryManager::kEntitySeparator) + "$go" + Id(i) + "^N" + std::to_string(i) +
-                           "^#U^0^1^0go$$tr" + parent + "^" +
-                           XCryExtents::Serialize(Vector3{0.5f * static_cast<float>(i % 9), 0, static_cast<float>(i)}) +
+                made[c] += std::string(XCryManager::kEntitySeparator) + "$go" + Id(i) + "^N" +
+                           std::to_string(i) + "^#U^0^1^0go$$tr" + parent + "^" +
+                           XCryExtents::Serialize(Vector3{0.5f * static_cast<float>(i % 9), 0,
+                                                          static_cast<float>(i)}) +
                            "^0:" + std::to_string(i % 360) + ":0^@1tr$";
             }
         }
@@ -252,7 +266,8 @@ void BM_CombineMesh(benchmark::State& state) {
         std::vector<MeshFilter*> filters;
         for (int i = 0; i < kCombineFilters; ++i) {
             Entity& e = engine->CreateEntity("Box");
-            e.GetTransform().SetPosition({static_cast<float>(i % 50), 0, static_cast<float>(i / 50)});
+            e.GetTransform().SetPosition(
+                {static_cast<float>(i % 50), 0, static_cast<float>(i / 50)});
             e.AddComponent<MeshRenderer>().sharedMaterials = {materials[i % 2]};
             MeshFilter& f = e.AddComponent<MeshFilter>();
             f.sharedMesh = box;
@@ -265,7 +280,8 @@ void BM_CombineMesh(benchmark::State& state) {
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["vertices/s"] = benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsRate);
+    state.counters["vertices/s"] =
+        benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CombineMesh)->Unit(benchmark::kMillisecond);
 

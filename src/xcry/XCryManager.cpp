@@ -47,7 +47,8 @@ auto InBlock(int position, std::string_view name, F&& step) {
 class BlockIndex {
 public:
     enum Tag { kGo, kTr, kBc, kMc, kMr, kMf, kBo, kMb, kLc, kXc, kCount };
-    static constexpr const char* kNames[kCount] = {"go", "tr", "bc", "mc", "mr", "mf", "bo", "mb", "lc", "xc"};
+    static constexpr const char* kNames[kCount] = {"go", "tr", "bc", "mc", "mr",
+                                                   "mf", "bo", "mb", "lc", "xc"};
 
     explicit BlockIndex(std::string_view block) : block_(block) {
         for (size_t& o : open_) o = std::string_view::npos;
@@ -61,8 +62,8 @@ public:
             size_t i = static_cast<size_t>(at - begin);
             if (i >= 2) {
                 int tag = TagOf(block[i - 2], block[i - 1]);
-                if (tag >= 0 && open_[tag] != std::string_view::npos && close_[tag] == std::string_view::npos &&
-                    i - 2 >= open_[tag] + 3) {
+                if (tag >= 0 && open_[tag] != std::string_view::npos &&
+                    close_[tag] == std::string_view::npos && i - 2 >= open_[tag] + 3) {
                     close_[tag] = i - 2;
                 }
             }
@@ -78,12 +79,13 @@ public:
     std::string_view Content(Tag tag) const {
         const char* name = kNames[tag];
         if (!Has(tag)) {
-            throw XCryError("block \"" + std::string(name) + "\": missing block " + X::Quote("$" + std::string(name)) +
-                            " in " + X::Quote(block_));
+            throw XCryError("block \"" + std::string(name) + "\": missing block " +
+                            X::Quote("$" + std::string(name)) + " in " + X::Quote(block_));
         }
         if (close_[tag] == std::string_view::npos) {
-            throw XCryError("block \"" + std::string(name) + "\": block " + X::Quote("$" + std::string(name)) +
-                            " has no closing " + X::Quote(std::string(name) + "$") + " in " + X::Quote(block_));
+            throw XCryError("block \"" + std::string(name) + "\": block " +
+                            X::Quote("$" + std::string(name)) + " has no closing " +
+                            X::Quote(std::string(name) + "$") + " in " + X::Quote(block_));
         }
         size_t start = open_[tag] + 3;
         return block_.substr(start, close_[tag] - start);
@@ -92,13 +94,20 @@ public:
 private:
     static int TagOf(char a, char b) {
         switch (a) {
-            case 'g': return b == 'o' ? kGo : -1;
-            case 't': return b == 'r' ? kTr : -1;
-            case 'b': return b == 'c' ? kBc : b == 'o' ? kBo : -1;
-            case 'm': return b == 'c' ? kMc : b == 'r' ? kMr : b == 'f' ? kMf : b == 'b' ? kMb : -1;
-            case 'l': return b == 'c' ? kLc : -1;
-            case 'x': return b == 'c' ? kXc : -1;
-            default: return -1;
+            case 'g':
+                return b == 'o' ? kGo : -1;
+            case 't':
+                return b == 'r' ? kTr : -1;
+            case 'b':
+                return b == 'c' ? kBc : b == 'o' ? kBo : -1;
+            case 'm':
+                return b == 'c' ? kMc : b == 'r' ? kMr : b == 'f' ? kMf : b == 'b' ? kMb : -1;
+            case 'l':
+                return b == 'c' ? kLc : -1;
+            case 'x':
+                return b == 'c' ? kXc : -1;
+            default:
+                return -1;
         }
     }
 
@@ -125,10 +134,12 @@ void WireBarrier(Entity& block, int position, size_t entry) {
         barrier->isStatic = false;
         Animator& animator = barrier->AddComponent<Animator>();
         GameManager* manager = Engine::Current().FindFirst<GameManager>();
-        if (!manager) throw XCryError("barrier block: no live GameManager holds the barrier animations");
+        if (!manager)
+            throw XCryError("barrier block: no live GameManager holds the barrier animations");
         if (manager->anims.size() <= entry) {
-            throw XCryError("barrier block: GameManager.anims has " + std::to_string(manager->anims.size()) +
-                            " entries, entry " + std::to_string(entry) + " is needed");
+            throw XCryError("barrier block: GameManager.anims has " +
+                            std::to_string(manager->anims.size()) + " entries, entry " +
+                            std::to_string(entry) + " is needed");
         }
         animator.controller = manager->anims[entry];
     });
@@ -154,9 +165,11 @@ void CheckNesting(const std::vector<int>& parentOf, const std::vector<XTransform
         if (at >= 0 && depth[static_cast<size_t>(at)] == kOnPath) {
             // Parenting in line order would close the loop at its last entity.
             size_t last = static_cast<size_t>(at);
-            for (size_t k = path.size(); k-- > 0 && path[k] != static_cast<size_t>(at);) last = std::max(last, path[k]);
+            for (size_t k = path.size(); k-- > 0 && path[k] != static_cast<size_t>(at);)
+                last = std::max(last, path[k]);
             throw XCryError(BlockName(static_cast<int>(last), created[last]->name) +
-                            ", block \"tr\", field \"parentID\": the parent " + X::Quote(transforms[last].parentID) +
+                            ", block \"tr\", field \"parentID\": the parent " +
+                            X::Quote(transforms[last].parentID) +
                             " is this entity or one of its descendants");
         }
         int base = at < 0 ? 0 : depth[static_cast<size_t>(at)];
@@ -165,8 +178,9 @@ void CheckNesting(const std::vector<int>& parentOf, const std::vector<XTransform
     for (size_t i = 0; i < n; ++i) {
         if (depth[i] > XCryManager::kMaxDepth) {
             throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
-                            ", block \"tr\", field \"parentID\": the entity is nested " + std::to_string(depth[i]) +
-                            " entities deep; a level nests at most " + std::to_string(XCryManager::kMaxDepth));
+                            ", block \"tr\", field \"parentID\": the entity is nested " +
+                            std::to_string(depth[i]) + " entities deep; a level nests at most " +
+                            std::to_string(XCryManager::kMaxDepth));
         }
     }
 }
@@ -179,7 +193,8 @@ std::vector<std::string_view> XCryManager::SplitBlocks(std::string_view line) {
     // Vector texts are full of ':', so the search keys on the rare '#' in the separator's middle.
     constexpr size_t kHash = 4;  // position of '#' in ":M@G#O:"
     auto find = [&](size_t from) {
-        for (size_t at = line.find('#', from + kHash); at != std::string_view::npos; at = line.find('#', at + 1)) {
+        for (size_t at = line.find('#', from + kHash); at != std::string_view::npos;
+             at = line.find('#', at + 1)) {
             if (line.substr(at - kHash, sep.size()) == sep) return at - kHash;
         }
         return std::string_view::npos;
@@ -187,7 +202,8 @@ std::vector<std::string_view> XCryManager::SplitBlocks(std::string_view line) {
     size_t start = 0;
     while (true) {
         size_t at = find(start);
-        std::string_view piece = line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        std::string_view piece =
+            line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
         if (!piece.empty()) blocks.push_back(piece);
         if (at == std::string_view::npos) break;
         start = at + sep.size();
@@ -236,7 +252,8 @@ void XCryManager::Gen(int index, std::vector<Ref<Entity>>* created) {
     BuildLine(line, *data, created);
 }
 
-void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::vector<Ref<Entity>>* made) {
+void XCryManager::BuildLine(const std::string& line, const XCryData& data,
+                            std::vector<Ref<Entity>>* made) {
     Log::Debug("DATA:\n" + line);
     std::vector<std::string_view> views = SplitBlocks(line);
     deserializedData.assign(views.begin(), views.end());
@@ -271,7 +288,8 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
                 if (!record) return;
                 auto& component = entity.AddComponent<typename R::Live>();
                 ApplyFields(*record, component);
-                if constexpr (std::is_same_v<typename R::Live, XCombine>) xcmb.push_back(&component);
+                if constexpr (std::is_same_v<typename R::Live, XCombine>)
+                    xcmb.push_back(&component);
             });
             identities.push_back(&identity);
             transforms.push_back(std::move(parsed.transform));
@@ -289,7 +307,8 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data, std::
             auto parent = byId.find(t.parentID);
             if (parent == byId.end()) {
                 throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
-                                ", block \"tr\", field \"parentID\": no entity of the line has the identifier " +
+                                ", block \"tr\", field \"parentID\": no entity of the line has the "
+                                "identifier " +
                                 X::Quote(t.parentID));
             }
             parentOf[i] = static_cast<int>(parent->second);
@@ -349,7 +368,9 @@ void XCryManager::CombineMesh(const std::vector<MeshFilter*>& meshFilters) {
     for (size_t fi = 0; fi < meshFilters.size(); ++fi) {
         MeshFilter& filter = *meshFilters[fi];
         Entity& entity = filter.GetEntity();
-        auto where = [&] { return "mesh combining, filter " + std::to_string(fi) + " on " + X::Quote(entity.name); };
+        auto where = [&] {
+            return "mesh combining, filter " + std::to_string(fi) + " on " + X::Quote(entity.name);
+        };
         const MeshRef& shared = filter.sharedMesh;
         if (!shared) throw XCryError(where() + ": the filter has no mesh");
         MeshRenderer* renderer = entity.GetComponent<MeshRenderer>();
@@ -363,7 +384,8 @@ void XCryManager::CombineMesh(const std::vector<MeshFilter*>& meshFilters) {
                                 " materials for " + std::to_string(subMeshes) + " sub-meshes");
             }
             const MaterialRef& material = materials[static_cast<size_t>(s)];
-            if (!material) throw XCryError(where() + ": material slot " + std::to_string(s) + " is empty");
+            if (!material)
+                throw XCryError(where() + ": material slot " + std::to_string(s) + " is empty");
             MeshRef part = Mesh::Create(shared->name);
             part->vertices = shared->vertices;
             part->SetSubMeshCount(1);

@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 #include <string>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Entity.h"
@@ -61,7 +61,8 @@ public:
     // tag and the field; what was made before the failure stays.
     static void Gen(int index, std::vector<Ref<Entity>>* created = nullptr);
     // Builds a given line with given tables (what Gen does after fetching both).
-    static void BuildLine(const std::string& line, const XCryData& data, std::vector<Ref<Entity>>* created = nullptr);
+    static void BuildLine(const std::string& line, const XCryData& data,
+                          std::vector<Ref<Entity>>* created = nullptr);
 
     // Combines the meshes below the markers of the last built level, or warns when there is none.
     static void CombineLast();

@@ -12,7 +12,9 @@
 
 namespace sd {
 
-std::shared_ptr<XCryData> XCryReturns::Data() { return Resources::Load<XCryData>(XCryData::kResourceName); }
+std::shared_ptr<XCryData> XCryReturns::Data() {
+    return Resources::Load<XCryData>(XCryData::kResourceName);
+}
 
 XEntity& XCryReturns::GetXEntity(Entity& entity) {
     XEntity* x = entity.GetComponent<XEntity>();
@@ -29,10 +31,18 @@ XTransform XCryReturns::GetXTransform(const Transform& transform) {
 }
 
 XBoxCollider XCryReturns::GetXBoxCollider(const BoxCollider& c) { return Capture<XBoxCollider>(c); }
-XMeshCollider XCryReturns::GetXMeshCollider(const MeshCollider& c) { return Capture<XMeshCollider>(c); }
-XMeshRenderer XCryReturns::GetXMeshRenderer(const MeshRenderer& m) { return Capture<XMeshRenderer>(m); }
+XMeshCollider XCryReturns::GetXMeshCollider(const MeshCollider& c) {
+    return Capture<XMeshCollider>(c);
+}
+XMeshRenderer XCryReturns::GetXMeshRenderer(const MeshRenderer& m) {
+    return Capture<XMeshRenderer>(m);
+}
 XMeshFilter XCryReturns::GetXMeshFilter(const MeshFilter& f) { return Capture<XMeshFilter>(f); }
-XBreakableObjects XCryReturns::GetXBreakableObject(const BreakableObjects& b) { return Capture<XBreakableObjects>(b); }
-XMeshBlinker XCryReturns::GetXMeshBlinker(const MeshRendererBlinker& b) { return Capture<XMeshBlinker>(b); }
+XBreakableObjects XCryReturns::GetXBreakableObject(const BreakableObjects& b) {
+    return Capture<XBreakableObjects>(b);
+}
+XMeshBlinker XCryReturns::GetXMeshBlinker(const MeshRendererBlinker& b) {
+    return Capture<XMeshBlinker>(b);
+}
 
 }  // namespace sd

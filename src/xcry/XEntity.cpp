@@ -13,7 +13,9 @@ XCryData& None() {
 }  // namespace
 
 std::string XEntityRecord::SerializedString() const { return XRecordText::Write(*this, None()); }
-XEntityRecord XEntityRecord::Deserialize(std::string_view s) { return XRecordText::Read<XEntityRecord>(s, None()); }
+XEntityRecord XEntityRecord::Deserialize(std::string_view s) {
+    return XRecordText::Read<XEntityRecord>(s, None());
+}
 
 std::string XEntity::SerializedString() const {
     if (!HasEntity()) return XEntityRecord::SerializedString();

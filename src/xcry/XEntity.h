@@ -30,19 +30,23 @@ struct XEntityRecord {
         using F = XEntityRecord;
         using L = Entity;
         return std::tuple{
-            XField<F, L, std::string>{"GUID", "GUID", &F::GUID, XPiece::Value, nullptr, nullptr, kRead},
-            XField<F, L, std::string>{"m_name", "name", &F::m_name, XPiece::Value,
-                                      [](const L& e) { return e.name; }, [](L& e, const std::string& v) { e.name = v; },
-                                      kCaptured | kRead},
-            XField<F, L, std::string>{"m_tag", "tag", &F::m_tag, XPiece::Tag, [](const L& e) { return e.tag; },
+            XField<F, L, std::string>{"GUID", "GUID", &F::GUID, XPiece::Value, nullptr, nullptr,
+                                      kRead},
+            XField<F, L, std::string>{
+                "m_name", "name", &F::m_name, XPiece::Value, [](const L& e) { return e.name; },
+                [](L& e, const std::string& v) { e.name = v; }, kCaptured | kRead},
+            XField<F, L, std::string>{"m_tag", "tag", &F::m_tag, XPiece::Tag,
+                                      [](const L& e) { return e.tag; },
                                       [](L& e, const std::string& v) { e.tag = v; }},
-            XField<F, L, int32_t>{"layer", "layer", &F::layer, XPiece::Value, [](const L& e) { return e.layer; },
+            XField<F, L, int32_t>{"layer", "layer", &F::layer, XPiece::Value,
+                                  [](const L& e) { return e.layer; },
                                   [](L& e, const int32_t& v) { e.layer = v; }},
             XField<F, L, bool>{"activeSelf", "active", &F::activeSelf, XPiece::Value,
-                               [](const L& e) { return e.ActiveSelf(); }, [](L& e, const bool& v) { e.SetActive(v); },
-                               kDefault | kApplyLast},
+                               [](const L& e) { return e.ActiveSelf(); },
+                               [](L& e, const bool& v) { e.SetActive(v); }, kDefault | kApplyLast},
             XField<F, L, bool>{"isStatic", "static", &F::isStatic, XPiece::Value,
-                               [](const L& e) { return e.isStatic; }, [](L& e, const bool& v) { e.isStatic = v; }},
+                               [](const L& e) { return e.isStatic; },
+                               [](L& e, const bool& v) { e.isStatic = v; }},
         };
     }
 

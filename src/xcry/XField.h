@@ -15,10 +15,10 @@ enum class XPiece : uint8_t {
 };
 
 enum XFieldFlags : uint8_t {
-    kCaptured = 1,    // copied from the live component when a line is written
-    kApplied = 2,     // copied onto the new component when a line is built
-    kRead = 4,        // its piece is parsed (a piece that is not read leaves the field at 0)
-    kApplyLast = 8,   // set after the other fields (enabled and active flags)
+    kCaptured = 1,   // copied from the live component when a line is written
+    kApplied = 2,    // copied onto the new component when a line is built
+    kRead = 4,       // its piece is parsed (a piece that is not read leaves the field at 0)
+    kApplyLast = 8,  // set after the other fields (enabled and active flags)
     kDefault = kCaptured | kApplied | kRead,
 };
 
@@ -50,7 +50,8 @@ constexpr void ForEachField(F&& fn) {
     constexpr auto fields = R::Fields();
     [&]<size_t... I>(std::index_sequence<I...>) {
         (fn(std::get<I>(fields), static_cast<int>(I)), ...);
-    }(std::make_index_sequence<std::tuple_size_v<decltype(fields)>>());
+    }
+    (std::make_index_sequence<std::tuple_size_v<decltype(fields)>>());
 }
 
 // Captures the live properties of the captured fields into a record.
@@ -73,7 +74,8 @@ template <class R, class L>
 void ApplyFields(const R& record, L& live) {
     for (bool last : {false, true}) {
         ForEachField<R>([&](const auto& f, int) {
-            if (f.Has(kApplied) && f.set && f.Has(kApplyLast) == last) f.set(live, record.*f.member);
+            if (f.Has(kApplied) && f.set && f.Has(kApplyLast) == last)
+                f.set(live, record.*f.member);
         });
     }
 }

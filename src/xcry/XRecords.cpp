@@ -33,12 +33,13 @@ void Put(std::string& out, const std::string& v, XPiece piece, XCryData&) {
     out += piece == XPiece::Tag && v == kUntagged ? std::string(kUntaggedText) : v;
 }
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void Put(std::string& out, E v, XPiece, XCryData&) {
     out += X::IntegerText(static_cast<int32_t>(v));
 }
 void Put(std::string& out, const MeshRef& v, XPiece piece, XCryData& data) {
-    out += X::IntegerText(piece == XPiece::OptionalShared && !v ? -1 : SharedIndex(data.meshesData, v));
+    out += X::IntegerText(piece == XPiece::OptionalShared && !v ? -1
+                                                                : SharedIndex(data.meshesData, v));
 }
 void Put(std::string& out, const PhysicsMaterialRef& v, XPiece, XCryData& data) {
     // Appended by every collider that has one, even when the table holds it already.
@@ -65,7 +66,9 @@ struct Get;
 
 template <>
 struct Get<bool> {
-    static bool Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) { return f.Flag(i, name); }
+    static bool Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) {
+        return f.Flag(i, name);
+    }
 };
 template <>
 struct Get<int32_t> {
@@ -93,14 +96,15 @@ struct Get<Color> {
 };
 template <>
 struct Get<std::string> {
-    static std::string Read(const XRecordFields& f, int i, const char* name, XPiece piece, const XCryData&) {
+    static std::string Read(const XRecordFields& f, int i, const char* name, XPiece piece,
+                            const XCryData&) {
         std::string_view text = f.Piece(i, name);
         if (piece == XPiece::Tag && text == kUntaggedText) return kUntagged;
         return std::string(text);
     }
 };
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Get<E> {
     static E Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData&) {
         return static_cast<E>(f.Int(i, name));
@@ -119,17 +123,21 @@ auto Lookup(const XRecordFields& f, int i, const char* name, F&& get) {
 
 template <>
 struct Get<MeshRef> {
-    static MeshRef Read(const XRecordFields& f, int i, const char* name, XPiece piece, const XCryData& data) {
+    static MeshRef Read(const XRecordFields& f, int i, const char* name, XPiece piece,
+                        const XCryData& data) {
         return Lookup(f, i, name, [&](int index) {
-            return index == -1 && piece == XPiece::OptionalShared ? MeshRef() : data.meshesData.GetMesh(index);
+            return index == -1 && piece == XPiece::OptionalShared ? MeshRef()
+                                                                  : data.meshesData.GetMesh(index);
         });
     }
 };
 template <>
 struct Get<PhysicsMaterialRef> {
-    static PhysicsMaterialRef Read(const XRecordFields& f, int i, const char* name, XPiece, const XCryData& data) {
+    static PhysicsMaterialRef Read(const XRecordFields& f, int i, const char* name, XPiece,
+                                   const XCryData& data) {
         return Lookup(f, i, name, [&](int index) {
-            return index == -1 ? PhysicsMaterialRef() : data.physicsMaterialsData.GetMaterial(index);
+            return index == -1 ? PhysicsMaterialRef()
+                               : data.physicsMaterialsData.GetMaterial(index);
         });
     }
 };
@@ -184,8 +192,8 @@ R XRecordText::Read(std::string_view text, const XCryData& data) {
 }
 
 // Instantiated here for every record, so the codecs stay in this file.
-#define SD_XRECORD_TEXT(R)                                                 \
-    template std::string XRecordText::Write<R>(const R&, XCryData&);       \
+#define SD_XRECORD_TEXT(R)                                                  \
+    template std::string XRecordText::Write<R>(const R&, XCryData&);        \
     template R XRecordText::Read<R>(const XRecordFields&, const XCryData&); \
     template R XRecordText::Read<R>(std::string_view, const XCryData&);
 SD_XRECORD_TEXT(XEntityRecord)
@@ -211,61 +219,103 @@ XCryData& NoTables() {
 // ---- XTransform ----
 
 std::string XTransform::SerializedString() const { return XRecordText::Write(*this, NoTables()); }
-XTransform XTransform::Deserialize(std::string_view s) { return XRecordText::Read<XTransform>(s, NoTables()); }
-std::string XTransform::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
+XTransform XTransform::Deserialize(std::string_view s) {
+    return XRecordText::Read<XTransform>(s, NoTables());
+}
+std::string XTransform::GetStr(std::string_view strs, int i) {
+    return XRecordFields::GetStr(strs, i);
+}
 
 // ---- XBoxCollider ----
 
-std::string XBoxCollider::SerializedString() const { return SerializedString(*XCryReturns::Data()); }
-std::string XBoxCollider::SerializedString(XCryData& data) const { return XRecordText::Write(*this, data); }
-XBoxCollider XBoxCollider::Deserialize(std::string_view s) { return Deserialize(s, *XCryReturns::Data()); }
+std::string XBoxCollider::SerializedString() const {
+    return SerializedString(*XCryReturns::Data());
+}
+std::string XBoxCollider::SerializedString(XCryData& data) const {
+    return XRecordText::Write(*this, data);
+}
+XBoxCollider XBoxCollider::Deserialize(std::string_view s) {
+    return Deserialize(s, *XCryReturns::Data());
+}
 XBoxCollider XBoxCollider::Deserialize(std::string_view s, const XCryData& data) {
     return XRecordText::Read<XBoxCollider>(s, data);
 }
-std::string XBoxCollider::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
+std::string XBoxCollider::GetStr(std::string_view strs, int i) {
+    return XRecordFields::GetStr(strs, i);
+}
 
 // ---- XMeshCollider ----
 
-std::string XMeshCollider::SerializedString() const { return SerializedString(*XCryReturns::Data()); }
-std::string XMeshCollider::SerializedString(XCryData& data) const { return XRecordText::Write(*this, data); }
-XMeshCollider XMeshCollider::Deserialize(std::string_view s) { return Deserialize(s, *XCryReturns::Data()); }
+std::string XMeshCollider::SerializedString() const {
+    return SerializedString(*XCryReturns::Data());
+}
+std::string XMeshCollider::SerializedString(XCryData& data) const {
+    return XRecordText::Write(*this, data);
+}
+XMeshCollider XMeshCollider::Deserialize(std::string_view s) {
+    return Deserialize(s, *XCryReturns::Data());
+}
 XMeshCollider XMeshCollider::Deserialize(std::string_view s, const XCryData& data) {
     return XRecordText::Read<XMeshCollider>(s, data);
 }
-std::string XMeshCollider::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
+std::string XMeshCollider::GetStr(std::string_view strs, int i) {
+    return XRecordFields::GetStr(strs, i);
+}
 
 // ---- XMeshFilter ----
 
 std::string XMeshFilter::SerializedString() const { return SerializedString(*XCryReturns::Data()); }
-std::string XMeshFilter::SerializedString(XCryData& data) const { return XRecordText::Write(*this, data); }
-XMeshFilter XMeshFilter::Deserialize(std::string_view s) { return Deserialize(s, *XCryReturns::Data()); }
+std::string XMeshFilter::SerializedString(XCryData& data) const {
+    return XRecordText::Write(*this, data);
+}
+XMeshFilter XMeshFilter::Deserialize(std::string_view s) {
+    return Deserialize(s, *XCryReturns::Data());
+}
 XMeshFilter XMeshFilter::Deserialize(std::string_view s, const XCryData& data) {
     return XRecordText::Read<XMeshFilter>(s, data);
 }
-std::string XMeshFilter::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
+std::string XMeshFilter::GetStr(std::string_view strs, int i) {
+    return XRecordFields::GetStr(strs, i);
+}
 
 // ---- XMeshRenderer ----
 
-std::string XMeshRenderer::SerializedString() const { return SerializedString(*XCryReturns::Data()); }
-std::string XMeshRenderer::SerializedString(XCryData& data) const { return XRecordText::Write(*this, data); }
-XMeshRenderer XMeshRenderer::Deserialize(std::string_view s) { return Deserialize(s, *XCryReturns::Data()); }
+std::string XMeshRenderer::SerializedString() const {
+    return SerializedString(*XCryReturns::Data());
+}
+std::string XMeshRenderer::SerializedString(XCryData& data) const {
+    return XRecordText::Write(*this, data);
+}
+XMeshRenderer XMeshRenderer::Deserialize(std::string_view s) {
+    return Deserialize(s, *XCryReturns::Data());
+}
 XMeshRenderer XMeshRenderer::Deserialize(std::string_view s, const XCryData& data) {
     return XRecordText::Read<XMeshRenderer>(s, data);
 }
-std::string XMeshRenderer::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
+std::string XMeshRenderer::GetStr(std::string_view strs, int i) {
+    return XRecordFields::GetStr(strs, i);
+}
 
 // ---- XBreakableObjects ----
 
-std::string XBreakableObjects::SerializedString() const { return XRecordText::Write(*this, NoTables()); }
+std::string XBreakableObjects::SerializedString() const {
+    return XRecordText::Write(*this, NoTables());
+}
 XBreakableObjects XBreakableObjects::Deserialize(std::string_view s) {
     return XRecordText::Read<XBreakableObjects>(s, NoTables());
 }
-std::string XBreakableObjects::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
+std::string XBreakableObjects::GetStr(std::string_view strs, int i) {
+    return XRecordFields::GetStr(strs, i);
+}
 
 // ---- XMeshBlinker ----
 
 std::string XMeshBlinker::SerializedString() const { return XRecordText::Write(*this, NoTables()); }
-XMeshBlinker XMeshBlinker::Deserialize(std::string_view s) { return XRecordText::Read<XMeshBlinker>(s, NoTables()); }
-std::string XMeshBlinker::GetStr(std::string_view strs, int i) { return XRecordFields::GetStr(strs, i); }
+XMeshBlinker XMeshBlinker::Deserialize(std::string_view s) {
+    return XRecordText::Read<XMeshBlinker>(s, NoTables());
+}
+std::string XMeshBlinker::GetStr(std::string_view strs, int i) {
+    return XRecordFields::GetStr(strs, i);
+}
 
 }  // namespace sd

@@ -59,16 +59,19 @@ struct XTransform {
     static constexpr auto Fields() {
         using F = XTransform;
         return std::tuple{
-            XField<F, Transform, std::string>{"parentID", "parentID", &F::parentID, XPiece::Value, nullptr, nullptr},
+            XField<F, Transform, std::string>{"parentID", "parentID", &F::parentID, XPiece::Value,
+                                              nullptr, nullptr},
             XField<F, Transform, Vector3>{"position", "position", &F::position, XPiece::Value,
                                           [](const Transform& t) { return t.Position(); },
                                           [](Transform& t, const Vector3& v) { t.SetPosition(v); }},
-            XField<F, Transform, Vector3>{"euAngle", "rotation", &F::euAngle, XPiece::Value,
-                                          [](const Transform& t) { return t.LocalEulerAngles(); },
-                                          [](Transform& t, const Vector3& v) { t.SetEulerAngles(v); }},
-            XField<F, Transform, Vector3>{"localScale", "scale", &F::localScale, XPiece::Value,
-                                          [](const Transform& t) { return t.LocalScale(); },
-                                          [](Transform& t, const Vector3& v) { t.SetLocalScale(v); }},
+            XField<F, Transform, Vector3>{
+                "euAngle", "rotation", &F::euAngle, XPiece::Value,
+                [](const Transform& t) { return t.LocalEulerAngles(); },
+                [](Transform& t, const Vector3& v) { t.SetEulerAngles(v); }},
+            XField<F, Transform, Vector3>{
+                "localScale", "scale", &F::localScale, XPiece::Value,
+                [](const Transform& t) { return t.LocalScale(); },
+                [](Transform& t, const Vector3& v) { t.SetLocalScale(v); }},
         };
     }
 
@@ -95,13 +98,17 @@ struct XBoxCollider {
                                [](const L& c) { return c.Enabled(); },
                                [](L& c, const bool& v) { c.SetEnabled(v); }, kDefault | kApplyLast},
             XField<F, L, bool>{"isTrigger", "isTrigger", &F::isTrigger, XPiece::Value,
-                               [](const L& c) { return c.isTrigger; }, [](L& c, const bool& v) { c.isTrigger = v; }},
-            XField<F, L, PhysicsMaterialRef>{"material", "material", &F::material, XPiece::AppendedAsset,
-                                             [](const L& c) { return c.sharedMaterial; },
-                                             [](L& c, const PhysicsMaterialRef& v) { c.sharedMaterial = v; }},
-            XField<F, L, Vector3>{"center", "center", &F::center, XPiece::Value, [](const L& c) { return c.center; },
+                               [](const L& c) { return c.isTrigger; },
+                               [](L& c, const bool& v) { c.isTrigger = v; }},
+            XField<F, L, PhysicsMaterialRef>{
+                "material", "material", &F::material, XPiece::AppendedAsset,
+                [](const L& c) { return c.sharedMaterial; },
+                [](L& c, const PhysicsMaterialRef& v) { c.sharedMaterial = v; }},
+            XField<F, L, Vector3>{"center", "center", &F::center, XPiece::Value,
+                                  [](const L& c) { return c.center; },
                                   [](L& c, const Vector3& v) { c.center = v; }},
-            XField<F, L, Vector3>{"size", "size", &F::size, XPiece::Value, [](const L& c) { return c.size; },
+            XField<F, L, Vector3>{"size", "size", &F::size, XPiece::Value,
+                                  [](const L& c) { return c.size; },
                                   [](L& c, const Vector3& v) { c.size = v; }},
         };
     }
@@ -128,16 +135,19 @@ struct XMeshCollider {
         using F = XMeshCollider;
         using L = MeshCollider;
         return std::tuple{
-            XField<F, L, bool>{"convex", "convex", &F::convex, XPiece::Value, [](const L& c) { return c.convex; },
+            XField<F, L, bool>{"convex", "convex", &F::convex, XPiece::Value,
+                               [](const L& c) { return c.convex; },
                                [](L& c, const bool& v) { c.convex = v; }},
             XField<F, L, bool>{"isTrigger", "isTrigger", &F::isTrigger, XPiece::Value,
-                               [](const L& c) { return c.isTrigger; }, [](L& c, const bool& v) { c.isTrigger = v; }},
+                               [](const L& c) { return c.isTrigger; },
+                               [](L& c, const bool& v) { c.isTrigger = v; }},
             XField<F, L, int>{"cookingOptions", "cookingOptions", &F::cookingOptions, XPiece::Value,
                               [](const L& c) { return c.cookingOptions; },
                               [](L& c, const int& v) { c.cookingOptions = v; }, kCaptured},
-            XField<F, L, PhysicsMaterialRef>{"material", "material", &F::material, XPiece::AppendedAsset,
-                                             [](const L& c) { return c.sharedMaterial; },
-                                             [](L& c, const PhysicsMaterialRef& v) { c.sharedMaterial = v; }},
+            XField<F, L, PhysicsMaterialRef>{
+                "material", "material", &F::material, XPiece::AppendedAsset,
+                [](const L& c) { return c.sharedMaterial; },
+                [](L& c, const PhysicsMaterialRef& v) { c.sharedMaterial = v; }},
             XField<F, L, MeshRef>{"mesh", "mesh", &F::mesh, XPiece::OptionalShared,
                                   [](const L& c) { return c.sharedMesh; },
                                   [](L& c, const MeshRef& v) { c.sharedMesh = v; }},
@@ -195,29 +205,35 @@ struct XMeshRenderer {
         using F = XMeshRenderer;
         using L = MeshRenderer;
         return std::tuple{
-            XField<F, L, std::vector<MaterialRef>>{"materials", "materials", &F::materials, XPiece::SharedAsset,
-                                                   [](const L& c) { return c.sharedMaterials; },
-                                                   [](L& c, const std::vector<MaterialRef>& v) { c.sharedMaterials = v; }},
-            XField<F, L, ShadowCastingMode>{"castShadows", "castShadows", &F::castShadows, XPiece::Value,
-                                            [](const L& c) { return c.shadowCastingMode; },
-                                            [](L& c, const ShadowCastingMode& v) { c.shadowCastingMode = v; }},
-            XField<F, L, bool>{"ReceiveShadows", "ReceiveShadows", &F::ReceiveShadows, XPiece::Value,
-                               [](const L& c) { return c.receiveShadows; },
+            XField<F, L, std::vector<MaterialRef>>{
+                "materials", "materials", &F::materials, XPiece::SharedAsset,
+                [](const L& c) { return c.sharedMaterials; },
+                [](L& c, const std::vector<MaterialRef>& v) { c.sharedMaterials = v; }},
+            XField<F, L, ShadowCastingMode>{
+                "castShadows", "castShadows", &F::castShadows, XPiece::Value,
+                [](const L& c) { return c.shadowCastingMode; },
+                [](L& c, const ShadowCastingMode& v) { c.shadowCastingMode = v; }},
+            XField<F, L, bool>{"ReceiveShadows", "ReceiveShadows", &F::ReceiveShadows,
+                               XPiece::Value, [](const L& c) { return c.receiveShadows; },
                                [](L& c, const bool& v) { c.receiveShadows = v; }},
             XField<F, L, bool>{"ContributeGlobalIllumination", "ContributeGlobalIllumination",
                                &F::ContributeGlobalIllumination, XPiece::Value, nullptr, nullptr},
-            XField<F, L, LightProbeUsage>{"lightProbes", "lightProbes", &F::lightProbes, XPiece::Value,
-                                          [](const L& c) { return c.lightProbeUsage; },
-                                          [](L& c, const LightProbeUsage& v) { c.lightProbeUsage = v; },
-                                          kCaptured | kRead},
-            XField<F, L, ReflectionProbeUsage>{"reflectionProbes", "reflectionProbes", &F::reflectionProbes,
-                                               XPiece::Value, [](const L& c) { return c.reflectionProbeUsage; },
-                                               [](L& c, const ReflectionProbeUsage& v) { c.reflectionProbeUsage = v; }},
+            XField<F, L, LightProbeUsage>{
+                "lightProbes", "lightProbes", &F::lightProbes, XPiece::Value,
+                [](const L& c) { return c.lightProbeUsage; },
+                [](L& c, const LightProbeUsage& v) { c.lightProbeUsage = v; }, kCaptured | kRead},
+            XField<F, L, ReflectionProbeUsage>{
+                "reflectionProbes", "reflectionProbes", &F::reflectionProbes, XPiece::Value,
+                [](const L& c) { return c.reflectionProbeUsage; },
+                [](L& c, const ReflectionProbeUsage& v) { c.reflectionProbeUsage = v; }},
             XField<F, L, MotionVectorGenerationMode>{
                 "motionVectors", "motionVectors", &F::motionVectors, XPiece::Value,
                 [](const L& c) { return c.motionVectorGenerationMode; },
-                [](L& c, const MotionVectorGenerationMode& v) { c.motionVectorGenerationMode = v; }},
-            XField<F, L, bool>{"dynamicOcclusion", "dynamicOcclusion", &F::dynamicOcclusion, XPiece::Value,
+                [](L& c, const MotionVectorGenerationMode& v) {
+                    c.motionVectorGenerationMode = v;
+                }},
+            XField<F, L, bool>{"dynamicOcclusion", "dynamicOcclusion", &F::dynamicOcclusion,
+                               XPiece::Value,
                                [](const L& c) { return c.allowOcclusionWhenDynamic; },
                                [](L& c, const bool& v) { c.allowOcclusionWhenDynamic = v; }},
             XField<F, L, bool>{"isEnabled", "isEnabled", &F::isEnabled, XPiece::Value,
@@ -245,13 +261,14 @@ struct XBreakableObjects {
         using F = XBreakableObjects;
         using L = BreakableObjects;
         return std::tuple{
-            XField<F, L, float>{"XMass", "Mass", &F::XMass, XPiece::Value, [](const L& c) { return c.Mass; },
+            XField<F, L, float>{"XMass", "Mass", &F::XMass, XPiece::Value,
+                                [](const L& c) { return c.Mass; },
                                 [](L& c, const float& v) { c.Mass = v; }},
-            XField<F, L, float>{"XForcePercentages", "ForcePercentages", &F::XForcePercentages, XPiece::Value,
-                                [](const L& c) { return c.ForcePercentages; },
+            XField<F, L, float>{"XForcePercentages", "ForcePercentages", &F::XForcePercentages,
+                                XPiece::Value, [](const L& c) { return c.ForcePercentages; },
                                 [](L& c, const float& v) { c.ForcePercentages = v; }},
-            XField<F, L, bool>{"XdisableCollider", "disableCollider", &F::XdisableCollider, XPiece::Value,
-                               [](const L& c) { return c.disableCollider; },
+            XField<F, L, bool>{"XdisableCollider", "disableCollider", &F::XdisableCollider,
+                               XPiece::Value, [](const L& c) { return c.disableCollider; },
                                [](L& c, const bool& v) { c.disableCollider = v; }},
         };
     }
@@ -274,11 +291,14 @@ struct XMeshBlinker {
         using L = MeshRendererBlinker;
         return std::tuple{
             XField<F, L, Color>{"blinkColor", "blinkColor", &F::blinkColor, XPiece::Value,
-                                [](const L& c) { return c.blinkColor; }, [](L& c, const Color& v) { c.blinkColor = v; }},
-            XField<F, L, float>{"delay", "delay", &F::delay, XPiece::Value, [](const L& c) { return c.delay; },
+                                [](const L& c) { return c.blinkColor; },
+                                [](L& c, const Color& v) { c.blinkColor = v; }},
+            XField<F, L, float>{"delay", "delay", &F::delay, XPiece::Value,
+                                [](const L& c) { return c.delay; },
                                 [](L& c, const float& v) { c.delay = v; }},
             XField<F, L, int>{"totalBlinks", "totalBlinks", &F::totalBlinks, XPiece::Value,
-                              [](const L& c) { return c.totalBlinks; }, [](L& c, const int& v) { c.totalBlinks = v; }},
+                              [](const L& c) { return c.totalBlinks; },
+                              [](L& c, const int& v) { c.totalBlinks = v; }},
         };
     }
 
@@ -301,8 +321,9 @@ struct XCombineMarker : XMarker<XCombine> {
 };
 
 // The component records in the order the builder adds their components to an entity.
-using XComponentRecords = std::tuple<XBoxCollider, XMeshCollider, XMeshRenderer, XMeshFilter, XBreakableObjects,
-                                     XMeshBlinker, XLevelCompleteMarker, XCombineMarker>;
+using XComponentRecords =
+    std::tuple<XBoxCollider, XMeshCollider, XMeshRenderer, XMeshFilter, XBreakableObjects,
+               XMeshBlinker, XLevelCompleteMarker, XCombineMarker>;
 
 template <class Records>
 struct XOptionalRecords;
@@ -316,7 +337,8 @@ template <class F>
 constexpr void ForEachComponentRecord(F&& fn) {
     [&]<size_t... I>(std::index_sequence<I...>) {
         (fn(std::type_identity<std::tuple_element_t<I, XComponentRecords>>()), ...);
-    }(std::make_index_sequence<std::tuple_size_v<XComponentRecords>>());
+    }
+    (std::make_index_sequence<std::tuple_size_v<XComponentRecords>>());
 }
 
 }  // namespace sd

@@ -11,15 +11,17 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "xcry/XCombine.h"
+#include "xcry/XCryExtents.h"
 #include "xcry/XCryGOID.h"
 #include "xcry/XCryManager.h"
-#include "xcry/XCryExtents.h"
 #include "xcry/XCryReturns.h"
 
 namespace sd {
 namespace {
 
-std::string Block(const char* tag, const std::string& record) { return std::string("$") + tag + record + tag + "$"; }
+std::string Block(const char* tag, const std::string& record) {
+    return std::string("$") + tag + record + tag + "$";
+}
 
 }  // namespace
 
@@ -54,9 +56,10 @@ std::string xCryLogic::xcrySerializedData() {
         if (Transform* parent = entity->GetTransform().Parent()) {
             XEntity* parentIdentity = parent->GetEntity().GetComponent<XEntity>();
             if (!parentIdentity) {
-                throw XCryError("the parent " + XCryExtents::Quote(parent->GetEntity().name) + " of " +
-                                XCryExtents::Quote(entity->name) +
-                                " has no entity identity: the root of a level must be a top-level entity");
+                throw XCryError(
+                    "the parent " + XCryExtents::Quote(parent->GetEntity().name) + " of " +
+                    XCryExtents::Quote(entity->name) +
+                    " has no entity identity: the root of a level must be a top-level entity");
             }
             transform.parentID = parentIdentity->GUID;
         }

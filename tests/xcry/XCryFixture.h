@@ -47,7 +47,8 @@ protected:
     // A live game manager whose anims hold two controllers (barrier kinds 1 and 2).
     GameManager& AddGameManager(int controllers = 2) {
         GameManager& gm = engine.CreateEntity("GameManager").AddComponent<GameManager>();
-        for (int i = 0; i < controllers; ++i) gm.anims.push_back(AnimationController::Create("anim" + std::to_string(i)));
+        for (int i = 0; i < controllers; ++i)
+            gm.anims.push_back(AnimationController::Create("anim" + std::to_string(i)));
         return gm;
     }
     Entity& Find(const std::string& name) {

@@ -1,13 +1,11 @@
 // The xcry tool run in-process: author, dump, check, assets, usage and errors.
-#include "xcry/XCryTool.h"
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "xcry/XCryFixture.h"
+#include "xcry/XCryTool.h"
 
 namespace sd::testing {
 namespace {
@@ -20,8 +18,9 @@ protected:
         Log::SetStderrEnabled(false);
         Resources::Reset();
         AssetDatabase::Reset();
-        dir = fs::path(::testing::TempDir()) / ("xcry-tool-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir()) /
+              ("xcry-tool-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -48,11 +47,15 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::vector<std::string> Author(const std::string& scene, int level, int seed = 1) {
-        return {"author", Write("scene.json", scene).string(), "--level", std::to_string(level), "--seed",
-                std::to_string(seed), "--dta", (dir / "dta.txt").string(), "--data", (dir / "data.json").string()};
+        return {"author",  Write("scene.json", scene).string(),
+                "--level", std::to_string(level),
+                "--seed",  std::to_string(seed),
+                "--dta",   (dir / "dta.txt").string(),
+                "--data",  (dir / "data.json").string()};
     }
     std::vector<std::string> Levels(std::vector<std::string> args) {
-        args.insert(args.end(), {"--dta", (dir / "dta.txt").string(), "--data", (dir / "data.json").string()});
+        args.insert(args.end(),
+                    {"--dta", (dir / "dta.txt").string(), "--data", (dir / "data.json").string()});
         return args;
     }
 
@@ -106,11 +109,14 @@ TEST_F(XCryToolTest, AuthorThenDumpAndCheck) {
     EXPECT_EQ(cone[3]["blinkColor"], nlohmann::json::parse("[1, 0, 0, 1]"));
     EXPECT_EQ(cone[3]["delay"], 0.2);  // shortest form of the float 0.2
     EXPECT_NE(out.str().find(R"("delay":0.2,)"), std::string::npos);
-    EXPECT_EQ(lines[2]["components"][1]["materials"], nlohmann::json::parse(R"(["mat/cone_orange", null])"));
+    EXPECT_EQ(lines[2]["components"][1]["materials"],
+              nlohmann::json::parse(R"(["mat/cone_orange", null])"));
 
     ASSERT_EQ(Run(Levels({"dump", "--combine", "2"})), 0) << err.str();
-    EXPECT_NE(out.str().find(R"("name":"Cone","path":"Level/Section/Cone","tag":"Untagged","layer":0,"active":false)"),
-              std::string::npos);
+    EXPECT_NE(
+        out.str().find(
+            R"("name":"Cone","path":"Level/Section/Cone","tag":"Untagged","layer":0,"active":false)"),
+        std::string::npos);
     EXPECT_NE(out.str().find(R"("path":"Level/ConeOrange")"), std::string::npos);
     EXPECT_NE(out.str().find(R"("vertices":)"), std::string::npos);
 
@@ -125,7 +131,8 @@ TEST_F(XCryToolTest, AuthorThenDumpAndCheck) {
 TEST_F(XCryToolTest, CheckWarnsAboutMissingSpawnAndFinish) {
     ASSERT_EQ(Run(Author(R"({"name": "Bare"})", 0)), 0) << err.str();
     EXPECT_EQ(Run(Levels({"check"})), 0) << out.str() << err.str();
-    EXPECT_NE(out.str().find("level 0: warning: no active spawn point"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("level 0: warning: no active spawn point"), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("level 0: warning: no active LevelComplete"), std::string::npos);
     EXPECT_NE(out.str().find("1 level, 0 bad\n"), std::string::npos);
 }
@@ -139,8 +146,10 @@ TEST_F(XCryToolTest, BadInputIsAnErrorThatNamesIt) {
         {R"({"name": "L", "colour": 1})", "L: unknown key \"colour\""},
         {R"({"name": "L", "children": [{"name": "C", "components": [{"type": "Spinner"}]}]})",
          "L/C, component 0 (Spinner): unknown component type \"Spinner\""},
-        {R"({"name": "L", "components": [{"type": "BoxCollider", "sise": [1, 1, 1]}]})", "unknown key \"sise\""},
-        {R"({"name": "L", "components": [{"type": "MeshFilter", "mesh": "mesh/teapot"}]})", "unknown mesh \"mesh/teapot\""},
+        {R"({"name": "L", "components": [{"type": "BoxCollider", "sise": [1, 1, 1]}]})",
+         "unknown key \"sise\""},
+        {R"({"name": "L", "components": [{"type": "MeshFilter", "mesh": "mesh/teapot"}]})",
+         "unknown mesh \"mesh/teapot\""},
         {R"({"name": "L", "position": [1, 2]})", "\"position\" must be a list of three numbers"},
         {R"({"name": "L",)", "not valid JSON"},
     };
@@ -154,13 +163,15 @@ TEST_F(XCryToolTest, BadInputIsAnErrorThatNamesIt) {
     EXPECT_EQ(Run({"check", "--data", (dir / "missing.json").string()}), 1);
     EXPECT_NE(err.str().find("does not exist"), std::string::npos);
     EXPECT_EQ(Run({"check", "--dta", dir.string()}), 1);
-    EXPECT_NE(err.str().find("level text " + dir.string() + " is a directory"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("level text " + dir.string() + " is a directory"), std::string::npos)
+        << err.str();
     EXPECT_EQ(Run({"dump", "--dta", (dir / "missing.txt").string(), "0"}), 1);
 
     Write("dta.txt", ":M@G#O:$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$$mf4mf$");
     Write("data.json", R"({"meshes": ["mesh/cube"]})");
     EXPECT_EQ(Run(Levels({"dump", "0"})), 1);
-    EXPECT_NE(err.str().find("level 0: entity block 0 (\"Root\"), block \"mf\", field \"mesh\""), std::string::npos)
+    EXPECT_NE(err.str().find("level 0: entity block 0 (\"Root\"), block \"mf\", field \"mesh\""),
+              std::string::npos)
         << err.str();
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(Run(Levels({"dump", "1"})), 1);
@@ -200,13 +211,15 @@ TEST_F(XCryToolTest, UsageAndHelp) {
 
 TEST_F(XCryToolTest, ANegativeLevelIsNamedAsSuch) {
     EXPECT_EQ(Run({"dump", "-5"}), 2);
-    EXPECT_NE(err.str().find("the level index must be 0 or more, got -5"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("the level index must be 0 or more, got -5"), std::string::npos)
+        << err.str();
 }
 
 // Every field the records list is accepted, the ones the line does not take from the scene too;
 // what the builder applies comes back in the dump under the same keys.
 TEST_F(XCryToolTest, AuthorTakesEveryRecordFieldAndDumpShowsThemBack) {
-    const char* scene = R"({"name": "Level", "GUID": "ignored1", "parentID": "ignored", "tag": "Road", "layer": 3,
+    const char* scene =
+        R"({"name": "Level", "GUID": "ignored1", "parentID": "ignored", "tag": "Road", "layer": 3,
       "active": true, "static": true, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
       "components": [
         {"type": "BoxCollider", "isEnabled": false, "isTrigger": true, "material": "phys/rubber",
@@ -222,8 +235,9 @@ TEST_F(XCryToolTest, AuthorTakesEveryRecordFieldAndDumpShowsThemBack) {
     ASSERT_EQ(Run(Author(scene, 0)), 0) << err.str();
     std::string line = Read(dir / "dta.txt");
     EXPECT_EQ(line.find("ignored"), std::string::npos) << line;  // a fresh identifier, no parent
-    EXPECT_NE(line.find("^Level^Road^3^1^1go$$tr-1^1:2:3^0:90:0^2:2:2tr$"), std::string::npos) << line;
-    EXPECT_NE(line.find("$mc1^0^5^-1^"), std::string::npos) << line;          // cooking options are written
+    EXPECT_NE(line.find("^Level^Road^3^1^1go$$tr-1^1:2:3^0:90:0^2:2:2tr$"), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("$mc1^0^5^-1^"), std::string::npos) << line;  // cooking options are written
     EXPECT_NE(line.find("$mr0:1^2^0^0^4^3^2^0^0mr$"), std::string::npos) << line;  // GI always "0"
 
     ASSERT_EQ(Run(Levels({"dump", "0"})), 0) << err.str();
@@ -233,7 +247,8 @@ TEST_F(XCryToolTest, AuthorTakesEveryRecordFieldAndDumpShowsThemBack) {
     EXPECT_EQ(e["static"], true);
     EXPECT_EQ(e["scale"], nlohmann::json::parse("[2, 2, 2]"));
     const nlohmann::json& c = e["components"];
-    EXPECT_EQ(c[0], nlohmann::json::parse(R"({"type": "BoxCollider", "isEnabled": false, "isTrigger": true,
+    EXPECT_EQ(c[0], nlohmann::json::parse(
+                        R"({"type": "BoxCollider", "isEnabled": false, "isTrigger": true,
         "material": "phys/rubber", "center": [0, 1, 0], "size": [3, 1, 2]})"));
     EXPECT_EQ(c[1]["convex"], true);
     EXPECT_EQ(c[1]["mesh"], "mesh/cone");
@@ -246,10 +261,14 @@ TEST_F(XCryToolTest, AuthorTakesEveryRecordFieldAndDumpShowsThemBack) {
     EXPECT_EQ(c[2]["dynamicOcclusion"], false);
     EXPECT_EQ(c[2]["isEnabled"], false);
     EXPECT_FALSE(c[2].contains("ContributeGlobalIllumination"));
-    EXPECT_EQ(c[4], nlohmann::json::parse(
-                        R"({"type": "BreakableObjects", "Mass": 12.5, "ForcePercentages": 40, "disableCollider": true})"));
-    EXPECT_EQ(c[5], nlohmann::json::parse(
-                        R"({"type": "MeshRendererBlinker", "blinkColor": [1, 0.5, 0, 1], "delay": 0.25, "totalBlinks": 7})"));
+    EXPECT_EQ(
+        c[4],
+        nlohmann::json::parse(
+            R"({"type": "BreakableObjects", "Mass": 12.5, "ForcePercentages": 40, "disableCollider": true})"));
+    EXPECT_EQ(
+        c[5],
+        nlohmann::json::parse(
+            R"({"type": "MeshRendererBlinker", "blinkColor": [1, 0.5, 0, 1], "delay": 0.25, "totalBlinks": 7})"));
 }
 
 // What the game could not read back is refused, naming the entity, and nothing is saved.
@@ -258,7 +277,9 @@ TEST_F(XCryToolTest, AuthorRefusesWhatTheLevelTextCannotHold) {
         std::string scene;
         const char* expected;
     };
-    auto child = [](const std::string& entity) { return R"({"name": "Level", "children": [)" + entity + "]}"; };
+    auto child = [](const std::string& entity) {
+        return R"({"name": "Level", "children": [)" + entity + "]}";
+    };
     const Case cases[] = {
         {child(R"({"name": "Cone\n2"})"), "Level/Cone\n2: the name contains a line feed"},
         {child(R"({"name": "A^B"})"), "Level/A^B: the name contains \"^\""},
@@ -268,8 +289,10 @@ TEST_F(XCryToolTest, AuthorRefusesWhatTheLevelTextCannotHold) {
         {child(R"({"name": "T", "tag": "two\rlines"})"), "the tag contains a carriage return"},
         {child(R"({"name": "R", "components": [{"type": "MeshRenderer", "materials": []}]})"),
          "Level/R, component 0 (MeshRenderer): a mesh renderer needs at least one material slot"},
-        {child(R"({"name": "R", "components": [{"type": "MeshRenderer"}]})"), "needs at least one material slot"},
-        {child(R"({"name": "BarrierBlock_1", "children": [{"name": "Post", "children": [{"name": "Barrier"}]}]})"),
+        {child(R"({"name": "R", "components": [{"type": "MeshRenderer"}]})"),
+         "needs at least one material slot"},
+        {child(
+             R"({"name": "BarrierBlock_1", "children": [{"name": "Post", "children": [{"name": "Barrier"}]}]})"),
          "Level/BarrierBlock_1: a barrier block needs a direct child named \"Barrier\""},
         {child(R"({"name": "B", "position": [1e39, 0, 0]})"), "out of range"},
         {child(R"({"name": "B", "layer": 4294967296})"), "out of range for a 32-bit whole number"},
@@ -282,7 +305,10 @@ TEST_F(XCryToolTest, AuthorRefusesWhatTheLevelTextCannotHold) {
         EXPECT_FALSE(fs::exists(dir / "data.json"));
     }
     // A barrier block with its child is fine.
-    EXPECT_EQ(Run(Author(child(R"({"name": "BarrierBlock_2", "children": [{"name": "Barrier"}]})"), 0)), 0) << err.str();
+    EXPECT_EQ(
+        Run(Author(child(R"({"name": "BarrierBlock_2", "children": [{"name": "Barrier"}]})"), 0)),
+        0)
+        << err.str();
 }
 
 // A chain of children far past the limit is an error naming the (shortened) path, not a crash;
@@ -290,15 +316,18 @@ TEST_F(XCryToolTest, AuthorRefusesWhatTheLevelTextCannotHold) {
 TEST_F(XCryToolTest, AuthorBoundsNesting) {
     auto chain = [](int depth) {
         std::string json;
-        for (int i = 0; i < depth; ++i) json += R"({"name": "E)" + std::to_string(i) + R"(", "children": [)";
+        for (int i = 0; i < depth; ++i)
+            json += R"({"name": "E)" + std::to_string(i) + R"(", "children": [)";
         json += "]}";
         for (int i = 1; i < depth; ++i) json += "]}";
         return json;
     };
     EXPECT_EQ(Run(Author(chain(100000), 0)), 1);
-    EXPECT_NE(err.str().find("E0/E1/E2/(9993 more)/E9996/E9997/E9998/E9999: its children would be nested 10001 "
-                             "entities deep; a level nests at most 10000"),
-              std::string::npos)
+    EXPECT_NE(
+        err.str().find(
+            "E0/E1/E2/(9993 more)/E9996/E9997/E9998/E9999: its children would be nested 10001 "
+            "entities deep; a level nests at most 10000"),
+        std::string::npos)
         << err.str().substr(0, 500);
     EXPECT_FALSE(fs::exists(dir / "dta.txt"));
 
@@ -325,8 +354,10 @@ TEST_F(XCryToolTest, AuthorSavesTextAndTablesTogether) {
     // The second file cannot be replaced (a folder stands in its place) after the first was:
     // the first is put back.
     fs::create_directories(dir / "folder");
-    EXPECT_THROW(SaveTogether({{dir / "dta.txt", "new text"}, {dir / "data.json", "{}"}, {dir / "folder", "x"}}),
-                 std::runtime_error);
+    EXPECT_THROW(
+        SaveTogether(
+            {{dir / "dta.txt", "new text"}, {dir / "data.json", "{}"}, {dir / "folder", "x"}}),
+        std::runtime_error);
     EXPECT_EQ(Read(dir / "dta.txt"), dta);
     EXPECT_EQ(Read(dir / "data.json"), tables);
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -343,7 +374,9 @@ TEST_F(XCryToolTest, AssetsAreListedByKindThenId) {
     std::istringstream in(out.str());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
     EXPECT_LT(at("mesh mesh/cube"), at("mesh mesh/wedge"));
     EXPECT_LT(at("mesh mesh/wedge"), at("material mat/cone_orange"));
     EXPECT_LT(at("material mat/cone_orange"), at("physics-material phys/rubber"));

@@ -1,10 +1,9 @@
 // Component records: texts, round trips, the shared-table index rules and named errors.
-#include "xcry/XRecords.h"
-
 #include "platform/render/MeshRenderer.h"
 #include "xcry/XCryFixture.h"
 #include "xcry/XEntity.h"
 #include "xcry/XRecordFields.h"
+#include "xcry/XRecords.h"
 
 namespace sd::testing {
 namespace {
@@ -60,13 +59,15 @@ TEST_F(XRecordsTest, PhysicsMaterialsAppendWhileMeshesAndMaterialsShareEntries) 
     meshCollider.material = rubber;
     meshCollider.mesh = cube;
     EXPECT_EQ(withRubber.SerializedString(*data), "1^0^0^@0^@1");
-    EXPECT_EQ(meshCollider.SerializedString(*data), "0^0^0^1^0^0");  // the same material again: entry 1
+    EXPECT_EQ(meshCollider.SerializedString(*data),
+              "0^0^0^1^0^0");  // the same material again: entry 1
     EXPECT_EQ(data->physicsMaterialsData.LastIndex(), 1);
 
     XMeshFilter filter{cube};
     EXPECT_EQ(filter.SerializedString(*data), "0");  // the collider's mesh entry is shared
-    EXPECT_EQ(XMeshFilter{Mesh::CreateCube()}.SerializedString(*data), "1");  // equal content, other object
-    EXPECT_EQ(XMeshFilter{nullptr}.SerializedString(*data), "2");             // no mesh still takes an entry
+    EXPECT_EQ(XMeshFilter{Mesh::CreateCube()}.SerializedString(*data),
+              "1");                                                // equal content, other object
+    EXPECT_EQ(XMeshFilter{nullptr}.SerializedString(*data), "2");  // no mesh still takes an entry
     EXPECT_EQ(data->meshesData.LastIndex(), 2);
 
     XMeshRenderer aba;
@@ -137,9 +138,13 @@ TEST_F(XRecordsTest, ParseFailuresNameTheBlockAndField) {
         {"tr", "-1^@0^@0", {"block \"tr\"", "field \"localScale\"", "piece 3", "has 3 pieces"}},
         {"tr", "-1^1:2^@0^@1", {"field \"position\"", "\"1:2\""}},
         {"bc", "1^0^-1^@0", {"block \"bc\"", "field \"size\""}},
-        {"bc", "1^0^0^@0^@1", {"field \"material\"", "index 0", "physics materials table (0 entries)"}},
+        {"bc",
+         "1^0^0^@0^@1",
+         {"field \"material\"", "index 0", "physics materials table (0 entries)"}},
         {"bc", "1^0^x^@0^@1", {"field \"material\"", "\"x\""}},
-        {"mc", "0^0^0^-1^5^1", {"block \"mc\"", "field \"mesh\"", "index 5", "meshes table (1 entries)"}},
+        {"mc",
+         "0^0^0^-1^5^1",
+         {"block \"mc\"", "field \"mesh\"", "index 5", "meshes table (1 entries)"}},
         {"mc", "0^0^0^-1", {"field \"mesh\"", "piece 4", "4 pieces"}},
         {"mf", "-1", {"block \"mf\"", "field \"mesh\"", "index -1"}},
         {"mf", "", {"field \"mesh\"", "expected an integer"}},
@@ -170,7 +175,8 @@ TEST_F(XRecordsTest, ParseFailuresNameTheBlockAndField) {
             }
         });
         ASSERT_FALSE(message.empty());
-        for (const std::string& part : c.expected) EXPECT_NE(message.find(part), std::string::npos) << message;
+        for (const std::string& part : c.expected)
+            EXPECT_NE(message.find(part), std::string::npos) << message;
     }
 }
 
