@@ -1,8 +1,12 @@
 #include "xcry/XCryManager.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "gameplay/BreakableObjects.h"
@@ -42,6 +46,11 @@ auto InBlock(int position, std::string_view name, F&& step) {
     }
 }
 
+struct TagSlot {
+    uint16_t code = 0;  // the two characters, first in the high byte
+    int8_t tag = -1;
+};
+
 // Where the first opening marker of each tag sits in an entity block, found in one pass over
 // its "$" characters; the same answers as searching for "$" + tag from the start, once per tag.
 class BlockIndex {
@@ -53,67 +62,111 @@ public:
     explicit BlockIndex(std::string_view block) : block_(block) {
         for (size_t& o : open_) o = std::string_view::npos;
         for (size_t& c : close_) c = std::string_view::npos;
-        // Every "$" is either the opening "$xy" of a block or the end of a closing "xy$"; the
-        // first closing marker of a tag counts only at or after its content starts.
+        // One pass over the block for both kinds of separator: every "$" is either the opening
+        // "$xy" of a block or the end of a closing "xy$" (the first closing marker of a tag counts
+        // only at or after its content starts), and every "^" is kept for the records to split
+        // at. Eight characters at a time; each candidate byte is checked, as the bit trick may
+        // flag a byte above a true match.
         const char* begin = block.data();
         const char* end = begin + block.size();
-        for (const char* at = XRecordFields::FindChar(begin, end, '$'); at != end;
-             at = XRecordFields::FindChar(at + 1, end, '$')) {
-            size_t i = static_cast<size_t>(at - begin);
-            if (i >= 2) {
-                int tag = TagOf(block[i - 2], block[i - 1]);
-                if (tag >= 0 && open_[tag] != std::string_view::npos &&
-                    close_[tag] == std::string_view::npos && i - 2 >= open_[tag] + 3) {
-                    close_[tag] = i - 2;
-                }
-            }
-            if (i + 2 < block.size()) {
-                int tag = TagOf(block[i + 1], block[i + 2]);
-                if (tag >= 0 && open_[tag] == std::string_view::npos) open_[tag] = i;
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+        auto matches = [&](uint64_t word, char c) {
+            uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+            return (x - kOnes) & ~x & kHighs;
+        };
+        const char* p = begin;
+        for (; end - p >= 8; p += 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            for (uint64_t hits = matches(word, '$') | matches(word, '^'); hits != 0;
+                 hits &= hits - 1) {
+                Visit(p + std::countr_zero(hits) / 8);
             }
         }
+        for (; p != end; ++p) Visit(p);
     }
+    // The "^" positions of the block in order; empty when the block has more than we keep, and
+    // the records then find their own.
+    std::span<const char* const> Carets() const {
+        return caretCount_ <= kMaxCarets ? std::span<const char* const>(carets_, caretCount_)
+                                         : std::span<const char* const>();
+    }
+    // The pieces of one record of this block.
+    XRecordFields Fields(std::string_view record, const char* tag) const {
+        if (caretCount_ <= kMaxCarets) return XRecordFields(record, tag, Carets());
+        return XRecordFields(record, tag);
+    }
+
     bool Has(Tag tag) const { return open_[tag] != std::string_view::npos; }
 
     // The content of the first block of that tag; a missing marker is an error naming the tag.
     std::string_view Content(Tag tag) const {
-        const char* name = kNames[tag];
-        if (!Has(tag)) {
-            throw XCryError("block \"" + std::string(name) + "\": missing block " +
-                            X::Quote("$" + std::string(name)) + " in " + X::Quote(block_));
-        }
-        if (close_[tag] == std::string_view::npos) {
-            throw XCryError("block \"" + std::string(name) + "\": block " +
-                            X::Quote("$" + std::string(name)) + " has no closing " +
-                            X::Quote(std::string(name) + "$") + " in " + X::Quote(block_));
-        }
+        if (!Has(tag) || close_[tag] == std::string_view::npos) Missing(tag);
         size_t start = open_[tag] + 3;
         return block_.substr(start, close_[tag] - start);
     }
 
 private:
-    static int TagOf(char a, char b) {
-        switch (a) {
-            case 'g':
-                return b == 'o' ? kGo : -1;
-            case 't':
-                return b == 'r' ? kTr : -1;
-            case 'b':
-                return b == 'c' ? kBc : b == 'o' ? kBo : -1;
-            case 'm':
-                return b == 'c' ? kMc : b == 'r' ? kMr : b == 'f' ? kMf : b == 'b' ? kMb : -1;
-            case 'l':
-                return b == 'c' ? kLc : -1;
-            case 'x':
-                return b == 'c' ? kXc : -1;
-            default:
-                return -1;
+    [[noreturn, gnu::cold, gnu::noinline]] void Missing(Tag tag) const {
+        const char* name = kNames[tag];
+        if (!Has(tag)) {
+            throw XCryError("block \"" + std::string(name) + "\": missing block " +
+                            X::Quote("$" + std::string(name)) + " in " + X::Quote(block_));
         }
+        throw XCryError("block \"" + std::string(name) + "\": block " +
+                        X::Quote("$" + std::string(name)) + " has no closing " +
+                        X::Quote(std::string(name) + "$") + " in " + X::Quote(block_));
+    }
+
+    static constexpr size_t kMaxCarets = 64;  // more than the records of any real block hold
+
+    void Visit(const char* at) {
+        if (*at == '^') {
+            if (caretCount_ < kMaxCarets) carets_[caretCount_] = at;
+            ++caretCount_;
+            return;
+        }
+        if (*at != '$') return;
+        size_t i = static_cast<size_t>(at - block_.data());
+        if (i >= 2) {
+            int tag = TagOf(block_[i - 2], block_[i - 1]);
+            if (tag >= 0 && open_[tag] != std::string_view::npos &&
+                close_[tag] == std::string_view::npos && i - 2 >= open_[tag] + 3) {
+                close_[tag] = i - 2;
+            }
+        }
+        if (i + 2 < block_.size()) {
+            int tag = TagOf(block_[i + 1], block_[i + 2]);
+            if (tag >= 0 && open_[tag] == std::string_view::npos) open_[tag] = i;
+        }
+    }
+
+    // The tag of two characters, or -1: one look-up in a small table keyed by a hash that
+    // tells the ten tags apart, then one compare (a switch here mispredicts on every block).
+    static constexpr unsigned Hash(unsigned char a, unsigned char b) {
+        return ((a * 2u) ^ b) & 31u;
+    }
+    static constexpr std::array<TagSlot, 32> MakeSlots() {
+        std::array<TagSlot, 32> slots{};
+        for (int t = 0; t < kCount; ++t) {
+            auto a = static_cast<unsigned char>(kNames[t][0]),
+                 b = static_cast<unsigned char>(kNames[t][1]);
+            slots[Hash(a, b)] = {static_cast<uint16_t>(a << 8 | b), static_cast<int8_t>(t)};
+        }
+        return slots;
+    }
+    static int TagOf(char a, char b) {
+        static constexpr std::array<TagSlot, 32> kSlots = MakeSlots();
+        auto ua = static_cast<unsigned char>(a), ub = static_cast<unsigned char>(b);
+        const TagSlot& slot = kSlots[Hash(ua, ub)];
+        return slot.code == (ua << 8 | ub) ? slot.tag : -1;
     }
 
     std::string_view block_;
     size_t open_[kCount];
     size_t close_[kCount];
+    const char* carets_[kMaxCarets];  // only the first caretCount_ are set
+    size_t caretCount_ = 0;
 };
 
 // The block index slot of a record's tag.
@@ -216,16 +269,16 @@ XParsedBlock XCryManager::ParseBlock(std::string_view block, int position, const
     using B = BlockIndex;
     const BlockIndex index(block);
     std::string_view tr;
-    std::optional<XRecordFields> go;
-    InBlock(position, {}, [&] {
+    // Failures before the name is known name the block by its position alone.
+    const XRecordFields go = InBlock(position, {}, [&] {
         p.go = index.Content(B::kGo);
         tr = index.Content(B::kTr);
-        go.emplace(p.go, XEntity::kTag);
-        p.name = std::string(go->Piece(1, "m_name"));
+        return index.Fields(p.go, XEntity::kTag);
     });
+    InBlock(position, {}, [&] { p.name.assign(go.Piece(1, "m_name")); });
     InBlock(position, p.name, [&] {
-        p.transform = XRecordText::Read<XTransform>(tr, data);
-        p.identity = XRecordText::Read<XEntityRecord>(*go, data);
+        XRecordText::ReadInto(index.Fields(tr, XTransform::kTag), data, p.transform);
+        XRecordText::ReadInto(go, data, p.identity);
         ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
             constexpr B::Tag tag = TagOf(R::kTag);
             static_assert(tag != B::kCount, "every record tag has a slot in the block index");
@@ -234,7 +287,8 @@ XParsedBlock XCryManager::ParseBlock(std::string_view block, int position, const
             if constexpr (std::tuple_size_v<decltype(R::Fields())> == 0) {
                 p.Record<R>().emplace();
             } else {
-                p.Record<R>() = XRecordText::Read<R>(index.Content(tag), data);
+                XRecordText::ReadInto(index.Fields(index.Content(tag), R::kTag), data,
+                                      p.Record<R>().emplace());
             }
         });
     });

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ public:
     static constexpr int kMaxPieces = 12;  // more than any record has; later pieces are ignored
 
     XRecordFields(std::string_view text, const char* tag);
+    // The same pieces from the "^" positions that a scan of the whole entity block found, in
+    // order (pointers into the buffer `text` lies in): no second pass over the record.
+    XRecordFields(std::string_view text, const char* tag, std::span<const char* const> carets);
 
     int Count() const { return count_; }
     std::string_view Piece(int i, const char* field) const {
@@ -26,7 +30,9 @@ public:
     }
     float Float(int i, const char* field) const;
     int32_t Int(int i, const char* field) const;
-    bool Flag(int i, const char* field) const { return XCryExtents::DeserializeBool(Piece(i, field)); }
+    bool Flag(int i, const char* field) const {
+        return XCryExtents::DeserializeBool(Piece(i, field));
+    }
     Vector3 Vector(int i, const char* field) const;
     Color Colour(int i, const char* field) const;
 

@@ -148,17 +148,20 @@ struct Get<std::vector<MaterialRef>> {
         std::string_view list = f.Piece(i, name);
         if (list.empty()) f.Fail(i, name, "the material list is empty");
         std::vector<MaterialRef> materials;
-        size_t start = 0;
+        // Lists are a few short indices: a plain loop, no library search per slot.
+        const char* p = list.data();
+        const char* end = p + list.size();
         for (int slot = 0;; ++slot) {
-            size_t end = list.find(':', start);
-            std::string_view piece = list.substr(start, end - start);
+            const char* stop = p;
+            while (stop != end && *stop != ':') ++stop;
+            std::string_view piece(p, static_cast<size_t>(stop - p));
             try {
                 materials.push_back(data.materialsData.GetMaterial(X::ParseInt(piece)));
             } catch (const XCryError& e) {
                 f.Fail(i, name, "slot " + std::to_string(slot) + ": " + e.what());
             }
-            if (end == std::string_view::npos) break;
-            start = end + 1;
+            if (stop == end) break;
+            p = stop + 1;
         }
         return materials;
     }
@@ -176,13 +179,33 @@ std::string XRecordText::Write(const R& record, XCryData& data) {
     return out;
 }
 
+// Texts are copied straight into the field, numbers and assets assigned.
+template <class T>
+void ReadInto(T& target, const XRecordFields& f, int i, const char* name, XPiece piece,
+              const XCryData& data) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        std::string_view text = f.Piece(i, name);
+        if (piece == XPiece::Tag && text == kUntaggedText) {
+            target = kUntagged;
+        } else {
+            target.assign(text.data(), text.size());
+        }
+    } else {
+        target = Get<T>::Read(f, i, name, piece, data);
+    }
+}
+
+template <class R>
+void XRecordText::ReadInto(const XRecordFields& pieces, const XCryData& data, R& record) {
+    ForEachField<R>([&](const auto& f, int i) {
+        if (f.Has(kRead)) sd::ReadInto(record.*f.member, pieces, i, f.name, f.piece, data);
+    });
+}
+
 template <class R>
 R XRecordText::Read(const XRecordFields& pieces, const XCryData& data) {
     R r;
-    ForEachField<R>([&](const auto& f, int i) {
-        using T = typename std::decay_t<decltype(f)>::Type;
-        if (f.Has(kRead)) r.*f.member = Get<T>::Read(pieces, i, f.name, f.piece, data);
-    });
+    ReadInto(pieces, data, r);
     return r;
 }
 
@@ -192,9 +215,10 @@ R XRecordText::Read(std::string_view text, const XCryData& data) {
 }
 
 // Instantiated here for every record, so the codecs stay in this file.
-#define SD_XRECORD_TEXT(R)                                                  \
-    template std::string XRecordText::Write<R>(const R&, XCryData&);        \
-    template R XRecordText::Read<R>(const XRecordFields&, const XCryData&); \
+#define SD_XRECORD_TEXT(R)                                                             \
+    template std::string XRecordText::Write<R>(const R&, XCryData&);                   \
+    template R XRecordText::Read<R>(const XRecordFields&, const XCryData&);            \
+    template void XRecordText::ReadInto<R>(const XRecordFields&, const XCryData&, R&); \
     template R XRecordText::Read<R>(std::string_view, const XCryData&);
 SD_XRECORD_TEXT(XEntityRecord)
 SD_XRECORD_TEXT(XTransform)

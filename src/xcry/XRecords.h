@@ -40,6 +40,9 @@ struct XRecordText {
     static std::string Write(const R& record, XCryData& data);
     template <class R>
     static R Read(const XRecordFields& pieces, const XCryData& data);
+    // The same into an existing record (its fields that are read are replaced).
+    template <class R>
+    static void ReadInto(const XRecordFields& pieces, const XCryData& data, R& record);
     template <class R>
     static R Read(std::string_view text, const XCryData& data);
 };

@@ -1,4 +1,8 @@
 // Component records: texts, round trips, the shared-table index rules and named errors.
+#include <bit>
+#include <charconv>
+#include <random>
+
 #include "platform/render/MeshRenderer.h"
 #include "xcry/XCryFixture.h"
 #include "xcry/XEntity.h"
@@ -177,6 +181,40 @@ TEST_F(XRecordsTest, ParseFailuresNameTheBlockAndField) {
         ASSERT_FALSE(message.empty());
         for (const std::string& part : c.expected)
             EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
+}
+
+// The record reader's own number path gives the library reader's float, bit for bit, for the
+// texts the writer makes and for the edges of that path.
+TEST(XRecordNumbersTest, ReadAsTheLibraryReadsThem) {
+    auto library = [](std::string_view text) {
+        float v = 0;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        return v;
+    };
+    auto same = [](float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    std::vector<std::string> texts = {
+        "0",         "-0",        ".5",           "-.5",           "5.",
+        "16777216",  "16777217",  "16777218",     "0.1",           "-900.25",
+        "1.0000001", "123456789", "3.4028235",    ".0000000001",   "99999.999",
+        "12.346",    "1E-05",     "1.234568E+07", "0000000000012", "1.5e3"};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> wide(-20000, 20000);
+    for (int i = 0; i < 20000; ++i) {
+        float v = wide(random) / static_cast<float>(1 << (i % 12));
+        texts.push_back(XCryExtents::CompactNumber(v).empty() ? "0"
+                                                              : XCryExtents::CompactNumber(v));
+        texts.push_back(XCryExtents::GeneralNumber(v));
+    }
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t);
+        XRecordFields f(t, "bo");
+        ASSERT_TRUE(same(f.Float(0, "x"), library(t)));
+        std::string vector = t + ":" + t + ":" + t;
+        XRecordFields v(vector, "tr");
+        ASSERT_TRUE(same(v.Vector(0, "x").z, library(t)));
     }
 }
 
