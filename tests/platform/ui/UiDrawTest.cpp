@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/render/Camera.h"
+#include "platform/render/PngCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
@@ -91,7 +92,9 @@ TEST_F(UiDrawTest, ImageColourButtonTintsAndGroupOpacityMultiply) {
         button.SetHovered(c.hovered);
         button.SetPressed(c.pressed);
         button.interactable = c.usable;
-        const Texture image = Draw(320, 240);
+        // Through PNG bytes and back, as a screenshot of the menu is read.
+        Texture image;
+        ASSERT_TRUE(LoadImage(image, EncodePng(Draw(320, 240))));
         EXPECT_TRUE(Near(At(image, 40, 120), {255, 180, 0, 255}));  // the plain amber square
         EXPECT_TRUE(Near(At(image, 120, 120), c.face));
         EXPECT_TRUE(Near(At(image, 200, 130), {128, 128, 128, 255}));  // 0.5
