@@ -1,14 +1,20 @@
-// What the interface costs the CPU each frame: turning the menu's busiest screen (the level
-// grid, about 400 entities) into one batch of triangles, without GL.
+// What the interface costs each frame on the menu's busiest screen (the level grid, about 400
+// entities): turning it into one batch of triangles without GL, and the whole drawn frame in
+// a hidden window (under xvfb-run; skipped where no display opens).
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiOverlay.h"
 #include "platform/ui/UiPainter.h"
+#include "platform/window/Window.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
@@ -25,7 +31,16 @@ bool Tap(Engine& engine, const char* name) {
     return true;
 }
 
-void BM_PaintLevelsScreen(benchmark::State& state) {
+// A returning player's menu, opened on the level grid of the first mode.
+bool OpenLevelGrid(Engine& engine) {
+    engine.SetBuildList(GameBuildList());
+    engine.LoadSceneNow(kMenuScene);
+    engine.StepFrames(60);
+    Tap(engine, ScreenNames::ClaimDailyRewardButton);
+    return Tap(engine, ScreenNames::PlayButton) && Tap(engine, ScreenNames::ModeButton(0).c_str());
+}
+
+void UsePreferences() {
     Log::SetStderrEnabled(false);
     const auto dir = std::filesystem::temp_directory_path() / "sd-bench-ui";
     std::filesystem::create_directories(dir);
@@ -33,14 +48,13 @@ void BM_PaintLevelsScreen(benchmark::State& state) {
     PreferenceStore::SetCurrent(PreferenceStore::Open(dir / "prefs.sqlite"));
     PrefStore::SetString(PrefKeysManager::CURRENT_USER_NAME_KEY, "Ada");
     PrefStore::SetLong(PrefKeysManager::TIME_STAMP_KEY, 1);
+}
+
+void BM_PaintLevelsScreen(benchmark::State& state) {
+    UsePreferences();
     {
         Engine engine;
-        engine.SetBuildList(GameBuildList());
-        engine.LoadSceneNow(kMenuScene);
-        engine.StepFrames(60);
-        Tap(engine, ScreenNames::ClaimDailyRewardButton);
-        if (!Tap(engine, ScreenNames::PlayButton) ||
-            !Tap(engine, ScreenNames::ModeButton(0).c_str())) {
+        if (!OpenLevelGrid(engine)) {
             state.SkipWithError("the level grid could not be reached");
             return;
         }
@@ -59,6 +73,43 @@ void BM_PaintLevelsScreen(benchmark::State& state) {
     }
     PreferenceStore::SetCurrent(nullptr);
 }
+
+// The engine's drawn frame of the level grid at 1280x720, with the GPU finished each time.
+void BM_DrawLevelsScreenFrame(benchmark::State& state) {
+    UsePreferences();
+    {
+        Engine engine;
+        WindowSettings ws;
+        ws.hidden = true;
+        ws.vsync = false;
+        ws.usePreferences = false;
+        std::unique_ptr<Window> window;
+        try {
+            window = std::make_unique<Window>(ws);
+        } catch (const WindowError& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        {
+            GlRenderer renderer(*window);
+            UiOverlay overlay(renderer);
+            if (!OpenLevelGrid(engine)) {
+                state.SkipWithError("the level grid could not be reached");
+                return;
+            }
+            for (auto _ : state) {
+                renderer.DrawFrame();
+                glFinish();
+            }
+            state.counters["ui_draw_calls"] = overlay.LastDrawCalls();
+            state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+        }
+    }
+    PreferenceStore::SetCurrent(nullptr);
+}
+BENCHMARK(BM_DrawLevelsScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The reference size, and a 4K screen whose glyphs need three times the atlas room.
 BENCHMARK(BM_PaintLevelsScreen)
     ->Args({1280, 720})

@@ -140,6 +140,7 @@ void GlyphAtlas::DrawDisc() {
 
 void GlyphAtlas::Clear() {
     glyphs_.clear();
+    pictures_.clear();
     // Glyph shelves start to the right of the disc, on its first row.
     shelfX_ = 2 * kDiscRadius + kPad;
     shelfY_ = 0;
@@ -172,44 +173,87 @@ bool GlyphAtlas::TakeDirtyRows(int& firstRow, int& rowCount) {
     return true;
 }
 
+bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {
+    const int size = texture_.Width();
+    if (w + 2 * kPad > size || h + 2 * kPad > size) return false;
+    if (shelfX_ + w + kPad > size) {
+        shelfY_ += shelfHeight_ + kPad;
+        shelfX_ = kPad;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + kPad > texture_.Height()) return false;
+    x = shelfX_;
+    y = shelfY_;
+    MarkDirty(shelfY_, std::min(texture_.Height(), shelfY_ + h + kPad));
+    shelfX_ += w + kPad;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return true;
+}
+
 const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, int glyph, int pixelSize) {
     const Key key{&face, glyph, pixelSize};
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     int w = 0, h = 0, x0 = 0, y0 = 0;
     const std::vector<uint8_t> bitmap =
         face.Rasterize(glyph, static_cast<float>(pixelSize), w, h, x0, y0);
-    const int size = texture_.Width();
-    if (w + 2 * kPad > size || h + 2 * kPad > size) {
-        overflowed_ = true;
-        return nullptr;
-    }
-    if (shelfX_ + w + kPad > size) {
-        shelfY_ += shelfHeight_ + kPad;
-        shelfX_ = kPad;
-        shelfHeight_ = 0;
-    }
-    if (shelfY_ + h + kPad > texture_.Height()) {
+    int ax = 0, ay = 0;
+    if (!Allocate(w, h, ax, ay)) {
         overflowed_ = true;
         return nullptr;
     }
     AtlasGlyph g;
-    g.rect = {static_cast<float>(shelfX_), static_cast<float>(shelfY_), static_cast<float>(w),
+    g.rect = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w),
               static_cast<float>(h)};
     g.left = x0;
     g.top = -y0;
     g.width = w;
     g.height = h;
     auto pixels = texture_.Pixels();
+    const int size = texture_.Width();
     // Atlas rows go up; bitmap rows go down, so the glyph's top row lands highest.
     for (int row = 0; row < h; ++row) {
-        Rgba8* dst = &pixels[static_cast<size_t>(shelfY_ + h - 1 - row) * size + shelfX_];
+        Rgba8* dst = &pixels[static_cast<size_t>(ay + h - 1 - row) * size + ax];
         for (int x = 0; x < w; ++x)
             dst[x] = {255, 255, 255, bitmap[static_cast<size_t>(row) * w + x]};
     }
-    MarkDirty(shelfY_, std::min(texture_.Height(), shelfY_ + h + kPad));
-    shelfX_ += w + kPad;
-    shelfHeight_ = std::max(shelfHeight_, h);
     return &glyphs_.emplace(key, g).first->second;
+}
+
+const TextureRect* GlyphAtlas::FindPicture(const Texture& picture) {
+    const int w = picture.Width(), h = picture.Height();
+    if (w > kMaxPicture || h > kMaxPicture) return nullptr;
+    auto it = pictures_.find(picture.Id());
+    if (it != pictures_.end() && it->second.version == picture.Version() &&
+        it->second.rect.width == static_cast<float>(w) &&
+        it->second.rect.height == static_cast<float>(h))
+        return &it->second.rect;
+    int ax = 0, ay = 0;
+    if (it != pictures_.end() && it->second.rect.width == static_cast<float>(w) &&
+        it->second.rect.height == static_cast<float>(h)) {
+        // Changed pixels, same size: written again where they were.
+        ax = static_cast<int>(it->second.rect.x) - 1;
+        ay = static_cast<int>(it->second.rect.y) - 1;
+        MarkDirty(ay, std::min(texture_.Height(), ay + h + 2));
+    } else if (!Allocate(w + 2, h + 2, ax, ay)) {
+        overflowed_ = true;
+        return nullptr;
+    }
+    // A one-pixel frame repeats the edge pixels, so filtering at the picture's edge reads the
+    // picture and never its neighbours (as a clamped texture of its own would).
+    auto pixels = texture_.Pixels();
+    const auto source = picture.Pixels();
+    const int size = texture_.Width();
+    for (int y = -1; y <= h; ++y) {
+        const int sy = std::clamp(y, 0, h - 1);
+        Rgba8* dst = &pixels[static_cast<size_t>(ay + 1 + y) * size + ax + 1];
+        const Rgba8* src = &source[static_cast<size_t>(sy) * w];
+        for (int x = -1; x <= w; ++x) dst[x] = src[std::clamp(x, 0, w - 1)];
+    }
+    Picture& entry = pictures_[picture.Id()];
+    entry.rect = {static_cast<float>(ax + 1), static_cast<float>(ay + 1), static_cast<float>(w),
+                  static_cast<float>(h)};
+    entry.version = picture.Version();
+    return &entry.rect;
 }
 
 }  // namespace sd

@@ -63,10 +63,10 @@ struct AtlasGlyph {
     int height = 0;
 };
 
-// Glyph bitmaps of every face and size in one texture, white with the coverage as alpha, so
-// text and plain shapes draw from one texture in one batch. A corner of it holds a disc whose
-// quarters round the corners of panels. Shelves fill from the bottom; when the texture is full
-// the caller clears it between frames and the glyphs are drawn again.
+// Glyph bitmaps of every face and size in one texture, white with the coverage as alpha, and
+// copies of small pictures, so text, plain shapes and most sprites draw from one texture. A corner
+// of it holds a disc whose quarters round the corners of panels. Shelves fill from the bottom; when
+// the texture is full the caller clears it between frames and the glyphs are drawn again.
 class GlyphAtlas {
 public:
     static constexpr int kDiscRadius = 32;     // atlas pixels
@@ -76,6 +76,12 @@ public:
 
     // The glyph at this size, rasterised on first use; null when the atlas has no room left.
     const AtlasGlyph* Find(const FontFace& face, int glyph, int pixelSize);
+    // Where a small picture's pixels are in the atlas (atlas pixels), copied on first use and
+    // again when they change; null for one larger than kMaxPicture or when there is no room.
+    // Pictures drawn from here share the batch's one texture, so a screen of buttons, icons
+    // and text is a few draws instead of one per change of texture.
+    const TextureRect* FindPicture(const Texture& picture);
+    static constexpr int kMaxPicture = 256;  // pixels a side
     // Drops every glyph (keeps the disc).
     void Clear();
     // Twice the size, empty; false when it is at kMaxAtlasSize already.
@@ -105,11 +111,17 @@ private:
                    (static_cast<size_t>(k.size) << 40);
         }
     };
+    struct Picture {
+        TextureRect rect;
+        uint64_t version = 0;
+    };
     void DrawDisc();
     void MarkDirty(int y0, int y1);
+    bool Allocate(int w, int h, int& x, int& y);
 
     Texture texture_;
     std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs_;
+    std::unordered_map<uint64_t, Picture> pictures_;  // by texture id
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     int dirtyFrom_ = 0, dirtyTo_ = 0;  // rows [from, to)
     bool overflowed_ = false;

@@ -306,11 +306,20 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
     }
 
     const Texture& texture = *sprite->texture;
-    out_->SetTexture({&texture, nullptr});
-    const Vector2 texSize{static_cast<float>(texture.Width()),
-                          static_cast<float>(texture.Height())};
+    // Texture coordinates of the sprite's rectangle: in the atlas's copy when it has one.
+    Vector2 texSize{static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
     UiRect uv{sprite->rect.x / texSize.x, sprite->rect.y / texSize.y,
               sprite->rect.width / texSize.x, sprite->rect.height / texSize.y};
+    if (const TextureRect* copy = atlas_.FindPicture(texture)) {
+        UseAtlas();
+        uv = AtlasUv({copy->x + sprite->rect.x, copy->y + sprite->rect.y, sprite->rect.width,
+                      sprite->rect.height});
+        // Slice borders become fractions of the atlas then.
+        const auto size = static_cast<float>(atlas_.GetTexture().Width());
+        texSize = {size, size};
+    } else {
+        out_->SetTexture({&texture, nullptr});
+    }
     if (image.type == ImageType::Sliced && image.border != SliceBorder{}) {
         UiRect clip = r, unusedUv = uv;
         if (amount < 1) CutFill(clip, unusedUv, image.fillMethod, image.fillOrigin, amount);

@@ -299,5 +299,24 @@ TEST_F(UiDrawTest, TheChosenControlHasARingAndAFocusedFieldACaret) {
     EXPECT_GT(ink, 0);  // the dark caret on the white field
 }
 
+TEST_F(UiDrawTest, PicturesShowTheirCurrentPixelsWhetherSmallOrLarge) {
+    UseReference(200, 200);
+    // Small pictures are copied into the shared atlas, large ones drawn from their own texture.
+    for (const int side : {32, 300}) {
+        SCOPED_TRACE(side);
+        auto texture = std::make_shared<Texture>(side, side);
+        for (Rgba8& p : texture->Pixels()) p = kRed;
+        Image& image = Rect("Picture", nullptr, {0.5f, 0.5f}, {100, 100}, Color::White());
+        image.sprite = std::make_shared<Sprite>(
+            Sprite::Create(texture, {0, 0, static_cast<float>(side), static_cast<float>(side)}));
+        EXPECT_TRUE(Near(At(Draw(200, 200), 100, 100), kRed));
+        EXPECT_TRUE(Near(At(Draw(200, 200), 52, 52), kRed));
+        for (Rgba8& p : texture->Pixels()) p = kGreen;  // changed after it was first drawn
+        EXPECT_TRUE(Near(At(Draw(200, 200), 100, 100), kGreen));
+        EXPECT_TRUE(Near(At(Draw(200, 200), 147, 147), kGreen));
+        engine.DestroyNow(image.GetEntity());
+    }
+}
+
 }  // namespace
 }  // namespace sd::testing
