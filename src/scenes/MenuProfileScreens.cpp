@@ -24,10 +24,21 @@ constexpr int kMaxNameCharacters = 16;
 Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
     Entity& popup = MakePopup(menu.canvas, N::StartingRewardPanel, {640, 360}, "WELCOME, DRIVER!");
     Entity& panel = *popup.FindChild("Panel");
-    Text& body =
-        MakeLabel(panel, "Body", "A starter pack for the road:\n1000 money, 10 diamonds and 100 XP",
-                  BodySize, TextOnPanel);
-    Place(body.GetEntity(), Center, {560, 100}, {0, 10});
+    Text& body = MakeLabel(panel, "Body", "A starter pack for the road:", BodySize, TextMuted);
+    Place(body.GetEntity(), Top, {560, 36}, {0, -92});
+    // The three gifts side by side, each its icon over its amount.
+    const struct {
+        const char* icon;
+        const char* amount;
+    } gifts[] = {{"icons/Coin", "1000 money"}, {"icons/Diamond", "10 diamonds"}, {"icons/Xp", "100 XP"}};
+    for (int i = 0; i < 3; ++i) {
+        const float x = static_cast<float>(i - 1) * 180;
+        MakePicture(panel, std::string("Gift") + std::to_string(i), gifts[i].icon, Center,
+                    {64, 64}, {x, 24});  // the icons carry their own colours
+        Text& amount = MakeLabel(panel, std::string("GiftText") + std::to_string(i),
+                                 gifts[i].amount, BodySize, TextOnPanel, true);
+        Place(amount.GetEntity(), Center, {170, 32}, {x, -30});
+    }
     Button& claim = MakeButton(panel, N::ClaimStartingRewardButton, "CLAIM", ButtonStyle::Primary,
                                BottomRight, {220, ButtonHeight}, {-Margin, Margin});
     Ref<DailyRewards> r(&rewards);
