@@ -81,7 +81,7 @@ ToggleButtonsGroup& BuildAvatarPicker(Entity& panel,
     Entity& row = panel.GetScene()->CreateEntity("AvatarGroup", &panel);
     const float size = 72;
     const float width = static_cast<float>(avatars.size()) * (size + Gap) - Gap;
-    Place(row, Center, {width, size}, {0, -40});
+    Place(row, Center, {width, size}, {0, -64});
     auto& group = row.AddComponent<ToggleButtonsGroup>();
     const int current = RegistrationManager::CurrentAvatar();
     group.CurrentIndex = current;
@@ -123,13 +123,18 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
     Text& title = MakeLabel(panel, "Heading", "WHO'S DRIVING?", HeadingSize, TextOnPanel, true);
     Place(title.GetEntity(), Top, {640, 56}, {0, -Margin});
 
+    Text& nameCaption = MakeLabel(panel, "NameCaption", "YOUR NAME", SmallSize, TextMuted, true);
+    Place(nameCaption.GetEntity(), Top, {480, 24}, {0, -90});
     Image& field = MakeRect(panel, N::NameInput, FromHex(0xFFFFFF), 12);
-    Place(field.GetEntity(), Top, {480, ButtonHeight}, {0, -100});
+    Place(field.GetEntity(), Top, {480, ButtonHeight}, {0, -116});
     MakeTapTarget(field);
     auto& input = field.GetEntity().AddComponent<InputField>();
     input.maxCharacters = kMaxNameCharacters;
     Text& error = MakeLabel(panel, N::NameError, "", BodySize, Danger, true);
-    Place(error.GetEntity(), Top, {640, 32}, {0, -180});
+    Place(error.GetEntity(), Top, {640, 30}, {0, -192});
+    Text& helmetCaption =
+        MakeLabel(panel, "HelmetCaption", "PICK A HELMET", SmallSize, TextMuted, true);
+    Place(helmetCaption.GetEntity(), Top, {480, 24}, {0, -232});
 
     const std::vector<std::shared_ptr<Sprite>> avatars = MenuArt::Avatars();
     ToggleButtonsGroup& group = BuildAvatarPicker(panel, avatars);
