@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <SDL2/SDL.h>
+
+#include "platform/render/DebugDraw.h"
 #include "platform/render/GlFixture.h"
 #include "platform/render/Light.h"
 #include "platform/render/PngCodec.h"
@@ -165,6 +168,40 @@ TEST_F(GlTest, MainTextureWithItsOffset) {
         EXPECT_EQ(right.b > right.r, c.leftIsRed);
         EXPECT_LT(left.g, 30);
     }
+}
+
+// Records one green line across the view, as a component of the diagnostics would.
+class GreenLine : public Component, public DebugDrawer {
+    SD_COMPONENT(GreenLine)
+public:
+    void OnDrawDebug() override { DebugDraw::Line({-20, 0.5f, 0}, {20, 0.5f, 0}, Color::Green()); }
+};
+
+TEST_F(GlTest, F3ShowsTheDebugDrawingInTheWindow) {
+    Camera& cam = AddCamera({0, 0.5f, -6}, {0, 0.5f, 0});
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.backgroundColor = Color::Black();
+    scene.CreateEntity("Diagnostics").AddComponent<GreenLine>();
+    // Green pixels in the column through the middle of the window.
+    auto greenInColumn = [&] {
+        renderer->DrawFrame();
+        const Texture image = renderer->ReadWindowPixels();
+        int green = 0;
+        for (int y = 0; y < image.Height(); ++y) {
+            const Rgba8 p = image.GetRgba8(image.Width() / 2, y);
+            if (p.g > 200 && p.r < 60 && p.b < 60) ++green;
+        }
+        return green;
+    };
+    EXPECT_EQ(greenInColumn(), 0) << "hidden until asked for";
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.sym = SDLK_F3;
+    window->Dispatch(f3);
+    EXPECT_TRUE(renderer->showDebugDraw);
+    EXPECT_GE(greenInColumn(), 1);
+    window->Dispatch(f3);
+    EXPECT_EQ(greenInColumn(), 0) << "F3 again hides it";
 }
 
 TEST_F(GlTest, OverlayPassesRunInOrderWithA2dState) {
