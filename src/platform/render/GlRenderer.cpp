@@ -273,7 +273,8 @@ void GlRenderer::DrawFrame() {
     if (frame_ % 120 == 0) gl_->Evict(frame_);
 }
 
-void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye) {
+void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 shadowFocus,
+                              float shadowReach) {
     items_.clear();
     casters_.clear();
     Plane planes[6];
@@ -296,6 +297,9 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye) {
         const bool shows = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
         const bool visible = !SphereOutside(planes, center, radius);
         if (shows && !visible) ++stats_.culled;
+        const bool castsHere =
+            casts && (center - shadowFocus).Magnitude() < shadowReach + radius;
+        if (!(shows && visible) && !castsHere) continue;
         for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
             const GlMesh::Range range = mesh.subMeshes[s];
             if (range.count == 0) continue;
@@ -310,7 +314,7 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye) {
                                 texture, model,       r->receiveShadows, (center - eye).Magnitude(),
                                 radius};
             if (shows && visible) items_.push_back(item);
-            if (casts) casters_.push_back(item);
+            if (castsHere) casters_.push_back(item);
         }
     }
 }
@@ -328,7 +332,13 @@ void GlRenderer::DrawCamera(Camera& camera) {
     const Vector3 eye = camera.GetTransform().Position();
 
     const auto prepareStart = std::chrono::steady_clock::now();
-    CollectItems(viewProj, eye);
+    const GlRenderer::Sun sun = FindSun(Engine::Current(), settings);
+    const bool shadows = sun.shadows && settings.shadowMapSize > 0;
+    // The shadowed square's centre as DrawShadowMap places it; casters beyond its corners and
+    // a margin for long shadows of tall scenery are left out.
+    const float shadowHalf = settings.shadowDistance * 0.5f;
+    const Vector3 shadowFocus = eye + camera.GetTransform().Forward() * (shadowHalf * 0.8f);
+    CollectItems(viewProj, eye, shadowFocus, shadows ? shadowHalf * 1.5f + 40.0f : 0.0f);
     // Opaque draws sorted by texture, then material, then mesh: fewer state changes.
     auto opaqueEnd = std::partition(items_.begin(), items_.end(), [](const DrawItem& d) {
         return !d.material || d.material->color.a >= 0.999f;
@@ -344,8 +354,6 @@ void GlRenderer::DrawCamera(Camera& camera) {
     stats_.prepareMs += std::chrono::duration<double, std::milli>(
                             std::chrono::steady_clock::now() - prepareStart)
                             .count();
-    const GlRenderer::Sun sun = FindSun(Engine::Current(), settings);
-    const bool shadows = sun.shadows && settings.shadowMapSize > 0;
     if (shadows) DrawShadowMap(camera, sun);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target ? target->fbo : 0);

@@ -100,7 +100,10 @@ private:
         std::function<void()> pass;
     };
     struct DrawItem;
-    void CollectItems(const Matrix4x4& viewProj, Vector3 eye);
+    // The draws a camera sees, and the shadow casters within `shadowReach` metres of the
+    // shadowed square's centre (none when it is 0).
+    void CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 shadowFocus,
+                      float shadowReach);
     void DrawShadowMap(const Camera& camera, const Sun& sun);
     void DrawSky(const Matrix4x4& viewProj, Vector3 eye);
     void DrawDebug(const Matrix4x4& viewProj);
