@@ -69,10 +69,15 @@ void ChaseCamera::OnLateUpdate() {
     Vector3 fwd = ct.Forward();
     fwd.y = 0;
     fwd = fwd.Magnitude() > 1e-4f ? fwd.Normalized() : Vector3::Forward();
+    // The heading eases after the car's, so a corner swings the view round a moment late (a
+    // turn about, where the eased heading would pass through nothing, jumps).
+    const Vector3 eased = heading_ + (fwd - heading_) * (1 - std::exp(-turnSharpness * dt));
+    heading_ = placed_ && eased.Magnitude() > 0.1f ? eased.Normalized() : fwd;
     Vector3 place, look = carPos + Vector3::Up() * (thirdPersonHeight * 0.3f);
     switch (cameraMode) {
         case CameraMode::ThirdPerson:
-            place = carPos - fwd * thirdPersonDistance + Vector3::Up() * thirdPersonHeight;
+            place = carPos - heading_ * thirdPersonDistance + Vector3::Up() * thirdPersonHeight;
+            look = look + heading_ * lookAhead;
             break;
         case CameraMode::Orbit: {
             orbitAngle_ = WrapDegrees(orbitAngle_ + orbitSpeed * dt);
@@ -87,8 +92,8 @@ void ChaseCamera::OnLateUpdate() {
             break;
     }
     if (Camera* camera = GetEntity().GetComponent<Camera>()) {
-        const float k = std::clamp(std::fabs(car->SpeedKmh()) / std::max(fullSpeedView, 1.0f),
-                                   0.0f, 1.0f);
+        const float k =
+            std::clamp(std::fabs(car->SpeedKmh()) / std::max(fullSpeedView, 1.0f), 0.0f, 1.0f);
         const float want = baseFieldOfView + speedFieldOfView * k;
         camera->fieldOfView += (want - camera->fieldOfView) * (1 - std::exp(-2 * dt));
     }

@@ -15,13 +15,15 @@ enum class CameraMode { ThirdPerson = 0, Orbit = 1, Top = 2 };
 class ChaseCamera : public Component {
     SD_COMPONENT(ChaseCamera)
 public:
-    float thirdPersonDistance = 6;      // metres behind the car
-    float thirdPersonHeight = 2;        // metres above it
+    float thirdPersonDistance = 6.5f;   // metres behind the car
+    float thirdPersonHeight = 2.6f;     // metres above it: the road ahead shows over the roof
     bool thirdPersonAutoFocus = false;  // ease distance and height to fit the car's size
     bool autoChangeCameraMode = false;  // step through the camera modes on a timer
     float autoChangeDelay = 10;         // seconds of game time per mode while changing
     float followSharpness = 8;          // per second: how fast the camera closes in on its place
     float orbitSpeed = 30;              // degrees per second around the car in orbit mode
+    float lookAhead = 4;                // metres ahead of the car the view aims: more road ahead
+    float turnSharpness = 3;            // per second: how fast the view swings round after a turn
     float baseFieldOfView = 60;         // degrees, vertical, at rest
     float speedFieldOfView = 8;         // degrees added at fullSpeedView: speed feels fast
     float fullSpeedView = 120;          // km/h
@@ -40,6 +42,7 @@ private:
     float modeTimer_ = 0;   // seconds in the current mode while changing automatically
     float orbitAngle_ = 0;  // degrees
     bool placed_ = false;   // jumps to its first place, follows smoothly after
+    Vector3 heading_;       // the car's forward as the camera follows it, a little behind in turns
 };
 
 }  // namespace sd
