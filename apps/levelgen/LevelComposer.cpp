@@ -52,11 +52,9 @@ SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entitie
         layout.trafficEnd > 0 ? 1 : 0;  // the first piece runs beside traffic
     int line = 0;
     for (int side = -1; side <= 1; side += 2) {
-        // Bends go without: their many short pieces would cost more than the lines show.
-        auto keep = [&](size_t i) {
-            const RoadPiece& p = path.Pieces()[i];
-            return (side < 0 || i >= trafficPieces) && p.sB - p.sA > 8;
-        };
+        // Bends too: the lines are drawn with the road's own mesh, so their many short pieces
+        // cost nothing, and a bend is where a driver most needs the edge.
+        auto keep = [&](size_t i) { return side < 0 || i >= trafficPieces; };
         for (const PlacedBox& box : path.Ribbon(side * edge, 0.12f, 0.01f, 0.011f, keep)) {
             group.Child(
                 RoadBox("Edge_" + std::to_string(line++), box, "mat/road_line_white", nullptr));
@@ -117,30 +115,31 @@ void AddFinish(SceneNode& root, const LevelPlan& plan, const RoadLayout& layout,
         .Rotation(turn)
         .Component(TriggerBoxJson({w, 3, 2}))
         .Component(MarkerJson("LevelComplete"));
-    finish.Child(SceneNode("FinishLine")
-                     .Static()
-                     .Position({0, -1.49f, 0})
-                     .Rotation(turn)
-                     .Scale({w, 0.02f, 1})
-                     .Look("mesh/cube", {"mat/finish_checker"}, false));
     root.Child(std::move(finish));
 
+    // The arch reads from afar: amber posts, a deep banner with checks as large as the line's.
     SceneNode arch("FinishArch");
     arch.Static().Component(MarkerJson("XCombine"));
+    arch.Child(SceneNode("FinishLine")
+                   .Static()
+                   .Position(f.position + Vector3{0, 0.011f, 0})
+                   .Rotation(turn)
+                   .Scale({w, 0.02f, 1.2f})
+                   .Look("mesh/cube", {"mat/finish_banner"}, false));
     for (int side = -1; side <= 1; side += 2) {
         const Vector3 at = f.position + f.right * static_cast<float>(side * (w / 2 + 0.9));
         arch.Child(SceneNode(side < 0 ? "ArchLeft" : "ArchRight")
                        .Static()
-                       .Position(at + Vector3{0, 2.5f, 0})
-                       .Scale({0.5f, 2.5f, 0.5f})
-                       .Look("mesh/cylinder", {"mat/barrier_white"}));
+                       .Position(at + Vector3{0, 2.75f, 0})
+                       .Scale({0.7f, 2.75f, 0.7f})
+                       .Look("mesh/cylinder", {"mat/bollard_yellow"}));
     }
     arch.Child(SceneNode("Banner")
                    .Static()
-                   .Position(f.position + Vector3{0, 5.2f, 0})
+                   .Position(f.position + Vector3{0, 5.3f, 0})
                    .Rotation(turn)
-                   .Scale({w + 2.4f, 0.9f, 0.3f})
-                   .Look("mesh/cube", {"mat/finish_checker"}));
+                   .Scale({w + 2.6f, 1.2f, 0.3f})
+                   .Look("mesh/cube", {"mat/finish_banner"}));
     root.Child(std::move(arch));
     entities += 6;
 }

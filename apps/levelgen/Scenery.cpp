@@ -73,6 +73,18 @@ void Tree(SceneNode& group, int index, Vector3 at, double size, bool pine) {
     }
 }
 
+// A low round shrub: one entity, lighter than the trees.
+void Bush(SceneNode& group, int index, Vector3 at, double size, Rng& variety) {
+    const float s = static_cast<float>(size * variety.Range(0.9, 1.4));
+    group.Child(
+        SceneNode("Bush_" + std::to_string(index))
+            .Static()
+            .Position(at + Vector3{0, 0.35f * s, 0})
+            .Rotation({0, static_cast<float>(variety.Range(0, 360)), 0})
+            .Scale({1.8f * s, 1.1f * s, 1.6f * s})
+            .Look("mesh/rock", {variety.Chance(0.5) ? "mat/tree_leaves_light" : "mat/bush_green"}));
+}
+
 SceneNode Building(int index, Vector3 at, double yaw, Rng& rng) {
     static const char* const kWalls[] = {"mat/building_cream", "mat/building_brick",
                                          "mat/building_blue"};
@@ -146,6 +158,9 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
         ++out.entities;
     }
 
+    // Variety drawn apart from the main draws, so that the obstacles stay where they were.
+    Rng variety(0xF1E1D5ull + static_cast<uint64_t>(plan.level) * 104729u);
+
     // Trees and rocks on both sides, thinning out away from the road.
     const double step = 100.0 / plan.treesPer100m;
     Footprints placed;
@@ -171,8 +186,15 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
                         .Look("mesh/rock", {"mat/rock_grey"}));
                 ++out.entities;
             } else {
-                Tree(out.scenery, out.trees++, at, rng.Range(0.8, 1.3), rng.Chance(0.6));
-                out.entities += 2;
+                const double size = rng.Range(0.8, 1.3);
+                const bool pine = rng.Chance(0.6);
+                if (variety.Chance(0.3)) {
+                    Bush(out.scenery, out.bushes++, at, size, variety);
+                    ++out.entities;
+                } else {
+                    Tree(out.scenery, out.trees++, at, size, pine);
+                    out.entities += 2;
+                }
             }
         }
     }
@@ -188,6 +210,29 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
         placed.Add(at, 6);
         out.scenery.Child(Building(out.buildings++, at, f.yaw, rng));
         out.entities += 3;
+    }
+
+    // Fields in the open beyond the trees: patches of colour that break up the grass.
+    for (double s = variety.Range(10, 60); s < end; s += variety.Range(70, 130)) {
+        const int side = variety.Chance(0.5) ? 1 : -1;
+        const float length = static_cast<float>(variety.Range(24, 40)),
+                    width = static_cast<float>(variety.Range(16, 26));
+        const RoadPath::Frame f = layout.path.At(s);
+        Vector3 at = f.position + f.right * static_cast<float>(side * (half + 36 + width / 2));
+        at.y = 0;
+        const int kind = variety.Int(0, 3);
+        const double reach = std::hypot(length, width) / 2;
+        if (taken.Near(at, reach) || placed.Near(at, reach)) continue;
+        placed.Add(at, reach);
+        static const char* const kFields[] = {"mat/field_wheat", "mat/field_meadow",
+                                              "mat/field_soil"};
+        out.scenery.Child(SceneNode("Field_" + std::to_string(out.fields++))
+                              .Static()
+                              .Position({at.x, -0.2f, at.z})
+                              .Rotation({0, f.yaw, 0})
+                              .Scale({width / 10, 1, length / 10})
+                              .Look("mesh/plane", {kFields[kind]}, false));
+        ++out.entities;
     }
 
     // Pillars under raised road, in pairs.

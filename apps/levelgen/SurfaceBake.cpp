@@ -14,7 +14,8 @@ namespace sd {
 namespace {
 
 // Groups at the root whose pieces are surfaces; obstacles and scenery keep their own meshes.
-const std::set<std::string> kSurfaceGroups = {"Road", "Walls", "Markings", "Traffic", "Ground"};
+const std::set<std::string> kSurfaceGroups = {"Road",    "Walls",  "Markings",
+                                              "Traffic", "Ground", "FinishArch"};
 
 const SurfaceTiling* TilingOf(const std::string& material) {
     for (const SurfaceTiling& t : SurfaceTilings())
@@ -267,6 +268,7 @@ const std::vector<SurfaceTiling>& SurfaceTilings() {
         {"mat/wall_grey", 2, 1},  // the texture is one slab: 2 m blocks a metre high
         {"mat/road_line_white", 1, 1},
         {"mat/grass_green", 5, 5},
+        {"mat/finish_banner", 2.4f, 2.4f},  // eight checks a repeat: 30 cm squares
     };
     return tilings;
 }
