@@ -22,6 +22,8 @@ public:
     public:
         Entry() = default;
         Entry(const Entry&) {}
+        // Membership is the component's own: assigning keeps it, so self-assignment is moot.
+        // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
         Entry& operator=(const Entry&) { return *this; }
         ~Entry() { Leave(); }
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <set>
 
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Entity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Entity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

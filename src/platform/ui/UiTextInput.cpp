@@ -1,6 +1,6 @@
 #include "platform/ui/UiTextInput.h"
 
-#include "platform/app/EngineLocal.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/ui/InputField.h"
 
 namespace sd {
