@@ -11,6 +11,8 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/ui/UiPainter.h"
@@ -57,6 +59,12 @@ void BM_PaintLevelsScreen(benchmark::State& state) {
         if (!OpenLevelGrid(engine)) {
             state.SkipWithError("the level grid could not be reached");
             return;
+        }
+        // Entities of a level beside the interface: the painter must not pay for them.
+        for (int i = 0; i < state.range(2); ++i) {
+            Entity& e = engine.CreateEntity("Crate" + std::to_string(i));
+            e.AddComponent<MeshFilter>();
+            e.AddComponent<MeshRenderer>();
         }
         UiPainter painter(UiFonts::LoadDejaVu());
         UiBatch batch;
@@ -110,10 +118,12 @@ void BM_DrawLevelsScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLevelsScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reference size, and a 4K screen whose glyphs need three times the atlas room.
+// The reference size, a 4K screen whose glyphs need three times the atlas room, and the
+// reference size beside 2,000 entities of a level.
 BENCHMARK(BM_PaintLevelsScreen)
-    ->Args({1280, 720})
-    ->Args({3840, 2160})
+    ->Args({1280, 720, 0})
+    ->Args({3840, 2160, 0})
+    ->Args({1280, 720, 2000})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

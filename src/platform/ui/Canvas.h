@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -12,6 +14,13 @@ class Canvas : public Component {
 public:
     int drawOrder = 0;                       // higher draws on top
     Vector2 referenceResolution{1280, 720};  // pixels the screens are designed for
+
+    // The current engine's canvases that are active and enabled, in no particular order: the
+    // interface is found from these, not by a walk over every entity of a level.
+    static std::vector<Canvas*> Live();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace sd

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -81,23 +82,55 @@ Color InkOn(const Image* background) {
     return luma > 0.5f ? Color{0.118f, 0.165f, 0.220f, 1} : Color::White();
 }
 
+// Where an entity stands among the live scenes: its scene's position, then its position
+// among the roots and among its parent's children on the way down. Sorted, these give the
+// order in which the scenes hold the entities.
+std::vector<int> HierarchyPlace(const Entity& entity) {
+    std::vector<int> place;
+    for (const Transform* t = &entity.GetTransform(); t; t = t->Parent()) {
+        if (const Transform* parent = t->Parent()) {
+            const auto& siblings = parent->Children();
+            place.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), t) -
+                                             siblings.begin()));
+        } else {
+            const auto& roots = entity.GetScene()->Roots();
+            place.push_back(static_cast<int>(
+                std::find(roots.begin(), roots.end(), &t->GetEntity()) - roots.begin()));
+        }
+    }
+    const auto& scenes = Engine::Current().Scenes();
+    const auto scene = std::find_if(scenes.begin(), scenes.end(),
+                                    [&](const auto& s) { return s.get() == entity.GetScene(); });
+    place.push_back(static_cast<int>(scene - scenes.begin()));
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
 }  // namespace
 
 UiPainter::UiPainter(UiFonts fonts, int atlasSize) : fonts_(std::move(fonts)), atlas_(atlasSize) {}
 
 void UiPainter::Paint(Vector2 screen, UiBatch& out) {
-    std::vector<Canvas*> roots;
+    // Root canvases by draw order; equal orders as the scenes hold them (scene, then the
+    // sibling positions from the root down).
+    std::vector<std::pair<Canvas*, std::vector<int>>> roots;
     if (Engine::HasCurrent()) {
-        for (Canvas* c : Engine::Current().FindAll<Canvas>())
-            if (c->Enabled() && RootCanvasOf(c->GetEntity()) == c) roots.push_back(c);
+        for (Canvas* c : Canvas::Live()) {
+            Entity& e = c->GetEntity();
+            if (!c->Enabled() || !e.ActiveInHierarchy() || RootCanvasOf(e) != c) continue;
+            roots.emplace_back(c, HierarchyPlace(e));
+        }
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->drawOrder < b->drawOrder; });
+    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
+        if (a.first->drawOrder != b.first->drawOrder)
+            return a.first->drawOrder < b.first->drawOrder;
+        return a.second < b.second;
+    });
     // A full atlas is emptied and the frame painted once more with only its own glyphs; when
     // one frame's glyphs alone do not fit (large type on a large screen), it grows.
     for (int attempt = 0; attempt < 4; ++attempt) {
         out.Clear();
-        for (Canvas* c : roots) PaintCanvas(c->GetEntity(), screen, out);
+        for (const auto& root : roots) PaintCanvas(root.first->GetEntity(), screen, out);
         if (!atlas_.Overflowed()) break;
         if (attempt == 0) {
             atlas_.Clear();
@@ -138,8 +171,7 @@ enum class UiKind {
     Group
 };
 
-UiKind KindOf(const Component& c) {
-    const std::type_info& t = typeid(c);
+UiKind KindByType(const std::type_info& t) {
     if (t == typeid(Image)) return UiKind::Image;
     if (t == typeid(Text)) return UiKind::Text;
     if (t == typeid(Button)) return UiKind::Button;
@@ -150,6 +182,22 @@ UiKind KindOf(const Component& c) {
     if (t == typeid(InputField)) return UiKind::InputField;
     if (t == typeid(ParticleEffect)) return UiKind::Particles;
     return UiKind::Other;
+}
+
+UiKind KindOf(const Component& c) {
+    // Remembered by the address of the type's record, so a frame compares no type names; the
+    // game has a few dozen component types.
+    struct Seen {
+        const std::type_info* type;
+        UiKind kind;
+    };
+    static std::vector<Seen> seen;  // the frame loop's thread only
+    const std::type_info& t = typeid(c);
+    for (const Seen& s : seen)
+        if (s.type == &t) return s.kind;
+    const UiKind kind = KindByType(t);
+    seen.push_back({&t, kind});
+    return kind;
 }
 
 }  // namespace
