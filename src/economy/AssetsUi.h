@@ -31,14 +31,8 @@ public:
 
 private:
     // A copy (a spawned clone) is not subscribed: it must never drop the original's listener.
-    struct Subscription {
-        ListenerId id = 0;  // 0: not subscribed
-        Subscription() = default;
-        Subscription(const Subscription&) {}
-        Subscription& operator=(const Subscription&) { return *this; }
-    };
     void Unsubscribe();
-    Subscription subscription_;
+    SubscriptionId subscription_;
 };
 
 }  // namespace sd

@@ -93,13 +93,7 @@ private:
     void Unsubscribe();
 
     // A copy (from a template) subscribes on its own.
-    struct Subscription {
-        ListenerId id = 0;
-        Subscription() = default;
-        Subscription(const Subscription&) {}
-        Subscription& operator=(const Subscription&) { return *this; }
-    };
-    Subscription levelCompletedSubscription_;
+    SubscriptionId levelCompletedSubscription_;
 };
 
 }  // namespace sd

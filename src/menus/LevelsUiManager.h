@@ -61,13 +61,7 @@ private:
     void Unsubscribe();
 
     // A copy (a spawned clone) is not subscribed: it must never drop the original's listener.
-    struct Subscription {
-        ListenerId id = 0;  // 0: not subscribed
-        Subscription() = default;
-        Subscription(const Subscription&) {}
-        Subscription& operator=(const Subscription&) { return *this; }
-    };
-    Subscription subscription_;
+    SubscriptionId subscription_;
 };
 
 }  // namespace sd

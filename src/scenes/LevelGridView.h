@@ -36,13 +36,7 @@ public:
 
 private:
     void WireAdButton(int index);
-    struct Subscription {
-        ListenerId id = 0;
-        Subscription() = default;
-        Subscription(const Subscription&) {}
-        Subscription& operator=(const Subscription&) { return *this; }
-    };
-    Subscription subscription_;
+    SubscriptionId subscription_;
 };
 
 }  // namespace sd

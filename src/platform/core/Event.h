@@ -96,6 +96,15 @@ private:
     ListenerId nextId_ = 1;
 };
 
+// The id of a component's subscription to a static event; 0 while not subscribed. A copy of
+// the component (a template's spawn) starts unsubscribed.
+struct SubscriptionId {
+    ListenerId id = 0;
+    SubscriptionId() = default;
+    SubscriptionId(const SubscriptionId&) {}
+    SubscriptionId& operator=(const SubscriptionId&) { return *this; }
+};
+
 // A per-program event with subscribe and unsubscribe.
 template <class... Args>
 class StaticEvent {
