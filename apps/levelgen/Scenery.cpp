@@ -10,9 +10,10 @@
 namespace sd {
 namespace {
 
-constexpr double kTile = 40;        // metres a side of a grass tile
-constexpr double kGrassReach = 70;  // metres from the road that get grass
-constexpr double kCell = 8;         // metres a side of the lookup grid
+constexpr double kTile = 40;  // metres a side of a grass tile
+constexpr double kGrassReach =
+    130;                     // metres from the road that get grass: the edge stays out of view
+constexpr double kCell = 8;  // metres a side of the lookup grid
 
 using Cell = std::pair<int, int>;
 Cell CellOf(double x, double z) {
