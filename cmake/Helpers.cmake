@@ -59,3 +59,14 @@ endmacro()
 function(sd_add_usage_test name tool)
   add_test(NAME ${name} COMMAND sh -c "\"$0\" \"$@\" >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:${tool}> ${ARGN})
 endfunction()
+
+# sd_display_test(NAME): a test that opens a window or a GL context. Under the sanitizers the
+# leak check is off for it: the GL driver and the X libraries keep allocations until the process
+# ends and are unloaded before the check can name them. The address and undefined-behaviour
+# checks stay on.
+function(sd_display_test name)
+  if(SD_SANITIZE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "ASAN_OPTIONS=string_append::detect_leaks=0")
+  endif()
+endfunction()
