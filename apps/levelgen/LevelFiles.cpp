@@ -51,6 +51,28 @@ void AddCountryside(SceneJson& scene, int level) {
         if (c["name"] != "Grass") kept.push_back(std::move(c));
     kept.push_back(scenery.ground.Json());
     kept.push_back(scenery.scenery.Json());
+    // Edge lines as the generated roads have them, and centre dashes where there are none.
+    const float edge = static_cast<float>(plan.roadWidth / 2 - 0.35);
+    const float start = static_cast<float>(-RoadLayout::kBehindSpawn),
+                stop = static_cast<float>(end);
+    for (int side = -1; side <= 1; side += 2) {
+        kept.push_back(SceneNode(side < 0 ? "EdgeLeft" : "EdgeRight")
+                           .Static()
+                           .Position({side * edge, 0.005f, (start + stop) / 2})
+                           .Scale({0.12f, 0.01f, stop - start})
+                           .Look("mesh/cube", {"mat/road_line_white"})
+                           .Json());
+    }
+    if (!ChildNamed(scene, "Markings")) {
+        int dash = 0;
+        for (float z = 2; z + 3 < stop; z += 9)
+            kept.push_back(SceneNode("Dash_" + std::to_string(dash++))
+                               .Static()
+                               .Position({0, 0.005f, z + 1.5f})
+                               .Scale({0.15f, 0.01f, 3})
+                               .Look("mesh/cube", {"mat/road_line_white"})
+                               .Json());
+    }
     scene["children"] = std::move(kept);
 }
 
