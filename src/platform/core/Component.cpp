@@ -31,7 +31,7 @@ Engine& Component::EngineOrCurrent() const {
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
 Component::~Component() {
-    // Only reached with routines left when the whole engine goes: its wait lists are gone.
+    // Teardown stops routines before this; one started later (from OnDestroy) ends here.
     for (auto& r : routines_) {
         r->stopped = true;
         r->DestroyFrame();
