@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/core/Math.h"
@@ -26,6 +27,10 @@ const SurfaceTiling* TilingOf(const std::string& material) {
 Vector3 Vec(const SceneJson& e, const char* key, Vector3 otherwise) {
     auto it = e.find(key);
     if (it == e.end()) return otherwise;
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number())
+        throw std::invalid_argument(std::string("entity ") + e.value("name", "?") + ": " + key +
+                                    " must be three numbers");
     return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
 }
 
@@ -40,35 +45,42 @@ struct Piece {
     std::string material;
     bool shadows = true;
 };
+std::string TypeOf(const SceneJson& component) {
+    auto t = component.find("type");
+    return t != component.end() && t->is_string() ? t->get<std::string>() : "";
+}
+
 bool AsPiece(const SceneJson& e, Piece& piece) {
     if (e.contains("children") && !e["children"].empty()) return false;
-    if (e.contains("active") && !e["active"].get<bool>()) return false;
-    if (!e.value("static", false)) return false;
+    if (e.contains("active") && e["active"] != true) return false;
+    if (!e.contains("static") || e["static"] != true) return false;
     auto components = e.find("components");
     if (components == e.end()) return false;
     bool filter = false, renderer = false;
     for (const SceneJson& c : *components) {
-        const std::string type = c["type"];
+        const std::string type = TypeOf(c);
         if (type == "MeshFilter") {
-            const std::string mesh = c.value("mesh", "");
+            auto m = c.find("mesh");
+            const std::string mesh = m != c.end() && m->is_string() ? m->get<std::string>() : "";
             if (mesh != "mesh/cube" && mesh != "mesh/plane") return false;
             piece.plane = mesh == "mesh/plane";
             filter = true;
         } else if (type == "MeshRenderer") {
             auto materials = c.find("materials");
-            if (materials == c.end() || materials->size() != 1 || !(*materials)[0].is_string())
+            if (materials == c.end() || !materials->is_array() || materials->size() != 1 ||
+                !(*materials)[0].is_string())
                 return false;
             piece.material = (*materials)[0].get<std::string>();
             if (!TilingOf(piece.material)) return false;
             for (auto& [key, value] : c.items()) {
-                if (key == "castShadows")
+                if (key == "castShadows" && value.is_number_integer())
                     piece.shadows = value.get<int>() != 0;
                 else if (key != "type" && key != "materials")
                     return false;
             }
             renderer = true;
         } else if (type == "BoxCollider") {
-            if (c.value("isTrigger", false)) return false;
+            if (c.contains("isTrigger") && c["isTrigger"] != false) return false;
         } else {
             return false;
         }
@@ -219,7 +231,7 @@ struct Baker {
         pieces.push_back(PlaceOf(e, piece));
         SceneJson kept = SceneJson::array();
         for (const SceneJson& c : e["components"])
-            if (c["type"] != "MeshFilter" && c["type"] != "MeshRenderer") kept.push_back(c);
+            if (TypeOf(c) != "MeshFilter" && TypeOf(c) != "MeshRenderer") kept.push_back(c);
         if (kept.empty()) return false;
         e["components"] = kept;
         return true;
@@ -234,8 +246,8 @@ struct Baker {
                 if (Bake(e, piece)) out.push_back(std::move(e));
                 continue;
             }
-            if (groupsToo && !Moved(e) && e.contains("children") &&
-                kSurfaceGroups.count(e["name"].get<std::string>())) {
+            if (groupsToo && !Moved(e) && e.contains("children") && e.contains("name") &&
+                e["name"].is_string() && kSurfaceGroups.count(e["name"].get<std::string>())) {
                 BakeList(e["children"], false);
                 if (e["children"].empty()) continue;  // a group with nothing left goes too
             }

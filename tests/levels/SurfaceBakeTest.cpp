@@ -35,6 +35,8 @@ SceneJson Fixture() {
     grass["components"][1]["castShadows"] = 0;
     SceneJson blinker = Box("Blinking", "mat/wall_grey", {0, 0.5f, 30}, {1, 1, 1}, true);
     blinker["components"].push_back({{"type", "MeshRendererBlinker"}});
+    SceneJson noMesh = Box("NoMesh", "mat/road_asphalt", {0, 0, 60}, {1, 1, 1}, false);
+    noMesh["components"][0]["mesh"] = nullptr;
     SceneJson moved =
         Group("Walls", {Box("Shifted", "mat/wall_grey", {0, 0, 0}, {1, 1, 40}, true)});
     moved["name"] = "Traffic";
@@ -48,7 +50,7 @@ SceneJson Fixture() {
                {Box("Dash", "mat/road_line_white", {0, 0.005f, 10}, {0.15f, 0.01f, 3}, false)}),
          Group("Obstacles", {Group("Gate", {Box("Post", "mat/wall_grey", {0, 0.6f, 80},
                                                 {0.4f, 1.2f, 0.4f}, true)})}),
-         blinker, moved});
+         blinker, noMesh, moved});
 }
 
 const SceneJson* Find(const SceneJson& e, const std::string& name) {
@@ -92,8 +94,9 @@ TEST(SurfaceBakeTest, SurfacesLoseTheirLookAndKeepTheirColliders) {
     EXPECT_EQ(Types(*Find(root, "WallB")), std::vector<std::string>{"BoxCollider"});
     EXPECT_EQ(Find(root, "Grass"), nullptr) << "nothing left to do";
     EXPECT_EQ(Find(root, "Markings"), nullptr) << "an emptied group goes";
-    // An obstacle's part, a blinking piece and a piece under a moved parent keep their look.
-    for (const char* kept : {"Post", "Blinking", "Shifted"}) {
+    // An obstacle's part, a blinking piece, a filter without a mesh and a piece under a moved
+    // parent keep their look.
+    for (const char* kept : {"Post", "Blinking", "NoMesh", "Shifted"}) {
         SCOPED_TRACE(kept);
         ASSERT_NE(Find(root, kept), nullptr);
         const auto types = Types(*Find(root, kept));
