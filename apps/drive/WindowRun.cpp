@@ -7,16 +7,13 @@
 #include <ctime>
 
 #include "drive/GameIcon.h"
+#include "drive/PointerTap.h"
 #include "platform/app/AppServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/WindowInput.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/InputField.h"
-#include "platform/ui/PointerEvent.h"
-#include "platform/ui/Toggle.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/window/ScreenshotPath.h"
 #include "platform/window/Window.h"
@@ -28,20 +25,6 @@ constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is o
 
 constexpr long long kFirstTap = 60;   // frames: the first screen and its popups are up
 constexpr long long kTapFrames = 20;  // a screen's fade-in is done well before the next tap
-
-// Taps the button, toggle or text field of the active entity of this name; false when there is
-// none.
-bool TapByName(Engine& engine, const std::string& name) {
-    Entity* e = engine.FindEntity(name);
-    if (!e) return false;
-    if (auto* button = e->GetComponent<Button>()) return button->Click();
-    if (auto* toggle = e->GetComponent<Toggle>()) return toggle->Click();
-    if (auto* field = e->GetComponent<InputField>()) {
-        field->OnPointerEvent(PointerEvent{PointerEvent::Kind::Click});
-        return field->IsFocused();
-    }
-    return false;
-}
 
 double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -131,8 +114,8 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
         if (f >= kFirstTap && (f - kFirstTap) % kTapFrames == 0 &&
             tap < static_cast<long long>(options.taps.size())) {
             const std::string& name = options.taps[static_cast<size_t>(tap)];
-            if (!TapByName(engine, name))
-                Log::Warning("--tap: no usable button '" + name + "' on screen");
+            const TapResult result = TapAsPlayer(engine, name);
+            if (!result.tapped) Log::Warning("--tap: " + result.message + "; nothing tapped");
         }
         session->Step(screenshotRun);
         if (!firstFrameLogged && !session->GetWindow().IsMinimized()) {

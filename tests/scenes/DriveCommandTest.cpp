@@ -1,4 +1,5 @@
-// The game executable's autopilot run leaves the progress a player's run would leave.
+// The game executable as a player runs it: the autopilot leaves the progress a player's run
+// would leave, and taps by name land only where a player's tap would.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -16,9 +17,10 @@ struct DriveRun {
     std::string out;
 };
 
-DriveRun RunDrive(const std::string& args) {
+DriveRun RunDrive(const std::string& args, bool withErrors = false) {
     DriveRun run;
-    const std::string command = std::string("'") + SD_DRIVE_PATH + "' " + args + " 2>/dev/null";
+    const std::string command =
+        std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + SD_DRIVE_PATH + "' " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[256];
@@ -39,6 +41,31 @@ TEST(DriveCommandTest, AutopilotOnTheFirstLevelStoresItsProgress) {
     EXPECT_EQ(store->GetString("lvl0_0"), "false");
     EXPECT_EQ(store->GetInt("currentLevel"), 1);
     EXPECT_EQ(store->GetInt("allLevels"), 1);
+}
+
+// A window run that taps: the popup over the main menu takes a tap aimed at Play behind it.
+TEST(DriveCommandTest, TapsGoThroughThePointerAndStopAtPopups) {
+    testing::TempFolder folder;
+    const std::string prefs = folder.File("prefs.sqlite");
+    {
+        auto store = PreferenceStore::Open(prefs);
+        store->SetString("QZVCCUSER", "Ada");  // registered, last seen long ago: daily reward
+        store->SetString("QZVTS", "1");
+    }
+    const DriveRun run =
+        RunDrive("--prefs '" + prefs + "' --screenshot '" + folder.File("shot.png") +
+                     "' --tap PlayButton --tap ClaimDailyRewardButton",
+                 true);
+    if (run.out.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("'PlayButton' is covered by 'DailyRewardPopup'; nothing tapped"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("'ClaimDailyRewardButton'"), std::string::npos) << run.out;
+
+    auto store = PreferenceStore::Open(prefs);
+    EXPECT_EQ(store->GetInt("VCAKLJCW8S"), 100);  // the day's reward, claimed by the tap
 }
 
 }  // namespace
