@@ -6,6 +6,7 @@
 #include "platform/ui/InputField.h"
 #include "scenes/MenuArt.h"
 #include "scenes/MenuScreens.h"
+#include "scenes/NameKeyboard.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
 #include "scenes/UsableWhenRegistered.h"
@@ -20,6 +21,12 @@ namespace N = ScreenNames;
 
 constexpr float kFadeSpeed = 12;  // easing rate per second: the panel is up in about 0.25 s
 constexpr int kMaxNameCharacters = 16;
+// Reference pixels from the registration panel's top; the keys go below the helmets.
+constexpr float kAvatarRowTop = 268;
+constexpr float kKeysTop = 356;
+constexpr float kKeyHeight = 48;
+constexpr float kKeyWidth = 56;
+constexpr float kRegistrationHeight = 480;
 
 Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
     Entity& popup = MakePopup(menu.canvas, N::StartingRewardPanel, {640, 360}, "WELCOME, DRIVER!");
@@ -81,7 +88,7 @@ ToggleButtonsGroup& BuildAvatarPicker(Entity& panel,
     Entity& row = panel.GetScene()->CreateEntity("AvatarGroup", &panel);
     const float size = 72;
     const float width = static_cast<float>(avatars.size()) * (size + Gap) - Gap;
-    Place(row, Center, {width, size}, {0, -64});
+    Place(row, Top, {width, size}, {0, -kAvatarRowTop});
     auto& group = row.AddComponent<ToggleButtonsGroup>();
     const int current = RegistrationManager::CurrentAvatar();
     group.CurrentIndex = current;
@@ -106,6 +113,53 @@ ToggleButtonsGroup& BuildAvatarPicker(Entity& panel,
     return group;
 }
 
+// The on-screen letters under the helmets: A-J, K-T, then U-Z with shift and delete. Hidden
+// until a player without a keyboard needs them (NameKeyboard).
+void BuildNameKeyboard(Entity& popup, Entity& panel, InputField& input) {
+    Entity& keys = panel.GetScene()->CreateEntity(N::NameKeyboard, &panel);
+    const float rowWidth = 10 * kKeyWidth + 9 * (Gap / 2);
+    const float height = 3 * kKeyHeight + 2 * (Gap / 2);
+    Place(keys, Top, {rowWidth, height}, {0, -kKeysTop});
+
+    auto& keyboard = popup.AddComponent<NameKeyboard>();
+    keyboard.field = &input;
+    keyboard.keys = &keys;
+    keyboard.panel = panel.GetComponent<RectLayout>();
+    keyboard.grownHeight = kRegistrationHeight + height + Gap;
+    keyboard.letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    Ref<NameKeyboard> ref(&keyboard);
+
+    const float step = kKeyWidth + Gap / 2;
+    const float wideKey = 2 * kKeyWidth + Gap / 2;
+    for (int i = 0; i < 26; ++i) {
+        const int row = i / 10;
+        const int column = i % 10;
+        const std::string letter(1, keyboard.letters[static_cast<size_t>(i)]);
+        Button& key = MakeButton(keys, N::LetterKey(letter[0]), letter, ButtonStyle::Secondary,
+                                 TopLeft, {kKeyWidth, kKeyHeight},
+                                 {static_cast<float>(column) * step,
+                                  -static_cast<float>(row) * (kKeyHeight + Gap / 2)});
+        keyboard.letterLabels.push_back(key.GetEntity().FindChild("Label")->GetComponent<Text>());
+        key.onClick.AddSceneListener([ref, i] {
+            if (ref) ref->PressLetter(i);
+        });
+    }
+    const float lastRow = -2 * (kKeyHeight + Gap / 2);
+    Button& shift = MakeButton(keys, N::ShiftKey, "SHIFT", ButtonStyle::Secondary, TopLeft,
+                               {wideKey, kKeyHeight}, {6 * step, lastRow});
+    Button& del = MakeButton(keys, N::DeleteKey, "DEL", ButtonStyle::Danger, TopLeft,
+                             {wideKey, kKeyHeight}, {8 * step, lastRow});
+    for (Button* b : {&shift, &del})
+        b->GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = BodySize;
+    shift.onClick.AddSceneListener([ref] {
+        if (ref) ref->PressShift();
+    });
+    del.onClick.AddSceneListener([ref] {
+        if (ref) ref->PressDelete();
+    });
+    keys.SetActive(false);
+}
+
 RgistrationUI& BuildRegistration(MenuContext& menu) {
     Entity& fader = menu.scene.CreateEntity(N::RegistrationFader, &menu.canvas);
     Stretch(fader);
@@ -119,7 +173,7 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
     Image& dim = MakeRect(popup, "Dim", Dim);
     Stretch(dim.GetEntity());
     MakeTapTarget(dim);
-    Entity& panel = MakePanel(popup, "Panel", Center, {720, 480}, {0, 0}, true);
+    Entity& panel = MakePanel(popup, "Panel", Center, {720, kRegistrationHeight}, {0, 0}, true);
     Text& title = MakeLabel(panel, "Heading", "WHO'S DRIVING?", HeadingSize, TextOnPanel, true);
     Place(title.GetEntity(), Top, {640, 56}, {0, -Margin});
 
@@ -143,6 +197,8 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
                             {240, ButtonHeight}, {-Margin, Margin});
     Button& close = MakeButton(panel, N::RegistrationCloseButton, "CLOSE", ButtonStyle::Secondary,
                                BottomLeft, {200, ButtonHeight}, {Margin, Margin});
+    // Drawn after the buttons, so Tab still goes from the name straight on to them.
+    BuildNameKeyboard(popup, panel, input);
     popup.SetActive(false);
 
     auto& ui = fader.AddComponent<RgistrationUI>();

@@ -30,6 +30,11 @@ inline constexpr const char* NameError = "NameError";
 inline constexpr const char* RegisterButton = "RegisterButton";
 inline constexpr const char* RegistrationCloseButton = "RegistrationCloseButton";
 inline std::string AvatarButton(int index) { return "AvatarButton" + std::to_string(index); }
+// The on-screen keyboard of the name, for players without a keyboard.
+inline constexpr const char* NameKeyboard = "NameKeyboard";
+inline std::string LetterKey(char upper) { return std::string("Key") + upper; }
+inline constexpr const char* ShiftKey = "KeyShift";
+inline constexpr const char* DeleteKey = "KeyDelete";
 inline constexpr const char* StartingRewardPanel = "StartingRewardPanel";
 inline constexpr const char* ClaimStartingRewardButton = "ClaimStartingRewardButton";
 inline constexpr const char* DailyRewardPopup = "DailyRewardPopup";

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "economy/AssetsManagers.h"
+#include "economy/RegistrationManager.h"
+#include "platform/input/GameInput.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiNavigation.h"
@@ -33,6 +35,23 @@ protected:
         Component* c = UiNavigation::Selected();
         return c ? c->GetEntity().name : "<none>";
     }
+    // Arrows only, as a pad's D-pad moves: each step goes the way the target lies on screen.
+    void ArrowTo(const std::string& name) {
+        Entity* target = Find(name);
+        ASSERT_TRUE(target) << name;
+        if (!UiNavigation::Selected()) UiNavigation::Move(NavigateDirection::Down);
+        for (int i = 0; i < 40 && SelectedName() != name; ++i) {
+            const Vector2 from = ScreenRectOf(UiNavigation::Selected()->GetEntity()).Center();
+            const Vector2 to = ScreenRectOf(*target).Center();
+            const float dx = to.x - from.x, dy = to.y - from.y;
+            if (std::fabs(dy) > 4)
+                UiNavigation::Move(dy > 0 ? NavigateDirection::Up : NavigateDirection::Down);
+            else
+                UiNavigation::Move(dx > 0 ? NavigateDirection::Right : NavigateDirection::Left);
+        }
+        ASSERT_EQ(SelectedName(), name);
+    }
+    bool KeysShown() { return Shown(N::NameKeyboard); }
 };
 
 TEST_F(MenuPointerTest, FirstStartByMouseClicksOnly) {
@@ -103,6 +122,52 @@ TEST_F(MenuPointerTest, FirstStartByKeyboardOnly) {
     UiNavigation::Submit();
     engine.StepFrame();
     EXPECT_EQ(AssetsManagers::Get(Assets::Money), 1000);
+}
+
+// No keyboard to type on: the arrows reach the name field, which brings up the letter keys;
+// pressing them types the name and the player registers without ever typing.
+TEST_F(MenuPointerTest, FirstStartByArrowsAndTheOnScreenKeys) {
+    OpenMenu();
+    Seconds(0.5f);
+    EXPECT_FALSE(KeysShown());  // a mouse player sees no keys
+    ArrowTo(N::NameInput);
+    engine.StepFrame();
+    ASSERT_TRUE(KeysShown());
+    // The keys fit inside the grown panel, clear of its buttons.
+    const UiRect panel = ScreenRectOf(*Find(N::RegistrationPanel)->FindChild("Panel"));
+    const UiRect keys = ScreenRectOf(*Find(N::NameKeyboard));
+    const UiRect go = ScreenRectOf(*Find(N::RegisterButton));
+    EXPECT_GE(keys.y, go.y + go.height);
+    EXPECT_GE(keys.x, panel.x);
+    EXPECT_LE(keys.x + keys.width, panel.x + panel.width);
+    EXPECT_LE(keys.y + keys.height, panel.y + panel.height);
+
+    for (const char* key : {"KeyA", "KeyD", "KeyA", "KeyX"}) {
+        ArrowTo(key);
+        UiNavigation::Submit();
+        engine.StepFrame();
+    }
+    // A capital to start, small letters after it.
+    EXPECT_EQ(Find(N::LetterKey('B'))->FindChild("Label")->GetComponent<Text>()->text, "b");
+    EXPECT_EQ(Find(N::NameInput)->GetComponent<InputField>()->GetText(), "Adax");
+    ArrowTo(N::DeleteKey);
+    UiNavigation::Submit();
+    ArrowTo(N::RegisterButton);
+    UiNavigation::Submit();
+    Seconds(0.5f);
+    EXPECT_FALSE(Shown(N::RegistrationPanel));
+    EXPECT_EQ(RegistrationManager::CurrentUserName(), "Ada");
+}
+
+// A plugged-in pad brings the keys up with the panel, before anything is selected.
+TEST_F(MenuPointerTest, APadBringsUpTheOnScreenKeys) {
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = 7;  // no such device here: it still counts as plugged in
+    GameInput::Get().HandleEvent(added);
+    OpenMenu();
+    Seconds(0.5f);
+    EXPECT_TRUE(KeysShown());
 }
 
 TEST_F(MenuPointerTest, KeyboardReachesTheSettingsAndTiltSaysWhatSteers) {

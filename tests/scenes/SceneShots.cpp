@@ -19,6 +19,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/window/Window.h"
@@ -87,6 +88,14 @@ const std::vector<Shot>& Shots() {
              Tap(e, N::QuitButton);
          }},
         {"registration", false, [](Engine& e) { e.StepSeconds(1); }},
+        {"registration_keys", false,
+         [](Engine& e) {
+             e.StepSeconds(1);
+             UiNavigation::Select(e.FindEntity(N::NameInput)->GetComponent<InputField>());
+             e.StepFrame();
+             Tap(e, N::LetterKey('A'));
+             Tap(e, N::LetterKey('D'));
+         }},
         {"starting_reward", false,
          [](Engine& e) {
              e.StepSeconds(1);
