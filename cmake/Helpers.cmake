@@ -45,17 +45,38 @@ function(sd_add_tool name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# sd_add_subfolders(): adds every child folder of the current one that holds a CMakeLists.txt,
-# in name order (tests/, bench/, apps/ and fuzz/ hold one folder per area).
-macro(sd_add_subfolders)
-  file(GLOB _sd_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT _sd_children)
-  foreach(_sd_child ${_sd_children})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_sd_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_sd_child}/CMakeLists.txt)
-      add_subdirectory(${_sd_child})
+# sd_add_folders(FOLDER ...): adds the listed folders (relative to the current one), in order.
+# A listed folder without a CMakeLists.txt is an error, and so is a folder beside a listed one
+# that has a CMakeLists.txt but is not listed: nothing drops out of the build unnoticed.
+function(sd_add_folders)
+  set(parents "")
+  foreach(folder ${ARGN})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder}: listed, but has no CMakeLists.txt")
     endif()
+    cmake_path(GET folder PARENT_PATH parent)
+    if(NOT parent)
+      set(parent .)
+    endif()
+    list(APPEND parents ${parent})
   endforeach()
-endmacro()
+  if(NOT SD_ONLY)
+    list(REMOVE_DUPLICATES parents)
+    foreach(parent ${parents})
+      file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+           ${CMAKE_CURRENT_SOURCE_DIR}/${parent}/*/CMakeLists.txt)
+      foreach(child ${children})
+        cmake_path(GET child PARENT_PATH folder)
+        if(NOT folder IN_LIST ARGN)
+          message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} has a CMakeLists.txt but is not listed in ${CMAKE_CURRENT_LIST_FILE}")
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+  foreach(folder ${ARGN})
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()
 
 # sd_add_usage_test(NAME TOOL ARGS ...): the tool, given bad usage, exits with 2 (not merely
 # with some failure).
