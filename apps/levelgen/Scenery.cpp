@@ -86,7 +86,7 @@ void Bush(SceneNode& group, int index, Vector3 at, double size, Rng& variety) {
             .Look("mesh/rock", {variety.Chance(0.5) ? "mat/tree_leaves_light" : "mat/bush_green"}));
 }
 
-SceneNode Building(int index, Vector3 at, double yaw, Rng& rng) {
+SceneNode Building(int index, Vector3 at, double yaw, Rng& rng, const char* roof) {
     static const char* const kWalls[] = {"mat/building_cream", "mat/building_brick",
                                          "mat/building_blue"};
     const float w = static_cast<float>(rng.Range(6, 10)), d = static_cast<float>(rng.Range(6, 9)),
@@ -106,7 +106,7 @@ SceneNode Building(int index, Vector3 at, double yaw, Rng& rng) {
                     .Position({0, h + 0.9f, 0})
                     .Rotation(turn)
                     .Scale({w + 0.4f, 1.8f, d + 0.4f})
-                    .Look("mesh/roof", {"mat/roof_red"}));
+                    .Look("mesh/roof", {roof}));
     return house;
 }
 
@@ -209,7 +209,9 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
         at.y = 0;
         if (taken.Near(at, 7) || placed.Near(at, 6)) continue;
         placed.Add(at, 6);
-        out.scenery.Child(Building(out.buildings++, at, f.yaw, rng));
+        static const char* const kRoofs[] = {"mat/roof_red", "mat/roof_red", "mat/roof_slate",
+                                             "mat/roof_brown"};
+        out.scenery.Child(Building(out.buildings++, at, f.yaw, rng, kRoofs[variety.Int(0, 4)]));
         out.entities += 3;
     }
 
@@ -233,6 +235,26 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
                               .Rotation({0, f.yaw, 0})
                               .Scale({width / 10, 1, length / 10})
                               .Look("mesh/plane", {kFields[kind]}, false));
+        ++out.entities;
+    }
+
+    // Low hills far out give the horizon a shape.
+    for (double s = variety.Range(0, 80); s < end + 80; s += variety.Range(110, 180)) {
+        const int side = variety.Chance(0.5) ? 1 : -1;
+        const float across = static_cast<float>(variety.Range(45, 75)),
+                    high = static_cast<float>(variety.Range(16, 28));
+        const RoadPath::Frame f = layout.path.At(std::min(s, end));
+        Vector3 at = f.position + f.right * static_cast<float>(side * (half + 95 + across / 2));
+        at.y = 0;
+        if (taken.Near(at, across * 0.6) || placed.Near(at, across * 0.6)) continue;
+        placed.Add(at, across * 0.6);
+        out.scenery.Child(
+            SceneNode("Hill_" + std::to_string(out.hills++))
+                .Static()
+                .Position({at.x, -high * 0.3f, at.z})
+                .Rotation({0, static_cast<float>(variety.Range(0, 360)), 0})
+                .Scale({across, high, across * static_cast<float>(variety.Range(0.7, 1.1))})
+                .Look("mesh/rock", {"mat/hill_green"}, false));
         ++out.entities;
     }
 

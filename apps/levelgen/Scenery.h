@@ -12,7 +12,7 @@ struct Scenery {
     SceneNode scenery{"Scenery"};    // trees, rocks, buildings
     SceneNode supports{"Supports"};  // pillars under raised road
     int entities = 0;
-    int trees = 0, rocks = 0, buildings = 0, bushes = 0, fields = 0;
+    int trees = 0, rocks = 0, buildings = 0, bushes = 0, fields = 0, hills = 0;
 };
 
 Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng);
