@@ -407,7 +407,7 @@ void Engine::DestroyEntityNow(Entity& root) {
         if (!e) continue;
         e->transform_.children_.clear();
         e->transform_.parent_ = nullptr;
-        Entity::HierarchyChanged();
+        e->ActivityChanged();
         Scene* s = e->scene_;
         std::unique_ptr<Entity> owned = s ? s->Release(e) : nullptr;
         // `owned` frees the entity here; an entity without a scene was never ours to free.
@@ -468,7 +468,7 @@ Entity* Engine::CopyTree(const Entity& src, Scene& dest, Entity* parent, CloneCo
     if (parent) {
         dest.RemoveRoot(&e);
         e.GetTransform().parent_ = &parent->GetTransform();
-        Entity::HierarchyChanged();
+        e.ActivityChanged();
         parent->GetTransform().children_.push_back(&e.GetTransform());
     }
     ctx.Map(src, e);
@@ -491,7 +491,7 @@ Entity& Engine::Spawn(const Entity& original, Vector3 position, Quaternion rotat
         root = CopyTree(original, *dest, nullptr, ctx, pairs);
         for (auto& [src, dst] : pairs) {
             dst->activeSelf_ = src->activeSelf_;
-            Entity::HierarchyChanged();
+            dst->ActivityChanged();
             for (const auto& c : src->components_) {
                 if (c->destroyRequested_) continue;
                 std::unique_ptr<Component> copy = c->CloneComponent();
@@ -504,32 +504,13 @@ Entity& Engine::Spawn(const Entity& original, Vector3 position, Quaternion rotat
     if (parent) {
         dest->RemoveRoot(root);
         root->transform_.parent_ = parent;
-        Entity::HierarchyChanged();
+        root->ActivityChanged();
         parent->children_.push_back(&root->transform_);
     }
     root->GetTransform().SetPositionAndRotation(position, rotation);
     dest->building_ = wasBuilding;
     if (dest->IsLive()) ActivateTree(*root);
     return *root;
-}
-
-void Engine::BuildHeldBack(Scene& scene, const std::function<void()>& build) {
-    bool wasBuilding = scene.building_;
-    scene.building_ = true;
-    auto release = [&] {
-        scene.building_ = wasBuilding;
-        if (!scene.IsLive()) return;
-        std::vector<Ref<Entity>> roots(scene.roots_.begin(), scene.roots_.end());
-        for (Ref<Entity>& r : roots)
-            if (Entity* e = r.Get()) ActivateTree(*e);
-    };
-    try {
-        build();
-    } catch (...) {
-        release();
-        throw;
-    }
-    release();
 }
 
 Entity& Engine::Spawn(const Entity& original, Transform* parent) {

@@ -161,10 +161,6 @@ public:
     Entity& Spawn(const Entity& original, Transform* parent = nullptr);
     Entity& Spawn(const Template& original, Vector3 position, Quaternion rotation,
                   Transform* parent = nullptr);
-    // Runs `build` with the lifecycle calls of `scene` held back, then runs them for the whole
-    // tree as a scene load does (also when `build` throws). A large tree put together this way
-    // costs no walk of the hierarchy per entity.
-    void BuildHeldBack(Scene& scene, const std::function<void()>& build);
     void Destroy(Entity& e);  // at the end of the frame
     void Destroy(Entity& e, float delaySeconds);
     void DestroyNow(Entity& e);

@@ -16,26 +16,35 @@ Entity::~Entity() {
 }
 
 bool Entity::ActiveInHierarchy() const {
-    if (activityStamp_ == activityEpoch_) return activeInHierarchy_;
+    if (activityKnown_) return activeInHierarchy_;
     bool active = activeSelf_;
     for (const Transform* t = transform_.Parent(); active && t; t = t->Parent()) {
         const Entity& up = t->GetEntity();
-        if (up.activityStamp_ == activityEpoch_) {
+        if (up.activityKnown_) {
             active = up.activeInHierarchy_;
             break;
         }
         active = up.activeSelf_;
     }
     activeInHierarchy_ = active;
-    activityStamp_ = activityEpoch_;
+    activityKnown_ = true;
     return active;
+}
+
+void Entity::ActivityChanged() {
+    activityKnown_ = false;
+    if (transform_.Children().empty()) return;
+    Walk(true, [](Entity& e) {
+        e.activityKnown_ = false;
+        return true;
+    });
 }
 
 void Entity::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
-    HierarchyChanged();
+    ActivityChanged();
     OnHierarchyActivityMaybeChanged(was);
 }
 

@@ -105,17 +105,17 @@ private:
     void OnParentChanged();
     void OnHierarchyActivityMaybeChanged(bool wasActive);
     void SetSceneRecursive(Scene* scene);
-    // Any change of an active flag or a parent, anywhere, makes every cached activity stale.
-    static void HierarchyChanged() { ++activityEpoch_; }
+    // A change of this entity's active flag or parent: the cached activity of its subtree is
+    // stale (only there: the rest of the scene keeps its answers).
+    void ActivityChanged();
 
     Transform transform_;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
-    // ActiveInHierarchy as last answered, valid while no hierarchy changed since: a walk over a
-    // tree in pre-order then costs one step per entity, not its depth.
+    // ActiveInHierarchy as last answered, valid until an active flag or a parent changes above
+    // it: a query costs one step per entity that changed, not the depth.
     mutable bool activeInHierarchy_ = true;
-    mutable uint64_t activityStamp_ = 0;
-    static inline uint64_t activityEpoch_ = 1;
+    mutable bool activityKnown_ = false;
     bool destroyRequested_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -26,11 +26,7 @@ void Transform::MarkChanged() {
 
 void Transform::RefreshWorld() const {
     if (WorldIsFresh()) return;
-    // The stale part of the chain, nearest first; it ends below the first fresh ancestor.
-    std::vector<const Transform*> stale;
-    for (const Transform* t = this; t && !t->WorldIsFresh(); t = t->parent_) stale.push_back(t);
-    for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
-        const Transform& t = **it;
+    auto refresh = [](const Transform& t) {
         Matrix4x4 local = Matrix4x4::TRS(t.localPosition_, t.localRotation_, t.localScale_);
         if (t.parent_) {
             t.worldMatrix_ = t.parent_->worldMatrix_ * local;
@@ -41,7 +37,16 @@ void Transform::RefreshWorld() const {
         }
         t.worldStamp_ = t.changeCount_;
         t.worldParent_ = t.parent_;
+    };
+    // Mostly only this one is stale: no list needed.
+    if (!parent_ || parent_->WorldIsFresh()) {
+        refresh(*this);
+        return;
     }
+    // The stale part of the chain, nearest first; it ends below the first fresh ancestor.
+    std::vector<const Transform*> stale;
+    for (const Transform* t = this; t && !t->WorldIsFresh(); t = t->parent_) stale.push_back(t);
+    for (auto it = stale.rbegin(); it != stale.rend(); ++it) refresh(**it);
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -116,7 +121,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
-    Entity::HierarchyChanged();
+    owner_->ActivityChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
@@ -135,7 +140,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     bool wasActive = owner_->ActiveInHierarchy();
     DetachFromParent();
     parent_ = parent;
-    Entity::HierarchyChanged();
+    owner_->ActivityChanged();
     if (parent) parent->children_.push_back(this);
     owner_->OnParentChanged();
     if (keepWorldPose) {

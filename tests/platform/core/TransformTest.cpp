@@ -60,23 +60,19 @@ TEST_F(EngineTest, ParentingKeepsTheWorldPose) {
     ExpectNear(parent.GetTransform().EulerAngles(), {0, 180, 0}, 1e-3f);
 }
 
-// A chain 100,000 deep: world poses, walks, activity and teardown keep within the stack. Built
-// with lifecycles held back, which then run once for the whole tree.
+// A chain 100,000 deep, built in a live scene: world poses, walks, activity and teardown keep
+// within the stack, and no step costs the depth.
 TEST_F(EngineTest, HierarchiesThousandsDeepNeedNoRecursion) {
     Scene& s = MakeScene();
     constexpr int kDepth = 100000;
     std::vector<Entity*> chain;
-    engine.BuildHeldBack(s, [&] {
-        for (int i = 0; i < kDepth; ++i) {
-            Entity& e = s.CreateEntity("e" + std::to_string(i));
-            e.GetTransform().SetLocalPosition({0, 0, 1});
-            if (!chain.empty()) e.GetTransform().SetParent(&chain.back()->GetTransform(), false);
-            chain.push_back(&e);
-        }
-        chain.back()->AddComponent<Recorder>().journal = &journal;
-        EXPECT_TRUE(journal.empty());
-    });
-    EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable"}));
+    for (int i = 0; i < kDepth; ++i) {
+        Entity& e = s.CreateEntity("e" + std::to_string(i));
+        e.GetTransform().SetLocalPosition({0, 0, 1});
+        if (!chain.empty()) e.GetTransform().SetParent(&chain.back()->GetTransform(), false);
+        chain.push_back(&e);
+    }
+    chain.back()->AddComponent<Recorder>().journal = &journal;
     ExpectNear(chain.back()->GetTransform().Position(), {0, 0, kDepth});
     EXPECT_TRUE(chain.back()->ActiveInHierarchy());
     int visited = 0;
