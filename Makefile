@@ -60,7 +60,7 @@ sanitize: deps $(SANITIZE_BUILD)/build.ninja
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TARGETS := fuzz_ads_decrypt:fuzz/ads/corpus fuzz_ads_feed_reply:fuzz/ads/feed-corpus \
-  fuzz_xcry_line:fuzz/xcry/corpus fuzz_png:fuzz/media/png-corpus fuzz_audio:fuzz/media/audio-corpus \
+  fuzz_xcry_line:fuzz/xcry/corpus fuzz_xcry_author:assets/levels/scenes fuzz_png:fuzz/media/png-corpus fuzz_audio:fuzz/media/audio-corpus \
   fuzz_data_assets:fuzz/data/corpus fuzz_level_map:fuzz/tracks/corpus \
   fuzz_pref_file:fuzz/prefs/file-corpus fuzz_pref_texts:fuzz/prefs/texts-corpus
 

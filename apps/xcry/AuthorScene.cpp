@@ -209,29 +209,27 @@ Entity& BuildAuthoredScene(const json& root, Scene& scene) {
         Entity* parent;
         int depth;  // the root is 1
     };
-    scene.GetEngine()->BuildHeldBack(scene, [&] {
-        std::vector<Pending> stack{{&root, nullptr, 1}};
-        while (!stack.empty()) {
-            Pending p = stack.back();
-            stack.pop_back();
-            Entity& entity = BuildEntity(*p.entity, scene, p.parent);
-            built.push_back(&entity);
-            if (!result) result = &entity;
-            auto ch = p.entity->find("children");
-            if (ch == p.entity->end()) continue;
-            if (!ch->is_array())
-                Where(p.parent, entity.name).Fail("\"children\" must be a list of entities");
-            if (!ch->empty() && p.depth >= XCryManager::kMaxDepth) {
-                Where(p.parent, entity.name)
-                    .Fail("its children would be nested " + std::to_string(p.depth + 1) +
-                          " entities deep; a level nests at most " +
-                          std::to_string(XCryManager::kMaxDepth));
-            }
-            for (auto it = ch->rbegin(); it != ch->rend(); ++it)
-                stack.push_back({&*it, &entity, p.depth + 1});
+    std::vector<Pending> stack{{&root, nullptr, 1}};
+    while (!stack.empty()) {
+        Pending p = stack.back();
+        stack.pop_back();
+        Entity& entity = BuildEntity(*p.entity, scene, p.parent);
+        built.push_back(&entity);
+        if (!result) result = &entity;
+        auto ch = p.entity->find("children");
+        if (ch == p.entity->end()) continue;
+        if (!ch->is_array())
+            Where(p.parent, entity.name).Fail("\"children\" must be a list of entities");
+        if (!ch->empty() && p.depth >= XCryManager::kMaxDepth) {
+            Where(p.parent, entity.name)
+                .Fail("its children would be nested " + std::to_string(p.depth + 1) +
+                      " entities deep; a level nests at most " +
+                      std::to_string(XCryManager::kMaxDepth));
         }
-        for (const Entity* e : built) CheckBarrier(*e);
-    });
+        for (auto it = ch->rbegin(); it != ch->rend(); ++it)
+            stack.push_back({&*it, &entity, p.depth + 1});
+    }
+    for (const Entity* e : built) CheckBarrier(*e);
     return *result;
 }
 

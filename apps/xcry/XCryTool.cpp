@@ -337,7 +337,7 @@ AuthoredLevel AuthorLevel(const nlohmann::json& scene, XCryData& data, const std
     try {
         CheckBuilds(level.line, data);
     } catch (const std::exception& e) {
-        throw std::runtime_error(source + ": " + e.what());
+        throw UnreadableLevel(source + ": " + e.what());
     }
     return level;
 }

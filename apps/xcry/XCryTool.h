@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,13 @@ class XCryData;
 struct AuthoredLevel {
     std::string line;
     size_t entities = 0;
+};
+
+// A written line that the level builder refused: the scene passed every check of authoring, yet
+// the game could not read what would be saved.
+class UnreadableLevel : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // Builds the scene headless, writes its level line (adding its assets to `data`) and builds that

@@ -313,7 +313,6 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data,
     deserializedData.assign(views.begin(), views.end());
 
     Engine& engine = Engine::Current();
-    Scene& scene = engine.ActiveScene() ? *engine.ActiveScene() : engine.CreateScene("Untitled");
     std::vector<Ref<XEntity>> identities;
     std::vector<XTransform> transforms;
     std::vector<Entity*> created;
@@ -321,69 +320,65 @@ void XCryManager::BuildLine(const std::string& line, const XCryData& data,
     transforms.reserve(deserializedData.size());
     created.reserve(deserializedData.size());
 
-    // Lifecycles wait until the tree is complete, so that no step walks the hierarchy per entity.
-    engine.BuildHeldBack(scene, [&] {
-        for (size_t i = 0; i < deserializedData.size(); ++i) {
-            const int position = static_cast<int>(i);
-            XParsedBlock parsed = ParseBlock(deserializedData[i], position, data);
+    for (size_t i = 0; i < deserializedData.size(); ++i) {
+        const int position = static_cast<int>(i);
+        XParsedBlock parsed = ParseBlock(deserializedData[i], position, data);
 
-            Entity& entity = scene.CreateEntity(parsed.name);
-            created.push_back(&entity);
-            if (made) made->push_back(&entity);
-            if (!lastObject) lastObject = &entity;
+        Entity& entity = engine.CreateEntity(parsed.name);
+        created.push_back(&entity);
+        if (made) made->push_back(&entity);
+        if (!lastObject) lastObject = &entity;
 
-            // Recorded as local angles, applied as world angles before any parenting.
-            ApplyFields(parsed.transform, entity.GetTransform());
-            XEntity& identity = entity.AddComponent<XEntity>();
-            static_cast<XEntityRecord&>(identity) = parsed.identity;
-            ApplyFields(parsed.identity, entity);
-            ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
-                const std::optional<R>& record = parsed.Record<R>();
-                if (!record) return;
-                auto& component = entity.AddComponent<typename R::Live>();
-                ApplyFields(*record, component);
-                if constexpr (std::is_same_v<typename R::Live, XCombine>)
-                    xcmb.push_back(&component);
-            });
-            identities.push_back(&identity);
-            transforms.push_back(std::move(parsed.transform));
-        }
+        // Recorded as local angles, applied as world angles before any parenting.
+        ApplyFields(parsed.transform, entity.GetTransform());
+        XEntity& identity = entity.AddComponent<XEntity>();
+        static_cast<XEntityRecord&>(identity) = parsed.identity;
+        ApplyFields(parsed.identity, entity);
+        ForEachComponentRecord([&]<class R>(std::type_identity<R>) {
+            const std::optional<R>& record = parsed.Record<R>();
+            if (!record) return;
+            auto& component = entity.AddComponent<typename R::Live>();
+            ApplyFields(*record, component);
+            if constexpr (std::is_same_v<typename R::Live, XCombine>) xcmb.push_back(&component);
+        });
+        identities.push_back(&identity);
+        transforms.push_back(std::move(parsed.transform));
+    }
 
-        // Parenting: the first entity of the line with the named identifier wins.
-        std::unordered_map<std::string_view, size_t> byId;
-        for (size_t i = 0; i < identities.size(); ++i) {
-            if (XEntity* x = identities[i].Get()) byId.emplace(x->GUID, i);
+    // Parenting: the first entity of the line with the named identifier wins.
+    std::unordered_map<std::string_view, size_t> byId;
+    for (size_t i = 0; i < identities.size(); ++i) {
+        if (XEntity* x = identities[i].Get()) byId.emplace(x->GUID, i);
+    }
+    std::vector<int> parentOf(transforms.size(), -1);
+    for (size_t i = 0; i < transforms.size(); ++i) {
+        const XTransform& t = transforms[i];
+        if (t.parentID == "-1") continue;
+        auto parent = byId.find(t.parentID);
+        if (parent == byId.end()) {
+            throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
+                            ", block \"tr\", field \"parentID\": no entity of the line has the "
+                            "identifier " +
+                            X::Quote(t.parentID));
         }
-        std::vector<int> parentOf(transforms.size(), -1);
-        for (size_t i = 0; i < transforms.size(); ++i) {
-            const XTransform& t = transforms[i];
-            if (t.parentID == "-1") continue;
-            auto parent = byId.find(t.parentID);
-            if (parent == byId.end()) {
-                throw XCryError(BlockName(static_cast<int>(i), created[i]->name) +
-                                ", block \"tr\", field \"parentID\": no entity of the line has the "
-                                "identifier " +
-                                X::Quote(t.parentID));
-            }
-            parentOf[i] = static_cast<int>(parent->second);
-        }
-        CheckNesting(parentOf, transforms, created);
-        for (size_t i = 0; i < transforms.size(); ++i) {
-            if (parentOf[i] < 0) continue;
-            // Kept in world space as recorded, then the recorded local scale again. The child
-            // still sits at the scene root, so its local values are its world pose.
-            Transform& child = created[i]->GetTransform();
-            Vector3 position = child.LocalPosition();
-            Quaternion rotation = child.LocalRotation();
-            child.SetParent(&created[static_cast<size_t>(parentOf[i])]->GetTransform(), false);
-            child.SetRotation(rotation);
-            child.SetPosition(position);
-            child.SetLocalScale(transforms[i].localScale);
-        }
+        parentOf[i] = static_cast<int>(parent->second);
+    }
+    CheckNesting(parentOf, transforms, created);
+    for (size_t i = 0; i < transforms.size(); ++i) {
+        if (parentOf[i] < 0) continue;
+        // Kept in world space as recorded, then the recorded local scale again. The child
+        // still sits at the scene root, so its local values are its world pose.
+        Transform& child = created[i]->GetTransform();
+        Vector3 position = child.LocalPosition();
+        Quaternion rotation = child.LocalRotation();
+        child.SetParent(&created[static_cast<size_t>(parentOf[i])]->GetTransform(), false);
+        child.SetRotation(rotation);
+        child.SetPosition(position);
+        child.SetLocalScale(transforms[i].localScale);
+    }
 
-        if (created.empty()) throw XCryError("the level line has no entity blocks");
-        created.front()->GetTransform().SetPosition({0, kLevelHeight, 0});
-    });
+    if (created.empty()) throw XCryError("the level line has no entity blocks");
+    created.front()->GetTransform().SetPosition({0, kLevelHeight, 0});
 
     for (size_t i = 0; i < created.size(); ++i) {
         Entity& e = *created[i];
