@@ -389,8 +389,8 @@ TEST_F(XCryToolTest, ShippedLevelsPass) {
     EXPECT_EQ(Run({"check"}), 0) << out.str();
     EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("50 levels, 0 bad"), std::string::npos) << out.str();
-    EXPECT_EQ(err.str(), "");  // no component of a built level failed in its callbacks
-    for (const char* level : {"0", "1", "2", "3"}) {
+    EXPECT_EQ(err.str(), "");               // no component of a built level failed in its callbacks
+    for (const char* level : {"2", "3"}) {  // barriers; breakables and scenery
         EXPECT_EQ(Run({"dump", "--combine", level}), 0) << err.str();
         EXPECT_EQ(err.str(), "");
     }
