@@ -214,7 +214,9 @@ R XRecordText::Read(std::string_view text, const XCryData& data) {
     return Read<R>(XRecordFields(text, R::kTag), data);
 }
 
-// Instantiated here for every record, so the codecs stay in this file.
+// Instantiated here for every record, so the codecs stay in this file. A type argument cannot
+// be put in parentheses, so the macro check does not apply.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define SD_XRECORD_TEXT(R)                                                             \
     template std::string XRecordText::Write<R>(const R&, XCryData&);                   \
     template R XRecordText::Read<R>(const XRecordFields&, const XCryData&);            \
@@ -231,6 +233,7 @@ SD_XRECORD_TEXT(XMeshBlinker)
 SD_XRECORD_TEXT(XLevelCompleteMarker)
 SD_XRECORD_TEXT(XCombineMarker)
 #undef SD_XRECORD_TEXT
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace {
 // Records whose text holds no asset write nothing into the tables.
