@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "LargestLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
@@ -52,21 +53,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The shipped level with the longest line.
-int LargestLevel() {
-    const std::string text = XCryReturns::Data()->mainData.DTA();
-    int best = 0, line = 0;
-    size_t bestSize = 0, begin = 0;
-    while (begin <= text.size()) {
-        size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        if (end - begin > bestSize) bestSize = end - begin, best = line;
-        ++line;
-        begin = end + 1;
-    }
-    return best;
-}
 
 // Brackets a system of the frame: Begin goes in the system list before it, End after, and the
 // time between is summed per hook. End of the draw waits for the GPU, so that a frame's GL
@@ -134,7 +120,7 @@ private:
             return;
         }
         renderer = std::make_unique<GlRenderer>(*window);
-        level = LargestLevel();
+        level = bench::LargestLevel();
         ok = true;
     }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "LargestLevel.h"
 #include "gameplay/Autopilot.h"
 #include "menus/CarsSelection.h"
 #include "platform/ui/Button.h"
@@ -48,24 +49,6 @@ struct Setup {
 
 void EnsureSetup() { static Setup setup; }
 
-// The shipped level with the longest line.
-int LargestLevel() {
-    static const int index = [] {
-        const std::string text = XCryReturns::Data()->mainData.DTA();
-        int best = 0, line = 0;
-        size_t bestSize = 0, begin = 0;
-        while (begin <= text.size()) {
-            size_t end = text.find('\n', begin);
-            if (end == std::string::npos) end = text.size();
-            if (end - begin > bestSize) bestSize = end - begin, best = line;
-            ++line;
-            begin = end + 1;
-        }
-        return best;
-    }();
-    return index;
-}
-
 bool CarDrivable() {
     VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
     return car && car->canControl && car->GetEntity().ActiveInHierarchy();
@@ -84,7 +67,7 @@ void Tap(Engine& engine, const std::string& name) {
 // is left out: the frames that only wait for it are not timed.
 void BM_StartToFirstPlayFrame(benchmark::State& state) {
     EnsureSetup();
-    const int level = LargestLevel();
+    const int level = bench::LargestLevel();
     PrefStore::SetInt(PrefKeysManager::MODE_KEY, 0);
     PrefStore::SetBool(Levels::LevelLockKey(level, 0), false);
     Engine engine;
@@ -124,7 +107,7 @@ BENCHMARK(BM_StartToFirstPlayFrame)->Unit(benchmark::kMillisecond);
 // The level builder alone: the same level into an empty scene with a game manager.
 void BM_GenerateLevelOnly(benchmark::State& state) {
     EnsureSetup();
-    const int level = LargestLevel();
+    const int level = bench::LargestLevel();
     Engine engine;
     engine.SetBuildList({{"Empty", [](Scene&) {}}});
     for (auto _ : state) {

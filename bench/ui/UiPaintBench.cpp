@@ -87,10 +87,7 @@ void BM_DrawLevelsScreenFrame(benchmark::State& state) {
     UsePreferences();
     {
         Engine engine;
-        WindowSettings ws;
-        ws.hidden = true;
-        ws.vsync = false;
-        ws.usePreferences = false;
+        const WindowSettings ws = WindowSettings::Offscreen(1280, 720);
         std::unique_ptr<Window> window;
         try {
             window = std::make_unique<Window>(ws);

@@ -32,6 +32,18 @@ struct WindowSettings {
     bool hidden = false;  // tests and benchmarks draw offscreen without showing it
     bool usePreferences =
         true;  // take size and fullscreen from the preference store, keep them there
+
+    // A window that tests, benchmarks and tools draw into offscreen: not shown, not waiting
+    // for vsync, and leaving the player's stored size alone.
+    static WindowSettings Offscreen(int width, int height) {
+        WindowSettings s;
+        s.width = width;
+        s.height = height;
+        s.hidden = true;
+        s.usePreferences = false;
+        s.vsync = false;
+        return s;
+    }
 };
 
 // The game's window with its OpenGL 3.3 core context. It takes part in the frame as the input

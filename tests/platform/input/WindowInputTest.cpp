@@ -261,12 +261,7 @@ TEST_F(WindowInputTest, TypingGoesToTheFocusedFieldAndNotToTheGameKeys) {
 TEST(WindowInputWindowTest, PasteIsFilteredAndTheWindowsEventsReachTheField) {
     Engine engine;
     Log::SetStderrEnabled(false);
-    WindowSettings ws;
-    ws.width = 320;
-    ws.height = 180;
-    ws.hidden = true;
-    ws.usePreferences = false;
-    ws.vsync = false;
+    const WindowSettings ws = WindowSettings::Offscreen(320, 180);
     std::unique_ptr<Window> window;
     try {
         window = std::make_unique<Window>(ws);

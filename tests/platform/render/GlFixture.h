@@ -18,12 +18,7 @@ namespace sd::testing {
 class GlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowSettings ws;
-        ws.width = 320;
-        ws.height = 240;
-        ws.hidden = true;
-        ws.usePreferences = false;
-        ws.vsync = false;
+        const WindowSettings ws = WindowSettings::Offscreen(320, 240);
         try {
             window = std::make_unique<Window>(ws);
         } catch (const WindowError& e) {

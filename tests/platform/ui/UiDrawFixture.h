@@ -23,12 +23,7 @@ namespace sd::testing {
 class UiDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowSettings ws;
-        ws.width = 64;
-        ws.height = 64;
-        ws.hidden = true;
-        ws.usePreferences = false;
-        ws.vsync = false;
+        const WindowSettings ws = WindowSettings::Offscreen(64, 64);
         try {
             window = std::make_unique<Window>(ws);
         } catch (const WindowError& e) {
