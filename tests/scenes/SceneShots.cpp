@@ -187,9 +187,22 @@ bool TakeShot(Window& window, const Shot& shot, const std::filesystem::path& fil
     return ok;
 }
 
+void PrintUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: scene_shots [--size WxH] OUTDIR [SHOT...]\n"
+                 "Draws the game's screens in a window of WxH (default 1280x720) and writes\n"
+                 "OUTDIR/SHOT.png for each shot named (all when none is). Shots:");
+    for (const Shot& shot : Shots()) std::fprintf(to, " %s", shot.name);
+    std::fprintf(to, "\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        PrintUsage(stdout);
+        return 0;
+    }
     WindowSettings size;
     if (argc > 2 && std::string(argv[1]) == "--size") {
         if (std::sscanf(argv[2], "%dx%d", &size.width, &size.height) != 2 || size.width < 64 ||
@@ -200,8 +213,9 @@ int main(int argc, char** argv) {
         argc -= 2;
         argv += 2;
     }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: scene_shots [--size WxH] OUTDIR [SHOT...]\n");
+    // An option where the folder belongs is a slip, not a folder to create.
+    if (argc < 2 || argv[1][0] == '-') {
+        PrintUsage(stderr);
         return 2;
     }
     const std::filesystem::path out = argv[1];
