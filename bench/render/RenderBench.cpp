@@ -2,13 +2,12 @@
 // whole frame against a bare loop of draw calls over the same meshes; where the engine's own
 // CPU time goes; and how long the game takes from its start to the first drawn menu frame.
 // Run under xvfb-run with LP_NUM_THREADS=2 (two raster threads of the software renderer).
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -145,16 +144,17 @@ private:
         // Probes around physics and drawing: the physics world is made by the level, after
         // the renderer, so both are put in again between them.
         PhysicsWorld& physics = engine.Service<PhysicsWorld>();
-        for (EngineSystem* s : {static_cast<EngineSystem*>(&probe.begin),
-                                static_cast<EngineSystem*>(&probe.end),
-                                static_cast<EngineSystem*>(&physics),
-                                static_cast<EngineSystem*>(renderer.get())})
+        for (EngineSystem* s :
+             {static_cast<EngineSystem*>(&probe.begin), static_cast<EngineSystem*>(&probe.end),
+              static_cast<EngineSystem*>(&physics), static_cast<EngineSystem*>(renderer.get())})
             engine.RemoveSystem(s);
         engine.AddSystem(&probe.begin);
         engine.AddSystem(&physics);
         engine.AddSystem(renderer.get());
         engine.AddSystem(&probe.end);
-        engine.StepFrames(10);
+        // Drawn frames until the renderer keeps the shadows of what stands still: a parked car
+        // seen by a settled camera, as a player sees it between moves.
+        engine.StepFrames(60);
     }
 
     static bool Drivable() {
@@ -338,7 +338,8 @@ public:
                 unsigned texture = white_;
                 Vector4 uv{1, 1, 0, 0};
                 if (m) {
-                    if (m->mainTexture && lit) texture = view.renderer->GpuTextureOf(*m->mainTexture);
+                    if (m->mainTexture && lit)
+                        texture = view.renderer->GpuTextureOf(*m->mainTexture);
                     uv = {m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
                           m->mainTextureOffset.y};
                 }
@@ -451,9 +452,9 @@ private:
         const Vector3 c = model.MultiplyPoint(g.center);
         float scale = 0;
         for (int k = 0; k < 3; ++k)
-            scale = std::max(scale, std::sqrt(model.m[k][0] * model.m[k][0] +
-                                              model.m[k][1] * model.m[k][1] +
-                                              model.m[k][2] * model.m[k][2]));
+            scale = std::max(
+                scale, std::sqrt(model.m[k][0] * model.m[k][0] + model.m[k][1] * model.m[k][1] +
+                                 model.m[k][2] * model.m[k][2]));
         const float r = g.radius * scale;
         const Matrix4x4& m = viewProj;
         for (int k = 0; k < 6; ++k) {
@@ -516,9 +517,12 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
         posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string prefsArg = prefs.string();
-        char* argv[] = {const_cast<char*>(SD_DRIVE_PATH), const_cast<char*>("--frames"),
-                        const_cast<char*>("1"), const_cast<char*>("--prefs"),
-                        const_cast<char*>(prefsArg.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>(SD_DRIVE_PATH),
+                        const_cast<char*>("--frames"),
+                        const_cast<char*>("1"),
+                        const_cast<char*>("--prefs"),
+                        const_cast<char*>(prefsArg.c_str()),
+                        nullptr};
         const auto start = Clock::now();
         pid_t pid = 0;
         const int rc = posix_spawn(&pid, SD_DRIVE_PATH, &actions, nullptr, argv, environ);
@@ -547,10 +551,7 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
     }
 }
-BENCHMARK(BM_StartToFirstMenuFrame)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sd

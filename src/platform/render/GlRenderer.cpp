@@ -40,6 +40,7 @@ struct GlRenderer::DrawItem {
     bool receiveShadows;
     float distance;  // from the eye, metres; orders the transparent draws
     float radius;    // of the world bounding sphere, metres; the shadow caster test
+    const MeshRenderer* renderer;
 };
 
 namespace {
@@ -51,6 +52,26 @@ struct RendererSlot {
 RendererSlot& Slot() { return EngineLocal<RendererSlot>(); }
 
 constexpr float kFlatCasterHeight = 0.1f;  // metres of half height: below it nothing casts
+constexpr int kSettleFrames = 30;  // a caster this many frames still joins the kept shadow map
+
+constexpr uint64_t kDigestSeed = 1469598103934665603ull;
+void Mix(uint64_t& digest, const void* data, size_t bytes) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) digest = (digest ^ b[i]) * 1099511628211ull;
+}
+
+// A world pose to a tenth of a millimetre (and of a milliradian), far below a shadow-map
+// texel: a car at rest settles by less than that every physics step.
+uint64_t PoseDigest(const Matrix4x4& m) {
+    uint64_t digest = kDigestSeed;
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 3; ++row) {
+            const long long q = std::llround(m.m[col][row] * 1e4f);
+            Mix(digest, &q, sizeof q);
+        }
+    }
+    return digest;
+}
 
 // Rows of the inverse transpose of the upper 3 x 3, as GL's column-major mat3.
 void NormalMatrix(const Matrix4x4& m, float out[9]) {
@@ -297,8 +318,7 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 sh
         const bool shows = r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
         const bool visible = !SphereOutside(planes, center, radius);
         if (shows && !visible) ++stats_.culled;
-        const bool castsHere =
-            casts && (center - shadowFocus).Magnitude() < shadowReach + radius;
+        const bool castsHere = casts && (center - shadowFocus).Magnitude() < shadowReach + radius;
         if (!(shows && visible) && !castsHere) continue;
         for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
             const GlMesh::Range range = mesh.subMeshes[s];
@@ -310,9 +330,16 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 sh
                 texture =
                     gl_->TextureOf(*material->mainTexture, frame_, stats_.textureUploads, true);
             }
-            const DrawItem item{&mesh,   range.first, range.count,       material,
-                                texture, model,       r->receiveShadows, (center - eye).Magnitude(),
-                                radius};
+            const DrawItem item{&mesh,
+                                range.first,
+                                range.count,
+                                material,
+                                texture,
+                                model,
+                                r->receiveShadows,
+                                (center - eye).Magnitude(),
+                                radius,
+                                r};
             if (shows && visible) items_.push_back(item);
             if (castsHere) casters_.push_back(item);
         }
@@ -351,9 +378,9 @@ void GlRenderer::DrawCamera(Camera& camera) {
     // Transparent ones far to near, so what is behind shows through.
     std::sort(opaqueEnd, items_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-    stats_.prepareMs += std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now() - prepareStart)
-                            .count();
+    stats_.prepareMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart)
+            .count();
     if (shadows) DrawShadowMap(camera, sun);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target ? target->fbo : 0);
@@ -377,7 +404,6 @@ void GlRenderer::DrawCamera(Camera& camera) {
             break;
     }
 
-
     const GlSceneProgram& p = gl_->scene;
     glUseProgram(p.id);
     glEnable(GL_DEPTH_TEST);
@@ -392,11 +418,16 @@ void GlRenderer::DrawCamera(Camera& camera) {
     glUniform3f(p.eye, eye.x, eye.y, eye.z);
     const Color fog = settings.skyHorizon;
     glUniform3f(p.fogColor, fog.r, fog.g, fog.b);
-    glUniform2f(p.fog, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f));
+    glUniform2f(p.fog, settings.fogStart,
+                1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f));
     const Vector3 forward = camera.GetTransform().Forward();
     glUniform3f(p.viewForward, forward.x, forward.y, forward.z);
+    const bool moving = shadows && !movingCasters_.empty();
+    glUniform4f(p.movingRect, movingRect_.x, movingRect_.y, movingRect_.z, movingRect_.w);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, moving ? gl_->shadowTexture : 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? gl_->shadowTexture : 0);
+    glBindTexture(GL_TEXTURE_2D, shadows ? gl_->staticShadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, gl_->repeatSampler);
 
@@ -440,7 +471,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
             glBindVertexArray(d.mesh->vao);
             boundMesh = d.mesh;
         }
-        const int receive = shadows && d.receiveShadows ? 1 : 0;
+        const int receive = shadows && d.receiveShadows ? (moving ? 2 : 1) : 0;
         if (receive != boundShadows) {
             glUniform1i(p.shadows, receive);
             boundShadows = receive;
@@ -475,39 +506,113 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
         sun.direction, std::fabs(sun.direction.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
     // Whole shadow-map texels in light space: the shadows do not crawl as the camera moves.
     const float texelSize = settings.shadowDistance / static_cast<float>(settings.shadowMapSize);
+    // Whole metres along the light: a camera that sways by a hair keeps the same depths, so the
+    // kept map of still casters stays valid.
     Vector3 local = lightRot.Inverse() * focus;
     local.x = std::floor(local.x / texelSize) * texelSize;
     local.y = std::floor(local.y / texelSize) * texelSize;
+    local.z = std::floor(local.z);
     focus = lightRot * local;
     const float depthRange = 160;  // metres along the light: tall scenery still casts
     const Vector3 origin = focus - sun.direction * (depthRange * 0.5f);
     const Matrix4x4 lightView = Matrix4x4::TRS(origin, lightRot, Vector3::One()).Inverse();
     lightViewProj_ = Ortho(half, 0, depthRange) * lightView;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
-    glViewport(0, 0, gl_->shadowSize, gl_->shadowSize);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(gl_->depthProgram);
-    glUniformMatrix4fv(gl_->depthLightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);
-    const GlMesh* bound = nullptr;
+    // Casters that stood still for a while are drawn into a map kept across frames, redrawn
+    // only when the square or one of them changes; the moving ones (the car, a spinning
+    // pickup) go into a second map, cleared and drawn each frame only over the rectangle they
+    // cover. A software rasteriser pays for every caster texel, and most of the level never
+    // moves.
+    staticCasters_.clear();
+    movingCasters_.clear();
+    const float size = static_cast<float>(gl_->shadowSize);
+    float lo[2] = {size, size}, hi[2] = {0, 0};  // texels the moving casters cover
+    uint64_t digest = kDigestSeed;
+    Mix(digest, &lightViewProj_, sizeof lightViewProj_);
+    Mix(digest, &gl_->shadowSize, sizeof gl_->shadowSize);
+    Mix(digest, &gl_->staticShadowTexture, sizeof gl_->staticShadowTexture);
     for (const DrawItem& d : casters_) {
         const Vector3 c = lightView.MultiplyPoint(d.model.MultiplyPoint(d.mesh->center));
         const float r = d.radius;
         if (std::fabs(c.x) > half + r || std::fabs(c.y) > half + r) continue;
-        if (d.mesh != bound) {
-            glBindVertexArray(d.mesh->vao);
-            bound = d.mesh;
+        const uint64_t pose = PoseDigest(d.model);
+        CasterMotion& motion = casterMotion_[d.renderer];
+        if (motion.seen != frame_) {
+            motion.stillFrames = motion.pose == pose ? motion.stillFrames + 1 : 0;
+            motion.pose = pose;
+            motion.seen = frame_;
         }
-        glUniformMatrix4fv(gl_->depthModel, 1, GL_FALSE, &d.model.m[0][0]);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * 4));
-        ++stats_.shadowDrawCalls;
+        if (motion.stillFrames < kSettleFrames) {
+            movingCasters_.push_back(&d);
+            const float at[2] = {c.x, c.y};
+            for (int k = 0; k < 2; ++k) {
+                lo[k] = std::min(lo[k], ((at[k] - r) / half * 0.5f + 0.5f) * size);
+                hi[k] = std::max(hi[k], ((at[k] + r) / half * 0.5f + 0.5f) * size);
+            }
+            continue;
+        }
+        staticCasters_.push_back(&d);
+        Mix(digest, &d.renderer, sizeof d.renderer);
+        Mix(digest, &d.mesh, sizeof d.mesh);
+        Mix(digest, &d.mesh->vao, sizeof d.mesh->vao);
+        Mix(digest, &d.mesh->version, sizeof d.mesh->version);
+        Mix(digest, &d.first, sizeof d.first);
+        Mix(digest, &d.count, sizeof d.count);
+        Mix(digest, &pose, sizeof pose);
+    }
+    // Renderers gone or out of reach for a while are forgotten.
+    if (frame_ % 256 == 0) {
+        std::erase_if(casterMotion_,
+                      [this](const auto& e) { return frame_ - e.second.seen > 256; });
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(gl_->depthProgram);
+    glUniformMatrix4fv(gl_->depthLightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);
+    glViewport(0, 0, gl_->shadowSize, gl_->shadowSize);
+    auto drawCasters = [this](const std::vector<const DrawItem*>& casters) {
+        const GlMesh* bound = nullptr;
+        for (const DrawItem* caster : casters) {
+            const DrawItem& d = *caster;
+            if (d.mesh != bound) {
+                glBindVertexArray(d.mesh->vao);
+                bound = d.mesh;
+            }
+            glUniformMatrix4fv(gl_->depthModel, 1, GL_FALSE, &d.model.m[0][0]);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * 4));
+            ++stats_.shadowDrawCalls;
+        }
+    };
+    if (staticShadowsReady_ && digest == staticShadowDigest_) {
+        ++stats_.shadowMapsReused;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, gl_->staticShadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(staticCasters_);
+        staticShadowDigest_ = digest;
+        staticShadowsReady_ = true;
+    }
+    movingRect_ = {0, 0, 0, 0};
+    if (!movingCasters_.empty()) {
+        // A texel of margin: the receivers' test reads whole texels.
+        const int x0 = std::clamp(static_cast<int>(std::floor(lo[0])) - 1, 0, gl_->shadowSize);
+        const int y0 = std::clamp(static_cast<int>(std::floor(lo[1])) - 1, 0, gl_->shadowSize);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(hi[0])) + 1, 0, gl_->shadowSize);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(hi[1])) + 1, 0, gl_->shadowSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(movingCasters_);
+        glDisable(GL_SCISSOR_TEST);
+        movingRect_ = {static_cast<float>(x0) / size, static_cast<float>(y0) / size,
+                       static_cast<float>(x1) / size, static_cast<float>(y1) / size};
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -31,7 +32,8 @@ struct RenderSettings {
 struct RenderStats {
     int drawCalls = 0;  // scene draws of the cameras, sky and debug lines left out
     int shadowDrawCalls = 0;
-    int culled = 0;  // renderers left out as outside a camera's view
+    int shadowMapsReused = 0;  // shadow maps kept from the last frame: nothing in them moved
+    int culled = 0;            // renderers left out as outside a camera's view
     int triangles = 0;
     int meshUploads = 0;  // meshes sent to the GPU this frame
     int textureUploads = 0;
@@ -120,7 +122,17 @@ private:
     std::vector<DrawItem> items_;
     std::vector<DrawItem> casters_;
     Matrix4x4 lightViewProj_;
-    bool shadowsReady_ = false;
+    // The kept shadow map of still casters holds what staticShadowDigest_ describes.
+    bool staticShadowsReady_ = false;
+    uint64_t staticShadowDigest_ = 0;
+    struct CasterMotion {
+        uint64_t pose = 0;
+        int stillFrames = 0;
+        long seen = 0;  // frame
+    };
+    std::unordered_map<const void*, CasterMotion> casterMotion_;  // by mesh renderer
+    std::vector<const DrawItem*> staticCasters_, movingCasters_;
+    Vector4 movingRect_;  // what the moving casters' map holds this frame: min uv, max uv
     std::string screenshotPath_;
     ScreenshotDone screenshotDone_;
     RenderStats stats_;

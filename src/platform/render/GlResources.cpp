@@ -50,6 +50,8 @@ GlResources::GlResources() {
     scene.mainTex = loc("uMainTex");
     scene.shadowMap = loc("uShadowMap");
     scene.shadows = loc("uShadows");
+    scene.movingShadowMap = loc("uMovingShadowMap");
+    scene.movingRect = loc("uMovingRect");
     scene.viewForward = loc("uViewForward");
     scene.lightDir = loc("uLightDir");
     scene.lightColor = loc("uLightColor");
@@ -60,6 +62,7 @@ GlResources::GlResources() {
     glUseProgram(scene.id);
     glUniform1i(scene.mainTex, 0);
     glUniform1i(scene.shadowMap, 1);
+    glUniform1i(scene.movingShadowMap, 2);
 
     depthProgram = CompileGlProgram("shadow depth", glsl::kDepthVertex, glsl::kDepthFragment);
     depthModel = glGetUniformLocation(depthProgram, "uModel");
@@ -110,6 +113,8 @@ GlResources::~GlResources() {
     for (auto& [id, t] : targets_) FreeTarget(t);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &staticShadowFbo);
+    glDeleteTextures(1, &staticShadowTexture);
     glDeleteTextures(1, &whiteTexture);
     glDeleteSamplers(1, &repeatSampler);
     glDeleteVertexArrays(1, &emptyVao);
@@ -196,8 +201,7 @@ const GlMesh& GlResources::MeshOf(const Mesh& mesh, long frame, int& uploads) {
     return m;
 }
 
-unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads,
-                                bool mipmaps) {
+unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads, bool mipmaps) {
     GlTexture& t = textures_[texture.Id()];
     t.lastUsed = frame;
     if (t.name && t.version == texture.Version()) {
@@ -270,29 +274,32 @@ const GlTarget& GlResources::TargetOf(const RenderTexture& texture, long frame) 
 
 void GlResources::EnsureShadowMap(int size) {
     if (shadowFbo && shadowSize == size) return;
-    glDeleteFramebuffers(1, &shadowFbo);
-    glDeleteTextures(1, &shadowTexture);
-    shadowFbo = shadowTexture = 0;
     shadowSize = size;
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
-    // One depth test per pixel: the map is fine enough for crisp low-poly shadows, and a
-    // software rasteriser pays for every extra test across the whole road.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Compared in the shader: a plain depth fetch is the fast path of a software rasteriser.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    auto make = [size](unsigned& fbo, unsigned& texture) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &texture);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_FLOAT, nullptr);
+        // One depth test per pixel: the map is fine enough for crisp low-poly shadows, and a
+        // software rasteriser pays for every extra test across the whole road.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Compared in the shader: a plain depth fetch is the fast path of a software rasteriser.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    make(shadowFbo, shadowTexture);
+    make(staticShadowFbo, staticShadowTexture);
 }
 
 void GlResources::Evict(long frame) {

@@ -48,7 +48,9 @@ in float vDepth;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform sampler2D uShadowMap;
-uniform int uShadows;  // 1 when this draw receives the shadow map
+uniform sampler2D uMovingShadowMap;
+uniform vec4 uMovingRect;  // where the moving casters' map was drawn this frame: min, max uv
+uniform int uShadows;  // 1 receives the kept map of still casters, 2 the moving casters' too
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start), metres
@@ -57,10 +59,15 @@ out vec4 oColor;
 void main() {
     vec4 base = uColor * texture(uMainTex, vUv);
     vec3 direct = vDirect;
-    if (uShadows == 1) {
+    if (uShadows != 0) {
         vec3 p = vLight.xyz * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
-            if (p.z - vBias > texture(uShadowMap, p.xy).r) direct *= 0.35;
+        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+            float nearest = texture(uShadowMap, p.xy).r;
+            if (uShadows == 2 && all(greaterThan(p.xy, uMovingRect.xy)) &&
+                all(lessThan(p.xy, uMovingRect.zw)))
+                nearest = min(nearest, texture(uMovingShadowMap, p.xy).r);
+            if (p.z - vBias > nearest) direct *= 0.35;
+        }
     }
     vec3 lit = base.rgb * (uAmbient + direct);
     float fog = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);

@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -5,8 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <SDL2/SDL.h>
 
 #include "platform/render/DebugDraw.h"
 #include "platform/render/GlFixture.h"
@@ -138,6 +137,36 @@ TEST_F(KnownSceneTest, DrawsWhatRunsAndNothingElse) {
     engine.DestroyNow(copy);
     engine.DestroyNow(cube);
     EXPECT_EQ(draws(), 1) << "destroyed ones are gone";
+}
+
+// The cube stands still and its shadow map is kept from frame to frame; a small car drives
+// past it. Both shadows must be where their casters are now, not where they were.
+TEST_F(KnownSceneTest, MovingAndStillCastersBothShadowRight) {
+    Entity& car = AddMesh("Car", Mesh::CreateCube(), Color::Blue(), {-2.5f, 0.5f, -2.5f});
+    Entity& cube = *engine.FindEntity("Cube");
+    // The ground just past the car's +x side, where its shadow falls, at a depth along z.
+    auto beside = [](float z) { return Vector3{-1.75f, 0, z}; };
+    float z = -2.5f;
+    for (int i = 0; i < 40; ++i) {
+        z += 0.05f;
+        car.GetTransform().SetLocalPosition({-2.5f, 0.5f, z});
+        renderer->DrawFrame();
+    }
+    EXPECT_EQ(renderer->LastFrameStats().shadowMapsReused, 1) << "the cube's map is kept";
+    EXPECT_EQ(renderer->LastFrameStats().shadowDrawCalls, 1) << "only the car is drawn again";
+    Texture image = renderer->ReadPixels(*target);
+    const Rgba8 lit = At(image, {-3, 0, -3});
+    EXPECT_LT(At(image, beside(z)).r + 30, lit.r) << "the car's shadow where it is now";
+    EXPECT_NEAR(At(image, beside(z - 0.75f)).r, lit.r, 8) << "and none where it was";
+    EXPECT_LT(At(image, {1.6f, 0, -0.5f}).r + 30, lit.r) << "the still cube's shadow";
+
+    // A still caster that goes or moves takes its shadow along at once.
+    cube.GetTransform().SetLocalPosition({0, 1, 6});
+    car.SetActive(false);
+    renderer->DrawFrame();
+    image = renderer->ReadPixels(*target);
+    EXPECT_NEAR(At(image, {1.6f, 0, -0.5f}).r, lit.r, 8) << "the cube's old shadow is gone";
+    EXPECT_NEAR(At(image, beside(z)).r, lit.r, 8) << "the car's shadow went with it";
 }
 
 TEST_F(GlTest, MainTextureWithItsOffset) {
