@@ -68,6 +68,12 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Step(bool fixedTime) {
+    // Sound only where a player listens, opened once the first frame is on screen (and said
+    // so) so that a slow or absent device does not hold up the menu.
+    if (!fixedTime && framesDrawn_ && !audioOpened_) {
+        audioOpened_ = true;
+        AudioSystem::OpenDevice();
+    }
     const auto now = std::chrono::steady_clock::now();
     const double real = std::min(Seconds(now - last_), kMaxFrameSeconds);
     last_ = now;
@@ -77,12 +83,6 @@ bool WindowSession::Step(bool fixedTime) {
         engine_.Step(static_cast<float>(real));
     }
     if (!window_->IsMinimized()) framesDrawn_ = true;
-    // Sound only where a player listens, opened after the first frame so that a slow or absent
-    // device does not hold up the menu.
-    if (!fixedTime && framesDrawn_ && !audioOpened_) {
-        audioOpened_ = true;
-        AudioSystem::OpenDevice();
-    }
     // Nothing is drawn (so no vsync wait) while minimised: do not spin.
     if (window_->IsMinimized()) SDL_Delay(16);
     return !AppServices::QuitRequested();
