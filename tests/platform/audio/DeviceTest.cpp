@@ -3,15 +3,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudio.h"
+#include "platform/audio/OggFile.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
 
 namespace sd {
 namespace {
@@ -181,6 +185,27 @@ TEST(AudioFileTest, OggAndWavClipsDecode) {
     EXPECT_GT(LoadPackagedClip("Audio/ButtonTap")->samples.size(), 0u);
     const uint8_t junk[] = {'O', 'g', 'g', 'S', 0, 1, 2, 3};
     EXPECT_THROW(DecodeOgg(junk, "junk"), std::runtime_error);
+}
+
+// A clip decoded in pieces side by side has the very samples of one decoded from the start:
+// a seam off by one frame, or a piece short at the end, shows as a difference.
+TEST(AudioFileTest, OggInPiecesDecodesTheSameSamples) {
+    const std::string music = Resources::ReadFile(Resources::FindPath("Audio/MenuMusic"));
+    std::ifstream in(SD_TESTDATA_DIR "/audio/beep.ogg", std::ios::binary);
+    const std::string beep{std::istreambuf_iterator<char>(in), {}};
+    for (const std::string* bytes : {&beep, &music}) {
+        const std::span<const uint8_t> span{reinterpret_cast<const uint8_t*>(bytes->data()),
+                                            bytes->size()};
+        const AudioClipRef whole = DecodeOgg(span, "whole", 1);
+        ASSERT_GT(whole->samples.size(), 1000u);
+        for (int pieces : {0, 3, 4}) {
+            SCOPED_TRACE(std::to_string(bytes->size()) + " bytes in " + std::to_string(pieces));
+            const AudioClipRef split = DecodeOgg(span, "split", pieces);
+            EXPECT_EQ(split->channels, whole->channels);
+            EXPECT_EQ(split->duration, whole->duration);
+            EXPECT_TRUE(split->samples == whole->samples);
+        }
+    }
 }
 
 }  // namespace
