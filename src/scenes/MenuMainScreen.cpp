@@ -2,7 +2,13 @@
 // cross-promotion views.
 #include "ads/NewA.h"
 #include "economy/AssetsUi.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/RawImage.h"
 #include "scenes/MenuScreens.h"
+#include "scenes/MenuShowcase.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
 #include "ui/SystemButtons.h"
@@ -51,6 +57,53 @@ void BuildAdView(Entity& screen, const std::string& name, AdTypes type, Vector2 
     picture.GetEntity().AddComponent<NewA>().AdType = type;
 }
 
+// The current car on a spot far from the car selection's, so neither camera sees the other's
+// car; drawn between the menu buttons and the banner slot.
+constexpr Vector3 kShowcaseSpot{80, 0, 0};
+constexpr Vector2 kShowcaseSize{600, 360};
+constexpr Vector2 kShowcaseAt{30, 10};  // from the screen's centre
+
+void BuildShowcase(MenuContext& menu, Entity& screen) {
+    Scene& scene = menu.scene;
+    Entity& disc = scene.CreateEntity("ShowcaseStand");
+    disc.AddComponent<MeshFilter>().sharedMesh = Mesh::CreateCylinder(48);
+    auto plate = Material::Create("ShowcaseStand");
+    plate->color = FromHex(0x3A3D42);
+    disc.AddComponent<MeshRenderer>().SetSharedMaterial(plate);
+    disc.GetTransform().SetLocalScale({5.8f, 0.04f, 5.8f});
+    disc.GetTransform().SetLocalPosition(kShowcaseSpot + Vector3{0, -0.04f, 0});
+    Entity& spot = scene.CreateEntity("ShowcaseSpot");
+    spot.GetTransform().SetPosition(kShowcaseSpot);
+
+    auto target = RenderTexture::Create(1200, 720, "ShowcaseView");  // sharp on a 2x window
+    Entity& view = scene.CreateEntity("ShowcaseView", &screen);
+    Place(view, Center, kShowcaseSize, kShowcaseAt);
+    auto& picture = view.AddComponent<RawImage>();
+    picture.texture = target;
+    picture.raycastTarget = false;
+
+    // A child of the main screen: it draws only while the main menu is up.
+    Entity& cameraEntity = scene.CreateEntity("ShowcaseCamera", &screen);
+    const Vector3 eye = kShowcaseSpot + Vector3{0, 2.8f, -9.5f};
+    cameraEntity.GetTransform().SetPosition(eye);
+    cameraEntity.GetTransform().SetRotation(
+        Quaternion::LookRotation(kShowcaseSpot + Vector3{0, 0.4f, 0} - eye));
+    auto& camera = cameraEntity.AddComponent<Camera>();
+    camera.fieldOfView = 30;
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::Clear();  // the menu's backdrop shows around the car
+    camera.targetTexture = target;
+
+    Entity& namePanel = MakePanel(screen, "ShowcaseNamePanel", Center, {300, 56},
+                                  {kShowcaseAt.x, kShowcaseAt.y - kShowcaseSize.y / 2 - 8});
+    Text& name = MakeLabel(namePanel, N::ShowcaseCarName, "", ButtonSize, TextOnPanel, true);
+
+    auto& showcase = view.AddComponent<MenuShowcase>();
+    showcase.levels = menu.levels;
+    showcase.spot = &spot;
+    showcase.nameText = &name;
+}
+
 }  // namespace
 
 Entity& BuildMainScreen(MenuContext& menu) {
@@ -77,6 +130,7 @@ Entity& BuildMainScreen(MenuContext& menu) {
                               {320, 96}, {-Margin, Margin});
     play.GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = HeadingSize;
 
+    BuildShowcase(menu, screen);
     BuildAdView(screen, "BannerAd", AdTypes::Banner250x350, Right, {250, 350}, {-Margin, 40});
     BuildAdView(screen, "IconAd", AdTypes::Icon200x200, BottomRight, {120, 120},
                 {-Margin - 320 - Gap, Margin});

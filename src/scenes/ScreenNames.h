@@ -15,6 +15,7 @@ inline constexpr const char* RateButton = "RateButton";
 inline constexpr const char* QuitButton = "QuitButton";
 inline constexpr const char* ProfileButton = "ProfileButton";
 inline constexpr const char* Wallet = "Wallet";
+inline constexpr const char* ShowcaseCarName = "ShowcaseCarName";  // the current car's name
 inline constexpr const char* MoneyText = "MoneyText";
 inline constexpr const char* ExitPopup = "ExitPopup";
 inline constexpr const char* ExitYesButton = "ExitYesButton";
