@@ -184,6 +184,7 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
     MakeTapTarget(field);
     auto& input = field.GetEntity().AddComponent<InputField>();
     input.maxCharacters = kMaxNameCharacters;
+    input.placeholder = "Your name";
     Text& error = MakeLabel(panel, N::NameError, "", BodySize, Danger, true);
     Place(error.GetEntity(), Top, {640, 30}, {0, -192});
     Text& helmetCaption =

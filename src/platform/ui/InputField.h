@@ -22,6 +22,8 @@ public:
     bool interactable = true;
     int maxCharacters = 0;              // characters (UTF-8 code points); 0 means no limit
     InputContent contentType = InputContent::Standard;  // filters typed text, not SetText
+    // Shown dimmed while the field is empty, so an empty box still says what goes in it.
+    std::string placeholder;
     Event<std::string> onValueChanged;  // after each change of the text
     Event<std::string> onEndEdit;       // when the player finishes typing
 

@@ -541,6 +541,14 @@ void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, f
     const std::vector<TextRun> runs = PlainTextRuns(field.GetText(), size, ink, false);
     const TextBlock block = LayoutText(runs, box, k, setting, fonts_, atlas_, size);
     UseAtlas();
+    if (field.GetText().empty() && !field.placeholder.empty()) {
+        // Dimmed, so it never reads as a typed name; the caret stays at the start over it.
+        const std::vector<TextRun> hint =
+            PlainTextRuns(field.placeholder, size, WithAlpha(ink, 0.45f), false);
+        const TextBlock shown = LayoutText(hint, box, k, setting, fonts_, atlas_, size);
+        for (const PlacedGlyph& g : shown.glyphs)
+            out_->AddQuadClipped(g.screen, AtlasUv(g.atlas), g.color, box);
+    }
     // A long name scrolls left so its end, where the caret is, stays in view.
     const float overflow = std::max(0.0f, block.caret.x - (box.x + box.width));
     for (const PlacedGlyph& g : block.glyphs) {

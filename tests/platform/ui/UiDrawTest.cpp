@@ -299,6 +299,30 @@ TEST_F(UiDrawTest, TheChosenControlHasARingAndAFocusedFieldACaret) {
     EXPECT_GT(ink, 0);  // the dark caret on the white field
 }
 
+TEST_F(UiDrawTest, AnEmptyFieldShowsItsPlaceholderDimmedUntilSomethingIsTyped) {
+    UseReference(300, 100);
+    Image& box = Rect("Field", nullptr, {0.5f, 0.5f}, {280, 60}, Color::White());
+    InputField& field = box.GetEntity().AddComponent<InputField>();
+    field.placeholder = "Your name";
+    // The darkest red channel over the field, from x0 on: white is 255, the ink is dark blue.
+    auto darkest = [](const Texture& image, int x0) {
+        int least = 255;
+        for (int y = 25; y < 75; ++y)
+            for (int x = x0; x < 285; ++x) least = std::min(least, int(At(image, x, y).r));
+        return least;
+    };
+    const Texture empty = Draw(300, 100);
+    EXPECT_LT(darkest(empty, 15), 230);  // it is drawn
+    EXPECT_GT(darkest(empty, 15), 110);  // and dimmer than typed text
+    field.OnPointerEvent(PointerEvent{PointerEvent::Kind::Click});
+    EXPECT_LT(darkest(Draw(300, 100), 60), 230);  // still shown while the field takes the keys
+
+    field.SetText("A");
+    const Texture typed = Draw(300, 100);
+    EXPECT_LT(darkest(typed, 15), 110);   // the typed letter in full ink
+    EXPECT_GT(darkest(typed, 60), 240);   // and nothing of the placeholder after it
+}
+
 TEST_F(UiDrawTest, PicturesShowTheirCurrentPixelsWhetherSmallOrLarge) {
     UseReference(200, 200);
     // Small pictures are copied into the shared atlas, large ones drawn from their own texture.
