@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RenderTextureFit.h"
 #include "scenes/CarTurntable.h"
 #include "scenes/CarsScreenView.h"
 #include "scenes/LoadingScene.h"
@@ -67,12 +68,15 @@ void BuildCarView(Scene& scene, Entity& screen) {
     disc.GetTransform().SetLocalScale({5.8f, 0.04f, 5.8f});
     disc.GetTransform().SetLocalPosition(kDisplaySpot + Vector3{0, -0.04f, 0});
 
-    auto target = RenderTexture::Create(1640, 880, "CarView");  // sharp on a 2x window
+    // Resized to the pixels it is shown at from the first frame on.
+    auto target = RenderTexture::Create(static_cast<int>(kCarViewSize.x),
+                                        static_cast<int>(kCarViewSize.y), "CarView");
     Entity& view = scene.CreateEntity("CarView", &screen);
     Place(view, Center, kCarViewSize, kCarViewAt);
     auto& picture = view.AddComponent<RawImage>();
     picture.texture = target;
     picture.raycastTarget = false;
+    view.AddComponent<RenderTextureFit>();
 
     Entity& cameraEntity = scene.CreateEntity("CarViewCamera", &screen);
     const Vector3 eye = kDisplaySpot + Vector3{0, 2.6f, -8.5f};

@@ -7,6 +7,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RenderTextureFit.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/MenuShowcase.h"
 #include "scenes/ScreenNames.h"
@@ -60,8 +61,8 @@ void BuildAdView(Entity& screen, const std::string& name, AdTypes type, Vector2 
 // The current car on a spot far from the car selection's, so neither camera sees the other's
 // car; drawn between the menu buttons and the banner slot.
 constexpr Vector3 kShowcaseSpot{80, 0, 0};
-constexpr Vector2 kShowcaseSize{600, 360};
-constexpr Vector2 kShowcaseAt{30, 10};  // from the screen's centre
+constexpr Vector2 kShowcaseSize{620, 400};
+constexpr Vector2 kShowcaseAt{35, 30};  // from the screen's centre
 
 void BuildShowcase(MenuContext& menu, Entity& screen) {
     Scene& scene = menu.scene;
@@ -75,16 +76,19 @@ void BuildShowcase(MenuContext& menu, Entity& screen) {
     Entity& spot = scene.CreateEntity("ShowcaseSpot");
     spot.GetTransform().SetPosition(kShowcaseSpot);
 
-    auto target = RenderTexture::Create(1200, 720, "ShowcaseView");  // sharp on a 2x window
+    // Resized to the pixels it is shown at from the first frame on.
+    auto target = RenderTexture::Create(static_cast<int>(kShowcaseSize.x),
+                                        static_cast<int>(kShowcaseSize.y), "ShowcaseView");
     Entity& view = scene.CreateEntity("ShowcaseView", &screen);
     Place(view, Center, kShowcaseSize, kShowcaseAt);
     auto& picture = view.AddComponent<RawImage>();
     picture.texture = target;
     picture.raycastTarget = false;
+    view.AddComponent<RenderTextureFit>();
 
     // A child of the main screen: it draws only while the main menu is up.
     Entity& cameraEntity = scene.CreateEntity("ShowcaseCamera", &screen);
-    const Vector3 eye = kShowcaseSpot + Vector3{0, 2.8f, -9.5f};
+    const Vector3 eye = kShowcaseSpot + Vector3{0, 2.4f, -7.6f};
     cameraEntity.GetTransform().SetPosition(eye);
     cameraEntity.GetTransform().SetRotation(
         Quaternion::LookRotation(kShowcaseSpot + Vector3{0, 0.4f, 0} - eye));

@@ -2,8 +2,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/RenderTextureFit.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiLayout.h"
 
@@ -72,6 +75,34 @@ TEST_F(LayoutTest, CornerAndCentredButtonsAtThreeWindowSizes) {
         }
         EXPECT_TRUE(b.x + b.width < p.x || b.y > p.y + p.height);
     }
+}
+
+TEST_F(LayoutTest, AViewsRenderTextureFollowsTheSizeItIsShownAtWithinItsBounds) {
+    // An 820 x 440 view; its texture starts at some other size.
+    Entity& view = Element("View", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, 440}, {});
+    auto texture = RenderTexture::Create(100, 100);
+    view.AddComponent<RawImage>().texture = texture;
+    auto& fit = view.AddComponent<RenderTextureFit>();
+    fit.maxSide = 2048;
+    struct Case {
+        Vector2 screen;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 820, 440},
+        {{1024, 768}, 656, 352},    // 0.8 per reference pixel
+        {{2560, 1080}, 1230, 660},  // 1.5
+        {{7680, 4320}, 2048, 1099}, // 6 would be 4920 x 2640: cut to the bound, same shape
+        {{100, 20}, 30, 16},        // never below the smaller bound; proportions kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        UiScreen::SetSize(c.screen);
+        engine.StepFrame();
+        EXPECT_EQ(texture->Width(), c.width);
+        EXPECT_EQ(texture->Height(), c.height);
+    }
+    EXPECT_FALSE(fit.Fit());  // an unchanged size is left alone
 }
 
 TEST_F(LayoutTest, StretchedAnchorsNestingAndScaleAboutThePivot) {
