@@ -3,11 +3,17 @@
 
 namespace sd {
 
-// Keeps the button on its entity usable only while a player profile exists.
+// Keeps the button on its entity usable, and shown, only while a player profile exists: on
+// the first start the player has to register, and a button that looks pressable but is not
+// would only puzzle them.
 class UsableWhenRegistered : public Component {
     SD_COMPONENT(UsableWhenRegistered)
 public:
-    void OnUpdate() override;
+    void OnEnable() override { Apply(); }
+    void OnUpdate() override { Apply(); }
+
+private:
+    void Apply();
 };
 
 }  // namespace sd

@@ -4,6 +4,7 @@
 #include "economy/AssetsManagers.h"
 #include "platform/app/Input.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/UiReach.h"
 #include "progress/Levels.h"
 #include "scenes/MenuSceneFixture.h"
 #include "scenes/ScreenNames.h"
@@ -22,6 +23,7 @@ TEST_F(MenuSceneTest, FirstStartRegistersClaimsAndReachesTheLevelScene) {
     EXPECT_TRUE(Shown(N::StartingRewardPanel));
     EXPECT_FALSE(Shown(N::DailyRewardPopup));
     EXPECT_FALSE(Usable(N::RegistrationCloseButton));
+    EXPECT_EQ(EffectiveAlpha(*Find(N::RegistrationCloseButton)), 0);  // and not shown
 
     Find(N::NameInput)->GetComponent<InputField>()->Type("Ad");
     Tap(N::RegisterButton);
@@ -36,6 +38,13 @@ TEST_F(MenuSceneTest, FirstStartRegistersClaimsAndReachesTheLevelScene) {
     EXPECT_FALSE(Shown(N::StartingRewardPanel));
     EXPECT_EQ(AssetsManagers::Get(Assets::Money), 1000);
     EXPECT_EQ(TextOf(N::MoneyText), "1000");
+    // Opened again from the profile, the panel shows its close button.
+    ASSERT_TRUE(Tap(N::ProfileButton));
+    Seconds(0.5f);
+    ASSERT_TRUE(Usable(N::RegistrationCloseButton));
+    EXPECT_EQ(EffectiveAlpha(*Find(N::RegistrationCloseButton)), 1);
+    ASSERT_TRUE(Tap(N::RegistrationCloseButton));
+    Seconds(0.5f);
 
     ASSERT_TRUE(Tap(N::PlayButton));
     ASSERT_TRUE(Shown(N::ModesScreen));
