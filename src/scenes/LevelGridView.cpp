@@ -59,8 +59,8 @@ void LevelGridView::Generate(int newMode) {
         WireAdButton(index);
     }
     if (heading) {
+        // White like every heading over the sky: the accents are too light on it.
         heading->text = Theme::ModeName(mode) + " LEVELS";
-        heading->color = Theme::ModeAccent(mode);
     }
     if (manager->infoText) manager->infoText->text = "Choose a level";
     if (hintText) hintText->text = "";

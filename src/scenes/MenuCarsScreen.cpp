@@ -122,7 +122,9 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     Button& next = MakeButton(screen, N::NextCarButton, ">", ButtonStyle::Secondary, Right,
                               {ButtonHeight, 120}, {-Margin, 10});
 
-    Entity& namePanel = MakePanel(screen, "NamePanel", Bottom, {260, 56}, {kCarViewAt.x, 120});
+    // Under the car, wherever a taller window puts it.
+    Entity& namePanel = MakePanel(screen, "NamePanel", Center, {260, 56},
+                                  {kCarViewAt.x, kCarViewAt.y - kCarViewSize.y / 2 - 12});
     Text& name = MakeLabel(namePanel, N::CarNameText, "", ButtonSize, TextOnPanel, true);
 
     Entity& note = MakePanel(screen, N::CarLockNote, Bottom, {720, ButtonHeight}, {kCarViewAt.x, Margin});

@@ -111,7 +111,8 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
     Text& heading = MakeHeading(screen, "LEVELS");
     Button& back = MakeBackButton(screen, N::LevelsBackButton);
 
-    Entity& gridPanel = MakePanel(screen, "GridPanel", Top, {1232, 512}, {0, -112});
+    // Centred between the heading and the bottom row, so a taller window spreads the space.
+    Entity& gridPanel = MakePanel(screen, "GridPanel", Center, {1232, 512}, {0, -8});
     Entity& grid = menu.scene.CreateEntity(N::LevelGrid, &gridPanel);
     // Ten 80-pixel buttons with 16-pixel gaps make 944 by 464.
     Place(grid, Center, {944, 464});
