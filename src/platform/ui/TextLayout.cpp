@@ -55,6 +55,7 @@ struct Item {
     float advance = 0;  // including the kerning with the item before it in the same look
     bool space = false;
     bool lineBreak = false;  // a forced break; carries its run's size for an empty line
+    float kerning = 0;       // the kerning in `advance`: it moves this glyph, not the next
 };
 
 struct Line {
@@ -88,7 +89,8 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const UiRect& box, float 
                       0,     cp == ' ' || cp == '\t',
                       false};
             item.advance = face.Advance(item.glyph, px);
-            if (previous >= 0) item.advance += face.Kerning(previous, item.glyph, px);
+            if (previous >= 0) item.kerning = face.Kerning(previous, item.glyph, px);
+            item.advance += item.kerning;
             previous = item.glyph;
             items.push_back(item);
         }
@@ -175,7 +177,8 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, const UiRect& box, float 
                 if (const AtlasGlyph* g = atlas.Find(*item.face, item.glyph, raster)) {
                     if (g->width > 0 && g->height > 0) {
                         const float s = item.px / static_cast<float>(raster);
-                        const float gx = std::round(startX + pen) + static_cast<float>(g->left) * s;
+                        const float gx = std::round(startX + pen + item.kerning) +
+                                         static_cast<float>(g->left) * s;
                         const float gy = baseline + static_cast<float>(g->top - g->height) * s;
                         block.glyphs.push_back({{gx, gy, static_cast<float>(g->width) * s,
                                                  static_cast<float>(g->height) * s},

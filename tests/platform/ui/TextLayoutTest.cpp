@@ -97,6 +97,24 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockAndTheCaretFollowsTheText) {
     EXPECT_NEAR(typed.caret.y, empty.caret.y, 0.5f);
 }
 
+TEST_F(TextLayoutTest, KerningMovesTheSecondGlyphOfItsPairOnly) {
+    // "T" and "o" kern closer in DejaVu; "o" and "o" do not, so the two o's of "Too" stand as
+    // far apart as in "oo", and the first o comes closer to the T than its plain advance.
+    const FontFace& face = fonts.Face(false);
+    const int t = face.GlyphIndex('T'), o = face.GlyphIndex('o');
+    ASSERT_LT(face.Kerning(t, o, 40), -0.5f);
+    const UiRect box{0, 0, 600, 100};
+    const TextBlock too = Lay("Too", box, {}, 40), oo = Lay("oo", box, {}, 40),
+                    tx = Lay("T", box, {}, 40), ox = Lay("o", box, {}, 40);
+    ASSERT_EQ(too.glyphs.size(), 3u);
+    ASSERT_EQ(oo.glyphs.size(), 2u);
+    EXPECT_NEAR(too.glyphs[2].screen.x - too.glyphs[1].screen.x,
+                oo.glyphs[1].screen.x - oo.glyphs[0].screen.x, 1);
+    const float plain = face.Advance(t, 40) + (ox.glyphs[0].screen.x - tx.glyphs[0].screen.x);
+    EXPECT_NEAR(too.glyphs[1].screen.x - too.glyphs[0].screen.x, plain + face.Kerning(t, o, 40),
+                1);
+}
+
 TEST_F(TextLayoutTest, AFullAtlasSaysSoAndStartsAgainWhenCleared) {
     GlyphAtlas small(128);  // the corner disc takes 64 x 64 of it
     const FontFace& face = fonts.Face(true);
