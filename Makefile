@@ -57,6 +57,7 @@ sanitize: deps $(SANITIZE_BUILD)/build.ninja
 
 # Fuzz targets (libFuzzer, clang) as NAME:SEED_FOLDER; each runs for FUZZ_TIME seconds.
 # New inputs go to the build folder's corpus (listed first), never into the repository.
+# Inputs are cut at 64 KiB, authored scenes at 256 KiB: half the shipped scenes are over 64 KiB.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TARGETS := fuzz_ads_decrypt:fuzz/ads/corpus fuzz_ads_feed_reply:fuzz/ads/feed-corpus \
@@ -78,7 +79,8 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	  cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $$name; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	  echo "== $$name for $(FUZZ_TIME) s"; \
-	  $(FUZZ_BUILD)/bin/$$name -max_total_time=$(FUZZ_TIME) -max_len=65536 \
+	  case $$name in fuzz_xcry_author) len=262144;; *) len=65536;; esac; \
+	  $(FUZZ_BUILD)/bin/$$name -max_total_time=$(FUZZ_TIME) -max_len=$$len \
 	    -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$name $$seeds; \
 	done
 
