@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -54,21 +56,25 @@ RendererSlot& Slot() { return EngineLocal<RendererSlot>(); }
 constexpr float kFlatCasterHeight = 0.1f;  // metres of half height: below it nothing casts
 constexpr int kSettleFrames = 30;  // a caster this many frames still joins the kept shadow map
 
-constexpr uint64_t kDigestSeed = 1469598103934665603ull;
-void Mix(uint64_t& digest, const void* data, size_t bytes) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < bytes; ++i) digest = (digest ^ b[i]) * 1099511628211ull;
+// Order-sensitive mixing of whole words; runs for every shadow caster each frame.
+constexpr uint64_t kDigestSeed = 0xcbf29ce484222325ull;
+void Mix(uint64_t& digest, uint64_t word) {
+    digest = (std::rotl(digest, 5) ^ word) * 0x9e3779b97f4a7c15ull;
 }
+void Mix(uint64_t& digest, const Matrix4x4& m) {
+    uint64_t words[sizeof m / 8];
+    std::memcpy(words, &m, sizeof m);
+    for (uint64_t w : words) Mix(digest, w);
+}
+uint64_t Word(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 // A world pose to a tenth of a millimetre (and of a milliradian), far below a shadow-map
 // texel: a car at rest settles by less than that every physics step.
 uint64_t PoseDigest(const Matrix4x4& m) {
     uint64_t digest = kDigestSeed;
     for (int col = 0; col < 4; ++col) {
-        for (int row = 0; row < 3; ++row) {
-            const long long q = std::llround(m.m[col][row] * 1e4f);
-            Mix(digest, &q, sizeof q);
-        }
+        for (int row = 0; row < 3; ++row)
+            Mix(digest, static_cast<uint64_t>(std::llround(m.m[col][row] * 1e4f)));
     }
     return digest;
 }
@@ -523,14 +529,15 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     // pickup) go into a second map, cleared and drawn each frame only over the rectangle they
     // cover. A software rasteriser pays for every caster texel, and most of the level never
     // moves.
+    const auto sortStart = std::chrono::steady_clock::now();
     staticCasters_.clear();
     movingCasters_.clear();
     const float size = static_cast<float>(gl_->shadowSize);
     float lo[2] = {size, size}, hi[2] = {0, 0};  // texels the moving casters cover
     uint64_t digest = kDigestSeed;
-    Mix(digest, &lightViewProj_, sizeof lightViewProj_);
-    Mix(digest, &gl_->shadowSize, sizeof gl_->shadowSize);
-    Mix(digest, &gl_->staticShadowTexture, sizeof gl_->staticShadowTexture);
+    Mix(digest, lightViewProj_);
+    Mix(digest, static_cast<uint64_t>(gl_->shadowSize));
+    Mix(digest, gl_->staticShadowTexture);
     for (const DrawItem& d : casters_) {
         const Vector3 c = lightView.MultiplyPoint(d.model.MultiplyPoint(d.mesh->center));
         const float r = d.radius;
@@ -552,19 +559,22 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
             continue;
         }
         staticCasters_.push_back(&d);
-        Mix(digest, &d.renderer, sizeof d.renderer);
-        Mix(digest, &d.mesh, sizeof d.mesh);
-        Mix(digest, &d.mesh->vao, sizeof d.mesh->vao);
-        Mix(digest, &d.mesh->version, sizeof d.mesh->version);
-        Mix(digest, &d.first, sizeof d.first);
-        Mix(digest, &d.count, sizeof d.count);
-        Mix(digest, &pose, sizeof pose);
+        Mix(digest, Word(d.renderer));
+        Mix(digest, Word(d.mesh));
+        Mix(digest, d.mesh->vao);
+        Mix(digest, d.mesh->version);
+        Mix(digest, (static_cast<uint64_t>(d.first) << 32) | d.count);
+        Mix(digest, pose);
     }
     // Renderers gone or out of reach for a while are forgotten.
     if (frame_ % 256 == 0) {
         std::erase_if(casterMotion_,
                       [this](const auto& e) { return frame_ - e.second.seen > 256; });
     }
+    // Sorting the casters is finding the draws, as CollectItems is.
+    stats_.prepareMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sortStart)
+            .count();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
