@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/GlDriverWarmUp.h"
 #include "scenes/BuildList.h"
 
 namespace {
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     if (headless && !screenshot.empty())
         return BadUsage("--screenshot needs the window, not --headless");
 
+    // The GL driver loads while the menu is built.
+    if (!headless) sd::StartGlDriverWarmUp();
     try {
         sd::PreferenceStore::SetCurrent(
             sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));

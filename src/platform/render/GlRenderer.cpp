@@ -17,6 +17,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugDraw.h"
+#include "platform/render/GlDriverWarmUp.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -167,6 +168,7 @@ GlRenderer::Sun FindSun(Engine& engine, const RenderSettings& settings) {
 GlRenderer::GlRenderer(Window& window, RenderSettings renderSettings)
     : settings(renderSettings), window_(&window) {
     SDL_GL_MakeCurrent(window.Native(), window.GlContext());
+    FinishGlDriverWarmUp();  // the window's context holds the driver now
     gl_ = std::make_unique<GlResources>();
     eventHandler_ = window.AddEventHandler([this](const SDL_Event& e) {
         if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
