@@ -2,6 +2,7 @@
 // settings and the loading scene on its own.
 #include <gtest/gtest.h>
 
+#include "content/CarStats.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/RectLayout.h"
 #include "progress/Levels.h"
@@ -117,6 +118,33 @@ TEST_F(MenuScreensTest, CarsStepThroughLocksAndTheShownCarStandsStill) {
     for (int i = 0; i < 6; ++i) Tap(N::NextCarButton);
     EXPECT_EQ(TextOf(N::CarNameText), "CAR 5 / 5");
     EXPECT_FALSE(Usable(N::NextCarButton));
+}
+
+TEST_F(MenuScreensTest, MainMenuShowsTheStoredCarOnlyWhileItIsUp) {
+    // A stored car the game no longer has shows the first; a known one shows itself.
+    for (const int stored : {99, 0}) {
+        SCOPED_TRACE(stored);
+        PrefStore::SetInt(PrefKeysManager::CURRENT_CAR_KEY, stored);
+        OpenMenu();
+        Tap(N::ClaimDailyRewardButton);
+        Entity* spot = Find("ShowcaseSpot");
+        ASSERT_TRUE(spot);
+        ASSERT_EQ(spot->GetTransform().Children().size(), 1u);
+        EXPECT_EQ(TextOf(N::ShowcaseCarName), CarStats(0).name);
+        // It turns by itself and stays on its stand.
+        const float yaw = spot->GetTransform().EulerAngles().y;
+        Seconds(1);
+        EXPECT_NE(spot->GetTransform().EulerAngles().y, yaw);
+        Entity& car = spot->GetTransform().Children()[0]->GetEntity();
+        EXPECT_NEAR(car.GetTransform().Position().y, spot->GetTransform().Position().y, 1e-3);
+    }
+    // Leaving the main menu takes it away, so the car selection shows its car alone.
+    Tap(N::PlayButton);
+    engine.StepFrame();
+    EXPECT_TRUE(Find("ShowcaseSpot")->GetTransform().Children().empty());
+    PressBack();
+    ASSERT_TRUE(Shown(N::MainScreen));
+    EXPECT_EQ(Find("ShowcaseSpot")->GetTransform().Children().size(), 1u);
 }
 
 TEST_F(MenuScreensTest, SettingsApplyAndKeepVolumeMusicAndSteering) {
