@@ -88,7 +88,7 @@ TemplateRef MakeLevelButtonTemplate() {
     Entity& chip = t->CreateChild("NumberChip");
     Place(chip, BottomLeft, {40, 30}, {5, 5});
     auto& chipFace = chip.AddComponent<Image>();
-    chipFace.color = FromHex(0x1E2A38, 0.85f);
+    chipFace.color = WithAlpha(PanelSolid, 0.85f);
     chipFace.cornerRadius = 8;
     chipFace.raycastTarget = false;
     auto& number = t->CreateChild("Number", &chip).AddComponent<Text>();
@@ -98,7 +98,7 @@ TemplateRef MakeLevelButtonTemplate() {
     Entity& lock = t->CreateChild("Lock");
     Stretch(lock);
     auto& shade = lock.AddComponent<Image>();
-    shade.color = FromHex(0x1E2A38, 0.6f);
+    shade.color = WithAlpha(PanelSolid, 0.6f);
     shade.cornerRadius = Corner;
     lock.AddComponent<Button>().onClick.AddSceneListener([] { PlayTapSound(); });
     Entity& lockIcon = t->CreateChild("LockLabel", &lock);

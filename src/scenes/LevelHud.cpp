@@ -111,7 +111,7 @@ void LevelHud::ShowPips(int counted) {
         if (!pip) continue;
         const bool filled = i < counted;
         // The last pip is the hit that fails the level: it shows red once reached.
-        pip->color = !filled ? Theme::FromHex(0xFFFFFF, 0.25f)
+        pip->color = !filled ? Theme::Track
                      : i == n - 1 ? Theme::Danger
                                   : Theme::Primary;
     }

@@ -138,7 +138,7 @@ void BuildHud(Entity& canvas, GameManager& manager, LevelHud& display,
 // From the first counted hit on: a red strip under the pips.
 void BuildUnplayableNotice(Entity& canvas, GameManager& manager) {
     Entity& notice = MakeScreen(canvas, N::LevelUnplayableNotice);
-    Image& strip = MakeRect(notice, "Strip", FromHex(0xE5484D, 0.92f), Corner);
+    Image& strip = MakeRect(notice, "Strip", WithAlpha(Danger, 0.92f), Corner);
     Place(strip.GetEntity(), Top, {520, 52}, {0, -Margin - 96 - Gap});
     MakeLabel(strip.GetEntity(), "Text", "CAREFUL: EVERY HIT COUNTS", BodySize, TextOnPanel,
               true);

@@ -43,7 +43,7 @@ void BuildStats(Entity& screen, CarsScreenView& view) {
                                 TextMuted, true, Align::Left);
         Place(label.GetEntity(), TopLeft, {size.x - 40, 20}, {20, y});
         Image& back = MakePicture(panel, std::string("StatBack") + names[i], "ui/BarBack", TopLeft,
-                                  {size.x - 40, 16}, {20, y - 22}, FromHex(0xFFFFFF, 0.25f));
+                                  {size.x - 40, 16}, {20, y - 22}, Track);
         back.preserveAspect = false;
         back.type = ImageType::Sliced;
         back.border = {12, 12, 12, 12};
@@ -63,7 +63,7 @@ void BuildCarView(Scene& scene, Entity& screen) {
     Entity& disc = scene.CreateEntity("Turntable");
     disc.AddComponent<MeshFilter>().sharedMesh = Mesh::CreateCylinder(48);
     auto plate = Material::Create("Turntable");
-    plate->color = FromHex(0x3A3D42);
+    plate->color = Asphalt;
     disc.AddComponent<MeshRenderer>().SetSharedMaterial(plate);
     disc.GetTransform().SetLocalScale({5.8f, 0.04f, 5.8f});
     disc.GetTransform().SetLocalPosition(kDisplaySpot + Vector3{0, -0.04f, 0});

@@ -69,7 +69,7 @@ void BuildShowcase(MenuContext& menu, Entity& screen) {
     Entity& disc = scene.CreateEntity("ShowcaseStand");
     disc.AddComponent<MeshFilter>().sharedMesh = Mesh::CreateCylinder(48);
     auto plate = Material::Create("ShowcaseStand");
-    plate->color = FromHex(0x3A3D42);
+    plate->color = Asphalt;
     disc.AddComponent<MeshRenderer>().SetSharedMaterial(plate);
     disc.GetTransform().SetLocalScale({5.8f, 0.04f, 5.8f});
     disc.GetTransform().SetLocalPosition(kShowcaseSpot + Vector3{0, -0.04f, 0});

@@ -28,10 +28,10 @@ void BuildBackdrop(Scene& scene) {
         sky.sprite = gradient;
         sky.color = Color::White();
     }
-    Image& grass = MakeRect(canvas, "Grass", FromHex(0x6DBE45));
+    Image& grass = MakeRect(canvas, "Grass", Grass);
     auto& g = Stretch(grass.GetEntity());
     g.anchorMax = {1, 0.14f};
-    Image& edge = MakeRect(canvas, "GrassEdge", FromHex(0x5AA838));
+    Image& edge = MakeRect(canvas, "GrassEdge", GrassEdge);
     auto& e = Stretch(edge.GetEntity());
     e.anchorMin = {0, 0.14f};
     e.anchorMax = {1, 0.15f};

@@ -54,7 +54,7 @@ Button& BuildModeCard(Entity& screen, int mode) {
 
     // Shown over a mode that progress has not opened yet; nearly opaque, so the card's text
     // does not show through.
-    Image& lock = MakeRect(e, "Lock", FromHex(0x1E2A38, 0.94f), Corner);
+    Image& lock = MakeRect(e, "Lock", WithAlpha(PanelSolid, 0.94f), Corner);
     Stretch(lock.GetEntity());
     MakePicture(lock.GetEntity(), "LockIcon", "icons/Lock", Center, {72, 72}, {0, 60}, Locked);
     Text& lockText = MakeLabel(lock.GetEntity(), "LockText", "LOCKED", HeadingSize, Locked, true);

@@ -41,7 +41,7 @@ Color ModeAccent(int mode) {
         case 0:
             return Success;
         case 1:
-            return FromHex(0x3B9EFF);
+            return Blue;
         case 2:
             return Danger;
         default:

@@ -40,6 +40,13 @@ inline constexpr Color Success = FromHex(0x3CCB6C);
 inline constexpr Color Danger = FromHex(0xE5484D);
 inline constexpr Color Locked = FromHex(0x8A8F98);
 inline constexpr Color Secondary = FromHex(0x33475E);  // secondary buttons on a panel
+inline constexpr Color Blue = FromHex(0x3B9EFF);       // the TALENTED accent
+inline constexpr Color Grass = FromHex(0x6DBE45);
+inline constexpr Color GrassEdge = FromHex(0x5AA838);
+inline constexpr Color Asphalt = FromHex(0x3A3D42);      // also the car stands
+inline constexpr Color Track = FromHex(0xFFFFFF, 0.25f);  // the empty part of a bar or pip row
+
+constexpr Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
 // The accent of a difficulty mode (0 NEWBIE, 1 TALENTED, 2 SKILLED); others get the primary.
 Color ModeAccent(int mode);
