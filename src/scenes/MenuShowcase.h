@@ -27,7 +27,7 @@ public:
 
 private:
     Ref<Entity> car_;
-    float angle_ = 150;  // degrees about the vertical: starts in a three-quarter view
+    float angle_ = 120;  // degrees about the vertical: a three-quarter view in the first seconds
 };
 
 }  // namespace sd
