@@ -39,10 +39,15 @@ void BuildBackdrop(Scene& scene) {
 
 // The notice the promotion gate shows when it has no ad.
 void BuildAdNotice(Entity& canvas, PromoAdGate& gate) {
-    Entity& panel = MakePanel(canvas, N::AdNotice, Center, {640, 120}, {0, 0}, true);
+    // Over a dimmed screen, so it does not read as one more panel of the level grid; the dim
+    // lets taps through, the notice blocks nothing while it waits.
+    Entity& notice = canvas.GetScene()->CreateEntity(N::AdNotice, &canvas);
+    Stretch(notice);
+    Stretch(MakeRect(notice, "Dim", Dim).GetEntity());
+    Entity& panel = MakePanel(notice, "Panel", Center, {640, 120}, {0, 0}, true);
     Text& text = MakeLabel(panel, "NoticeText", "", BodySize, TextOnPanel, true);
-    panel.SetActive(false);
-    gate.noticePanel = &panel;
+    notice.SetActive(false);
+    gate.noticePanel = &notice;
     gate.noticeText = &text;
 }
 
