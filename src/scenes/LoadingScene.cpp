@@ -23,18 +23,23 @@ void BuildLoadingScene(Scene& scene) {
     Stretch(backdrop.GetEntity());
     MakeTapTarget(backdrop);
 
+    // The level's map over its mode and number, then the bar: one column round the middle.
+    Image& picture = MakeRect(canvas, "LoadingLevelPicture", Color::White(), Corner);
+    Place(picture.GetEntity(), Center, {168, 168}, {0, 122});
+    picture.preserveAspect = true;
+    picture.SetEnabled(false);
     Text& mode = MakeLabel(canvas, "LoadingModeText", "", HeadingSize, Primary, true);
-    Place(mode.GetEntity(), Center, {800, 56}, {0, 110});
+    Place(mode.GetEntity(), Center, {800, 56}, {0, -10});
     Text& level = MakeLabel(canvas, N::LoadingLevelText, "", TitleSize, TextOnPanel, true);
-    Place(level.GetEntity(), Center, {800, 72}, {0, 46});
+    Place(level.GetEntity(), Center, {800, 72}, {0, -74});
 
     Image& track = MakeRect(canvas, "LoadingBarTrack", Secondary, kBarSize.y / 2);
-    Place(track.GetEntity(), Center, kBarSize, {0, -40});
+    Place(track.GetEntity(), Center, kBarSize, {0, -148});
     Image& fill = MakeRect(track.GetEntity(), N::LoadingBar, Primary, kBarSize.y / 2);
     Stretch(fill.GetEntity());
     fill.SetFillAmount(0);
     Text& percent = MakeLabel(canvas, "LoadingPercent", "0%", BodySize, TextMuted, true);
-    Place(percent.GetEntity(), Center, {200, 32}, {0, -84});
+    Place(percent.GetEntity(), Center, {200, 32}, {0, -190});
     Text& tip = MakeLabel(canvas, "LoadingTip",
                           "Each counted hit brings you nearer the limit - drive steady.", BodySize,
                           TextMuted);
@@ -48,6 +53,7 @@ void BuildLoadingScene(Scene& scene) {
     screen.bar = &lerp;
     screen.modeText = &mode;
     screen.levelText = &level;
+    screen.levelPicture = &picture;
     screen.ownLoader = &canvas.AddComponent<LoadScene>();
     screen.levelScene = kLevelScene;
 }

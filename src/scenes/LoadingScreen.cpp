@@ -4,6 +4,7 @@
 
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "scenes/GameData.h"
 #include "scenes/Theme.h"
 
 namespace sd {
@@ -21,6 +22,13 @@ void LoadingScreen::OnStart() {
         modeText->color = Theme::ModeAccent(mode);
     }
     if (levelText) levelText->text = "LEVEL " + std::to_string(level + 1);
+    if (levelPicture) {
+        const auto& pictures = GameData::Levels()->Thumnails;
+        const bool has = level >= 0 && static_cast<size_t>(level) < pictures.size() &&
+                         pictures[static_cast<size_t>(level)];
+        if (has) levelPicture->sprite = pictures[static_cast<size_t>(level)];
+        levelPicture->SetEnabled(has);
+    }
 }
 
 std::shared_ptr<SceneLoad> LoadingScreen::FindLoad() const {

@@ -1,12 +1,14 @@
 #pragma once
 #include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/FillAmountLerp.h"
 #include "ui/LoadScene.h"
 
 namespace sd {
 
-// Shows the progress of the level scene's background load on a bar, and names the level.
+// Shows the progress of the level scene's background load on a bar, and names and shows the
+// level.
 // Without a load under way from another scene it starts one itself, so the screen never
 // waits for nothing.
 class LoadingScreen : public Component {
@@ -16,6 +18,7 @@ public:
     Ref<FillAmountLerp> bar;
     Ref<Text> modeText;
     Ref<Text> levelText;
+    Ref<Image> levelPicture;  // the level's map picture; hidden for a level without one
     Ref<LoadScene> ownLoader;  // used when no other scene loads the level
     int levelScene = 2;
     int framesBeforeOwnLoad = 2;  // frames to wait for another scene's load to show up

@@ -3,6 +3,7 @@
 
 #include "economy/AssetsManagers.h"
 #include "platform/app/Input.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiReach.h"
 #include "progress/Levels.h"
@@ -66,6 +67,8 @@ TEST_F(MenuSceneTest, FirstStartRegistersClaimsAndReachesTheLevelScene) {
     for (const auto& scene : engine.Scenes()) loaded += scene->GetKind() == Scene::Kind::Loaded;
     EXPECT_EQ(loaded, 2);
     EXPECT_NE(TextOf(N::LoadingLevelText).find("LEVEL 1"), std::string::npos);
+    const Image* map = Find("LoadingLevelPicture")->GetComponent<Image>();
+    EXPECT_TRUE(map->Enabled() && map->sprite);  // the level's picture
     Seconds(1);
     EXPECT_EQ(engine.ActiveSceneIndex(), 2);
     EXPECT_TRUE(Find("StandInLevel"));
