@@ -62,7 +62,7 @@ void BuildAdView(Entity& screen, const std::string& name, AdTypes type, Vector2 
 // car; drawn between the menu buttons and the banner slot.
 constexpr Vector3 kShowcaseSpot{80, 0, 0};
 constexpr Vector2 kShowcaseSize{620, 400};
-constexpr Vector2 kShowcaseAt{35, 30};  // from the screen's centre
+constexpr Vector2 kShowcaseAt{35, 40};  // from the screen's centre
 
 void BuildShowcase(MenuContext& menu, Entity& screen) {
     Scene& scene = menu.scene;
@@ -88,7 +88,7 @@ void BuildShowcase(MenuContext& menu, Entity& screen) {
 
     // A child of the main screen: it draws only while the main menu is up.
     Entity& cameraEntity = scene.CreateEntity("ShowcaseCamera", &screen);
-    const Vector3 eye = kShowcaseSpot + Vector3{0, 2.4f, -7.6f};
+    const Vector3 eye = kShowcaseSpot + Vector3{0, 2.5f, -8.2f};
     cameraEntity.GetTransform().SetPosition(eye);
     cameraEntity.GetTransform().SetRotation(
         Quaternion::LookRotation(kShowcaseSpot + Vector3{0, 0.4f, 0} - eye));

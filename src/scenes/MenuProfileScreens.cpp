@@ -29,7 +29,7 @@ constexpr float kKeyWidth = 56;
 constexpr float kRegistrationHeight = 480;
 
 Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
-    Entity& popup = MakePopup(menu.canvas, N::StartingRewardPanel, {640, 360}, "WELCOME, DRIVER!");
+    Entity& popup = MakePopup(menu.canvas, N::StartingRewardPanel, {640, 400}, "WELCOME, DRIVER!");
     Entity& panel = *popup.FindChild("Panel");
     Text& body = MakeLabel(panel, "Body", "A starter pack for the road:", BodySize, TextMuted);
     Place(body.GetEntity(), Top, {560, 36}, {0, -92});
@@ -41,10 +41,10 @@ Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 180;
         MakePicture(panel, std::string("Gift") + std::to_string(i), gifts[i].icon, Center,
-                    {64, 64}, {x, 24});  // the icons carry their own colours
+                    {64, 64}, {x, 12});  // the icons carry their own colours
         Text& amount = MakeLabel(panel, std::string("GiftText") + std::to_string(i),
                                  gifts[i].amount, BodySize, TextOnPanel, true);
-        Place(amount.GetEntity(), Center, {170, 32}, {x, -30});
+        Place(amount.GetEntity(), Center, {170, 32}, {x, -44});
     }
     Button& claim = MakeButton(panel, N::ClaimStartingRewardButton, "CLAIM", ButtonStyle::Primary,
                                BottomRight, {220, ButtonHeight}, {-Margin, Margin});
