@@ -29,6 +29,9 @@ void BuildProfileChip(MenuContext& menu, Entity& screen) {
     Place(avatar.GetEntity(), Left, {56, 56}, {8, 0});
     Text& name = MakeLabel(e, "Name", "", ButtonSize, TextOnPanel, true, Align::Left);
     Place(name.GetEntity(), Left, {232, 56}, {76, 0});
+    // A long name stays on one line inside the button, set smaller.
+    name.wrap = false;
+    name.shrinkToFit = true;
     menu.profileButton = &chip;
     menu.profileName = &name;
     menu.profileAvatar = &avatar;
