@@ -47,7 +47,7 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
     MakeHeading(screen, "SETTINGS");
     Button& back = MakeBackButton(screen, N::SettingsBackButton);
     Entity& panel = MakePanel(screen, "SettingsPanel", Center,
-                              {900, 4 * kRowHeight + 2 * Margin - Gap}, {0, -30});
+                              {900, 4 * kRowHeight + 2 * Margin - Gap}, {0, 0});
 
     auto& view = screen.AddComponent<SettingsView>();
 
@@ -99,7 +99,8 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
 
     const float panelHeight = 4 * kRowHeight + 2 * Margin - Gap;
     Text& tiltNote = MakeLabel(screen, "TiltNote", "", BodySize, TextOnPrimary, true);
-    Place(tiltNote.GetEntity(), Center, {900, 40}, {0, -30 - panelHeight / 2 - Gap - 20});
+    // Under the panel and above the grass, where dark type reads on the sky.
+    Place(tiltNote.GetEntity(), Center, {900, 40}, {0, -panelHeight / 2 - Gap - 20});
     tiltNote.SetEnabled(false);
     view.tiltNote = &tiltNote;
 
