@@ -130,6 +130,11 @@ void LevelHud::ShowChoice() {
                 t->color = Theme::ButtonTextColor(chosen ? Theme::ButtonStyle::Primary
                                                          : Theme::ButtonStyle::Secondary);
     }
+    if (Text* note = tiltNote.Get()) {
+        // As in the settings: tilt needs a motion sensor; say what steers when there is none.
+        note->SetEnabled(controlType == 2);
+        note->text = GameInput::Get().TiltSourceDescription();
+    }
 }
 
 }  // namespace sd

@@ -24,6 +24,7 @@ public:
     Ref<Entity> pauseButton;       // hidden once the level has ended
     Ref<Entity> pauseScreen;
     std::vector<Ref<Button>> steeringButtons;  // by control index
+    Ref<Text> tiltNote;                        // pause: what steers while tilt is chosen
     Ref<Image> musicIcon;                      // shows whether the music plays
     std::vector<Ref<Text>> summaryTexts;       // result screens: collisions and time
 

@@ -146,7 +146,7 @@ void BuildUnplayableNotice(Entity& canvas, GameManager& manager) {
 }
 
 void BuildPauseScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
-    Entity& popup = MakePopup(canvas, N::PauseScreen, {680, 340}, "PAUSED");
+    Entity& popup = MakePopup(canvas, N::PauseScreen, {680, 380}, "PAUSED");
     Entity& panel = *popup.FindChild("Panel");
     Body(panel, "SteeringCaption", "STEERING ON SCREEN", Top, {600, 32}, {0, -96});
     for (int i = 0; i < 3; ++i) {
@@ -156,6 +156,10 @@ void BuildPauseScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
         OnTap(b, display, [i](LevelHud& h) { h.ChooseSteering(i); });
         display.steeringButtons.emplace_back(&b);
     }
+    Text& tiltNote = Body(panel, "TiltNote", "", Top, {640, 28}, {0, -220});
+    tiltNote.fontSize = SmallSize;
+    tiltNote.SetEnabled(false);
+    display.tiltNote = &tiltNote;
     Button& menu = MakeButton(panel, N::PauseMenuButton, "MENU", ButtonStyle::Secondary, Bottom,
                               kResultButton, {-kResultRowX, Margin});
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });

@@ -372,6 +372,14 @@ TEST_F(GameRoadTest, PauseHoldsTheGameAndTheSteeringChoiceIsKept) {
     EXPECT_EQ(Stored(Keys::CURRENT_CONTROLLER_KEY), 1);
     EXPECT_TRUE(Shown("Steer buttons"));
     EXPECT_FALSE(Shown("Steering wheel"));
+    // Tilt says what steers it, as the settings do; the other choices need no note.
+    Text* tiltNote = Find(N::PauseScreen)->FindChild("Panel/TiltNote")->GetComponent<Text>();
+    EXPECT_FALSE(tiltNote->Enabled());
+    ASSERT_TRUE(Tap(N::SteeringButton(2)));
+    EXPECT_TRUE(tiltNote->Enabled());
+    EXPECT_NE(tiltNote->text.find("tilt"), std::string::npos);
+    ASSERT_TRUE(Tap(N::SteeringButton(1)));
+    EXPECT_FALSE(tiltNote->Enabled());
     ASSERT_TRUE(Tap(N::ResumeButton));
     EXPECT_FALSE(Shown(N::PauseScreen));
     EXPECT_EQ(engine->TimeScale(), 1);
