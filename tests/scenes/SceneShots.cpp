@@ -23,6 +23,7 @@
 #include "platform/ui/UiOverlay.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/window/Window.h"
+#include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
@@ -116,6 +117,28 @@ const std::vector<Shot>& Shots() {
              Tap(e, N::ModeButton(0));
              Tap(e, N::LevelButton(0));
          }},
+        {"levels_progress", true,
+         [](Engine& e) {
+             // Twelve levels driven: open tiles, the ad badge further on, one chosen.
+             for (int level = 0; level <= 12; ++level)
+                 PrefStore::SetBool(Levels::LevelLockKey(level, 0), false);
+             PrefStore::SetInt(PrefKeysManager::ALL_LEVELS_KEY, 12);
+             Claim(e);
+             Tap(e, N::PlayButton);
+             Tap(e, N::ModeButton(0));
+             Tap(e, N::LevelButton(5));
+         }},
+        {"ad_notice", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::PlayButton);
+             Tap(e, N::ModeButton(0));
+             Entity* ad = e.FindEntity(N::LevelButton(1))->FindChild("Lock/AdButton");
+             if (!ad || !ad->GetComponent<Button>()->Click())
+                 throw std::runtime_error("cannot tap the ad button of level 2");
+             e.StepFrame();
+         },
+         0.1f},
         {"cars", true, [](Engine& e) { ToCars(e); }},
         {"car_locked", true,
          [](Engine& e) {
@@ -126,6 +149,12 @@ const std::vector<Shot>& Shots() {
          [](Engine& e) {
              Claim(e);
              Tap(e, N::SettingsButton);
+         }},
+        {"settings_tilt", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::SettingsButton);
+             Tap(e, N::ControlButton(2));
          }},
         {"loading", true,
          [](Engine& e) {
@@ -138,6 +167,12 @@ const std::vector<Shot>& Shots() {
          [](Engine& e) {
              ToLevel(e, 5);
              Tap(e, N::PauseButton);
+         }},
+        {"pause_tilt", true,
+         [](Engine& e) {
+             ToLevel(e, 5);
+             Tap(e, N::PauseButton);
+             Tap(e, N::SteeringButton(2));
          }},
         {"hit", true,
          [](Engine& e) {
