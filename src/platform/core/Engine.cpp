@@ -361,6 +361,7 @@ void Engine::RunDestruction() {
 bool Engine::TearDown(Component& c) {
     Ref<Component> ref(c);
     c.destroyRequested_ = true;
+    if (c.entity_) ++c.entity_->componentsVersion_;
     if (c.running_) {
         c.running_ = false;
         Unregister(c);
@@ -379,7 +380,10 @@ void Engine::DestroyComponentNow(Component& c) {
     Entity& e = *c.entity_;
     auto it = std::find_if(e.components_.begin(), e.components_.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-    if (it != e.components_.end()) e.components_.erase(it);
+    if (it != e.components_.end()) {
+        e.components_.erase(it);
+        ++e.componentsVersion_;
+    }
 }
 
 void Engine::DestroyEntityNow(Entity& root) {
@@ -429,6 +433,7 @@ void Engine::TearDownAll() {
             for (auto c = (*e)->components_.rbegin(); c != (*e)->components_.rend(); ++c) {
                 if ((*c)->destroyRequested_) continue;  // already torn down
                 (*c)->destroyRequested_ = true;
+                ++(*e)->componentsVersion_;
                 comps.emplace_back(c->get());
             }
         }

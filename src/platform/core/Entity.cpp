@@ -65,6 +65,7 @@ void Entity::Attach(std::unique_ptr<Component> c) {
     c->callbacks_ = c->Callbacks();
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     if (scene_ && scene_->IsLive()) scene_->GetEngine()->OnComponentAttached(ref);
 }
 
@@ -105,7 +106,8 @@ bool Entity::Walk(bool includeInactive, const std::function<bool(Entity&)>& visi
         if (!includeInactive && !e.activeSelf_) continue;
         if (!visit(e)) return false;
         const std::vector<Transform*>& children = e.transform_.Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetEntity());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->GetEntity());
     }
     return true;
 }

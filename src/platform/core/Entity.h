@@ -86,6 +86,9 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Moves on whenever a component is added, asked to be destroyed or removed: what
+    // GetComponent answers can only change with it, so a caller may keep its answer until then.
+    uint32_t ComponentsVersion() const { return componentsVersion_; }
 
     // Direct child by name, or a path of names joined by "/". Inactive children count.
     Entity* FindChild(std::string_view nameOrPath);
@@ -118,6 +121,7 @@ private:
     mutable bool activityKnown_ = false;
     bool destroyRequested_ = false;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

@@ -309,7 +309,7 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 sh
     Plane planes[6];
     FrustumPlanes(viewProj, planes);
     for (MeshRenderer* r : RunningList<MeshRenderer>::Of(Engine::Current())) {
-        MeshFilter* filter = r->GetEntity().GetComponent<MeshFilter>();
+        MeshFilter* filter = r->Filter();
         if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
         const GlMesh& mesh = gl_->MeshOf(*filter->sharedMesh, frame_, stats_.meshUploads);
         const Matrix4x4 model = r->GetTransform().LocalToWorldMatrix();
@@ -545,7 +545,7 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
         const float r = d.radius;
         if (std::fabs(c.x) > half + r || std::fabs(c.y) > half + r) continue;
         const uint64_t pose = PoseDigest(d.model);
-        CasterMotion& motion = casterMotion_[d.renderer];
+        MeshRenderer::ShadowMotion& motion = d.renderer->shadowMotion;
         if (motion.seen != frame_) {
             motion.stillFrames = motion.pose == pose ? motion.stillFrames + 1 : 0;
             motion.pose = pose;
@@ -567,11 +567,6 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
         Mix(digest, d.mesh->version);
         Mix(digest, (static_cast<uint64_t>(d.first) << 32) | d.count);
         Mix(digest, pose);
-    }
-    // Renderers gone or out of reach for a while are forgotten.
-    if (frame_ % 256 == 0) {
-        std::erase_if(casterMotion_,
-                      [this](const auto& e) { return frame_ - e.second.seen > 256; });
     }
     // Sorting the casters is finding the draws, as CollectItems is.
     stats_.prepareMs +=

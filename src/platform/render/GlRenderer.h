@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -125,12 +124,6 @@ private:
     // The kept shadow map of still casters holds what staticShadowDigest_ describes.
     bool staticShadowsReady_ = false;
     uint64_t staticShadowDigest_ = 0;
-    struct CasterMotion {
-        uint64_t pose = 0;
-        int stillFrames = 0;
-        long seen = 0;  // frame
-    };
-    std::unordered_map<const void*, CasterMotion> casterMotion_;  // by mesh renderer
     std::vector<const DrawItem*> staticCasters_, movingCasters_;
     Vector4 movingRect_;  // what the moving casters' map holds this frame: min uv, max uv
     std::string screenshotPath_;

@@ -1,5 +1,8 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Entity.h"
+#include "platform/render/MeshFilter.h"
+
 namespace sd {
 
 // A copy (a spawned template) makes its own instances on first access, as a new renderer does.
@@ -33,6 +36,16 @@ const std::vector<MaterialRef>& MeshRenderer::Materials() {
 MaterialRef MeshRenderer::GetMaterial() {
     const auto& mats = Materials();
     return mats.empty() ? nullptr : mats[0];
+}
+
+MeshFilter* MeshRenderer::Filter() const {
+    const Entity& e = GetEntity();
+    if (!filterKnown_ || filterVersion_ != e.ComponentsVersion()) {
+        filter_ = e.GetComponent<MeshFilter>();
+        filterVersion_ = e.ComponentsVersion();
+        filterKnown_ = true;
+    }
+    return filter_;
 }
 
 }  // namespace sd

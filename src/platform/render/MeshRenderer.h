@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -6,6 +7,8 @@
 #include "platform/render/RunningList.h"
 
 namespace sd {
+
+class MeshFilter;
 
 // Numbers as level records store them.
 enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
@@ -44,7 +47,23 @@ public:
     void OnEnable() override { listed_.Join(*this); }
     void OnDisable() override { listed_.Leave(); }
 
+    // The entity's MeshFilter, as GetComponent finds it. The renderer asks for every renderer
+    // each frame, so the answer is kept until the entity's components change.
+    MeshFilter* Filter() const;
+
+    // How long this renderer has stood still as the GL renderer last saw it: still ones cast
+    // into the shadow map kept across frames. A copy starts afresh.
+    struct ShadowMotion {
+        uint64_t pose = 0;
+        int stillFrames = 0;
+        long seen = -1;  // the GL renderer's frame
+    };
+    mutable ShadowMotion shadowMotion;
+
 private:
+    mutable MeshFilter* filter_ = nullptr;
+    mutable uint32_t filterVersion_ = 0;
+    mutable bool filterKnown_ = false;
     std::vector<const Material*> instances_;  // made by this renderer, by slot
     RunningList<MeshRenderer>::Entry listed_;
 };

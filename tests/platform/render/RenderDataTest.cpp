@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/EngineFixture.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/EngineFixture.h"
 
 namespace sd::testing {
 namespace {
@@ -40,6 +40,31 @@ TEST_F(RenderDataTest, MaterialsAreInstancedPerRendererOnFirstAccess) {
     auto* rc = copy.GetComponent<MeshRenderer>();
     EXPECT_EQ(rc->SharedMaterial(), first);
     EXPECT_NE(rc->Materials()[0], first);
+}
+
+// The renderer keeps the filter it found; after every change to the entity's components it
+// must still answer what GetComponent answers.
+TEST_F(RenderDataTest, RendererFindsTheFilterBesideItAsItChanges) {
+    Entity& e = MakeScene().CreateEntity("Shape");
+    auto& renderer = e.AddComponent<MeshRenderer>();
+    auto same = [&](const char* step) {
+        EXPECT_EQ(renderer.Filter(), e.GetComponent<MeshFilter>()) << step;
+    };
+    same("none yet");
+    auto& first = e.AddComponent<MeshFilter>();
+    EXPECT_EQ(renderer.Filter(), &first);
+    engine.Destroy(first);
+    same("asked to be destroyed at the end of the frame");
+    engine.StepFrame();
+    EXPECT_EQ(renderer.Filter(), nullptr) << "destroyed";
+    auto& second = e.AddComponent<MeshFilter>();
+    auto& third = e.AddComponent<MeshFilter>();
+    EXPECT_EQ(renderer.Filter(), &second);
+    engine.DestroyNow(second);
+    EXPECT_EQ(renderer.Filter(), &third) << "the next one, once the first is gone";
+    Entity& copy = engine.Spawn(e);
+    EXPECT_EQ(copy.GetComponent<MeshRenderer>()->Filter(), copy.GetComponent<MeshFilter>())
+        << "a copy finds its own";
 }
 
 TEST_F(RenderDataTest, PrimitivesAreClosedWithOutwardNormals) {
