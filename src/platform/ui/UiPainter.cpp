@@ -330,7 +330,21 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
         const float radius = std::min({std::max(image.cornerRadius, 16.0f) * k + ring,
                                        outer.width * 0.5f, outer.height * 0.5f});
         UseAtlas();
-        PaintRounded(outer, radius, WithAlpha(focusRing, alpha), screen_);
+        const Color ringColor = WithAlpha(focusRing, alpha);
+        if (color.a >= 0.99f) {
+            PaintRounded(outer, radius, ringColor, screen_);  // the face covers the middle
+        } else {
+            // A see-through face (a lock's shade, a pedal) must not show the ring's colour
+            // through it: the ring's four sides only, clipped outside the face.
+            const UiRect sides[] = {
+                {outer.x, r.y + r.height, outer.width, ring},  // top
+                {outer.x, outer.y, outer.width, ring},         // bottom
+                {outer.x, r.y, ring, r.height},                // left
+                {r.x + r.width, r.y, ring, r.height},          // right
+            };
+            for (const UiRect& side : sides)
+                PaintRounded(outer, radius, ringColor, side);
+        }
     }
 
     const Sprite* sprite = image.sprite.get();

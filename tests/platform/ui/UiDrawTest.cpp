@@ -299,6 +299,21 @@ TEST_F(UiDrawTest, TheChosenControlHasARingAndAFocusedFieldACaret) {
     EXPECT_GT(ink, 0);  // the dark caret on the white field
 }
 
+TEST_F(UiDrawTest, TheRingOfASeeThroughControlLeavesWhatIsUnderItAsItWas) {
+    // A lock's half-clear shade over a green tile: chosen by the keys, the tile still shows
+    // through it, and the ring stands outside.
+    UseReference(200, 200);
+    Rect("Tile", nullptr, {0.5f, 0.5f}, {100, 100}, Color::Green());
+    Image& shade = Rect("Shade", nullptr, {0.5f, 0.5f}, {100, 100}, {0, 0, 0, 0.5f});
+    Button& lock = shade.GetEntity().AddComponent<Button>();
+    const Rgba8 under = At(Draw(200, 200), 100, 100);
+    lock.SetSelected(true);
+    const Texture chosen = Draw(200, 200);
+    EXPECT_TRUE(Near(At(chosen, 100, 100), under, 40));  // the hover tint only, no amber
+    EXPECT_LT(int(At(chosen, 100, 100).r), 60);
+    EXPECT_TRUE(Near(At(chosen, 100, 152), {255, 180, 0, 255}));  // the ring
+}
+
 TEST_F(UiDrawTest, AnEmptyFieldShowsItsPlaceholderDimmedUntilSomethingIsTyped) {
     UseReference(300, 100);
     Image& box = Rect("Field", nullptr, {0.5f, 0.5f}, {280, 60}, Color::White());
