@@ -139,6 +139,17 @@ const std::vector<Shot>& Shots() {
              e.StepFrame();
          },
          0.1f},
+        {"levels_keys", true,
+         [](Engine& e) {
+             // A player on arrows: the selection ring on a tile, moved there from the first.
+             Claim(e);
+             Tap(e, N::PlayButton);
+             Tap(e, N::ModeButton(0));
+             e.StepSeconds(0.5f);
+             UiNavigation::Select(e.FindEntity(N::LevelButton(0))->GetComponent<Button>());
+             UiNavigation::Move(NavigateDirection::Down);
+             UiNavigation::Move(NavigateDirection::Right);
+         }},
         {"cars", true, [](Engine& e) { ToCars(e); }},
         {"car_locked", true,
          [](Engine& e) {
