@@ -89,6 +89,12 @@ const std::vector<Shot>& Shots() {
              Tap(e, N::QuitButton);
          }},
         {"registration", false, [](Engine& e) { e.StepSeconds(1); }},
+        {"registration_helmet_keys", false,
+         [](Engine& e) {
+             // A helmet chosen with the arrows: the ring on a round picture.
+             e.StepSeconds(1);
+             UiNavigation::Select(e.FindEntity(N::AvatarButton(2))->GetComponent<Button>());
+         }},
         {"registration_keys", false,
          [](Engine& e) {
              e.StepSeconds(1);
