@@ -120,19 +120,21 @@ Entity& BuildMainScreen(MenuContext& menu) {
 
     Text& title =
         MakeLabel(screen, "Title", "STEADY DRIVE", TitleSize, TextOnPanel, true, Align::Left);
-    Place(title.GetEntity(), TopLeft, {640, 72}, {Margin + 8, -150});
+    // The title and the menu column keep to the middle of the window's height, so a taller
+    // window spreads its space above and below them.
+    Place(title.GetEntity(), Left, {640, 72}, {Margin + 8, 174});
     Text& tagline = MakeLabel(screen, "Tagline", "Drive clean. Reach the finish.", BodySize,
                               TextOnPrimary, false, Align::Left);
-    Place(tagline.GetEntity(), TopLeft, {640, 32}, {Margin + 10, -222});
+    Place(tagline.GetEntity(), Left, {640, 32}, {Margin + 10, 122});
 
     const Vector2 side{320, ButtonHeight};
     Button& settings = MakeButton(screen, N::SettingsButton, "SETTINGS", ButtonStyle::Secondary,
-                                  TopLeft, side, {Margin, -290});
-    Button& rate = MakeButton(screen, N::RateButton, "RATE US", ButtonStyle::Secondary, TopLeft,
-                              side, {Margin, -290 - (ButtonHeight + Gap)});
+                                  Left, side, {Margin, 34});
+    Button& rate = MakeButton(screen, N::RateButton, "RATE US", ButtonStyle::Secondary, Left,
+                              side, {Margin, 34 - (ButtonHeight + Gap)});
     rate.GetEntity().AddComponent<RateUsButton>();
-    Button& quit = MakeButton(screen, N::QuitButton, "QUIT", ButtonStyle::Secondary, TopLeft, side,
-                              {Margin, -290 - 2 * (ButtonHeight + Gap)});
+    Button& quit = MakeButton(screen, N::QuitButton, "QUIT", ButtonStyle::Secondary, Left, side,
+                              {Margin, 34 - 2 * (ButtonHeight + Gap)});
     Button& play = MakeButton(screen, N::PlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
                               {320, 96}, {-Margin, Margin});
     play.GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = HeadingSize;
