@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "content/CarStats.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
@@ -24,6 +25,11 @@ void MenuShowcase::OnEnable() {
     // A display model: no gravity, no driving, and it turns with the spot.
     if (auto* controller = car.GetComponent<VehicleController>()) controller->SetEnabled(false);
     if (auto* body = car.GetComponent<Rigidbody>()) body->SetEnabled(false);
+    // Silent from its first frame: the car's own sound keeps it so only once it has updated.
+    car.Walk(true, [](Entity& e) {
+        for (AudioSource* source : e.GetComponents<AudioSource>()) source->volume = 0;
+        return true;
+    });
     car.GetTransform().SetParent(&at, false);
     car.GetTransform().SetLocalPosition({0, 0, 0});
     car.GetTransform().SetLocalRotation(Quaternion::Identity());
