@@ -111,9 +111,7 @@ void LevelHud::ShowPips(int counted) {
         if (!pip) continue;
         const bool filled = i < counted;
         // The last pip is the hit that fails the level: it shows red once reached.
-        pip->color = !filled ? Theme::Track
-                     : i == n - 1 ? Theme::Danger
-                                  : Theme::Primary;
+        pip->color = !filled ? Theme::Track : i == n - 1 ? Theme::Danger : Theme::Primary;
     }
 }
 
@@ -123,8 +121,8 @@ void LevelHud::ShowChoice() {
         Image* face = b ? b->GetComponent<Image>() : nullptr;
         if (!face) continue;
         const bool chosen = static_cast<int>(i) == controlType;
-        Theme::SetButtonFace(*face, chosen ? Theme::ButtonStyle::Primary
-                                           : Theme::ButtonStyle::Secondary);
+        Theme::SetButtonFace(*face,
+                             chosen ? Theme::ButtonStyle::Primary : Theme::ButtonStyle::Secondary);
         if (Entity* label = b->GetEntity().FindChild("Label"))
             if (Text* t = label->GetComponent<Text>())
                 t->color = Theme::ButtonTextColor(chosen ? Theme::ButtonStyle::Primary

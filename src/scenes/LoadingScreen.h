@@ -18,7 +18,7 @@ public:
     Ref<FillAmountLerp> bar;
     Ref<Text> modeText;
     Ref<Text> levelText;
-    Ref<Image> levelPicture;  // the level's map picture; hidden for a level without one
+    Ref<Image> levelPicture;   // the level's map picture; hidden for a level without one
     Ref<LoadScene> ownLoader;  // used when no other scene loads the level
     int levelScene = 2;
     int framesBeforeOwnLoad = 2;  // frames to wait for another scene's load to show up

@@ -6,9 +6,9 @@ namespace sd {
 
 std::vector<std::shared_ptr<Sprite>> MenuArt::Avatars() {
     // Without the packaged avatars, each one is a colour of the palette.
-    const Color colours[kAvatarCount] = {Theme::Primary,           Theme::Success,
-                                         Theme::Blue, Theme::Danger,
-                                         Theme::FromHex(0x9B6DFF), Theme::FromHex(0xFF7AB6)};
+    const Color colours[kAvatarCount] = {
+        Theme::Primary, Theme::Success,           Theme::Blue,
+        Theme::Danger,  Theme::FromHex(0x9B6DFF), Theme::FromHex(0xFF7AB6)};
     std::vector<std::shared_ptr<Sprite>> out;
     for (int i = 0; i < kAvatarCount; ++i) {
         auto art = Theme::Art("ui/avatars/Avatar" + std::to_string(i));

@@ -130,8 +130,8 @@ Entity& BuildMainScreen(MenuContext& menu) {
     const Vector2 side{320, ButtonHeight};
     Button& settings = MakeButton(screen, N::SettingsButton, "SETTINGS", ButtonStyle::Secondary,
                                   Left, side, {Margin, 34});
-    Button& rate = MakeButton(screen, N::RateButton, "RATE US", ButtonStyle::Secondary, Left,
-                              side, {Margin, 34 - (ButtonHeight + Gap)});
+    Button& rate = MakeButton(screen, N::RateButton, "RATE US", ButtonStyle::Secondary, Left, side,
+                              {Margin, 34 - (ButtonHeight + Gap)});
     rate.GetEntity().AddComponent<RateUsButton>();
     Button& quit = MakeButton(screen, N::QuitButton, "QUIT", ButtonStyle::Secondary, Left, side,
                               {Margin, 34 - 2 * (ButtonHeight + Gap)});

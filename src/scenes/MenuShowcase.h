@@ -14,9 +14,9 @@ class MenuShowcase : public Component {
     SD_COMPONENT(MenuShowcase)
 public:
     // ---- settings ----
-    LevelsRef levels;      // the car templates
-    Ref<Entity> spot;      // where the car stands; it turns
-    Ref<Text> nameText;    // the car's name under the picture
+    LevelsRef levels;    // the car templates
+    Ref<Entity> spot;    // where the car stands; it turns
+    Ref<Text> nameText;  // the car's name under the picture
     float spinPerSecond = 18;
 
     Entity* ShownCar() const { return car_.Get(); }

@@ -43,7 +43,7 @@ inline constexpr Color Secondary = FromHex(0x33475E);  // secondary buttons on a
 inline constexpr Color Blue = FromHex(0x3B9EFF);       // the TALENTED accent
 inline constexpr Color Grass = FromHex(0x6DBE45);
 inline constexpr Color GrassEdge = FromHex(0x5AA838);
-inline constexpr Color Asphalt = FromHex(0x3A3D42);      // also the car stands
+inline constexpr Color Asphalt = FromHex(0x3A3D42);       // also the car stands
 inline constexpr Color Track = FromHex(0xFFFFFF, 0.25f);  // the empty part of a bar or pip row
 
 constexpr Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
@@ -138,9 +138,8 @@ Color ButtonTextColor(ButtonStyle style);
 std::shared_ptr<Sprite> Art(const std::string& name);
 // A picture over the parent, `size` pixels at an anchor, tinted by `tint`; the plain colour
 // without the art.
-Image& MakePicture(Entity& parent, const std::string& name, const std::string& art,
-                   Vector2 anchor, Vector2 size, Vector2 offset = {0, 0},
-                   Color tint = Color::White());
+Image& MakePicture(Entity& parent, const std::string& name, const std::string& art, Vector2 anchor,
+                   Vector2 size, Vector2 offset = {0, 0}, Color tint = Color::White());
 
 // A small one-colour picture, for icons and avatars that have no art of their own.
 std::shared_ptr<Sprite> SolidSprite(Color color, const std::string& name);

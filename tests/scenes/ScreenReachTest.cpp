@@ -185,7 +185,8 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
                     << e.name << " is off screen";
                 Entity* hit = PointerHandlerOf(PickUiElement(targets, middle));
                 if (hit == &e) {
-                    EXPECT_TRUE(reachable.count(component.get())) << e.name << " cannot be selected";
+                    EXPECT_TRUE(reachable.count(component.get()))
+                        << e.name << " cannot be selected";
                 } else {
                     EXPECT_TRUE(hit && onTop(hit)) << e.name << " is covered by "
                                                    << (hit ? hit->name : "nothing that takes taps");
@@ -196,7 +197,8 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
         EXPECT_GT(controls, 0);
         // Nothing behind the screen on top is selectable.
         for (Component* s : selectable)
-            EXPECT_TRUE(onTop(&s->GetEntity())) << NameOf(s) << " behind " << c.top << " can be selected";
+            EXPECT_TRUE(onTop(&s->GetEntity()))
+                << NameOf(s) << " behind " << c.top << " can be selected";
         // From the first control, the arrows lead to every other.
         ASSERT_FALSE(selectable.empty());
         std::set<Component*> seen{selectable.front()};

@@ -342,8 +342,7 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
                 {outer.x, r.y, ring, r.height},                // left
                 {r.x + r.width, r.y, ring, r.height},          // right
             };
-            for (const UiRect& side : sides)
-                PaintRounded(outer, radius, ringColor, side);
+            for (const UiRect& side : sides) PaintRounded(outer, radius, ringColor, side);
         }
     }
 

@@ -79,7 +79,8 @@ TEST_F(LayoutTest, CornerAndCentredButtonsAtThreeWindowSizes) {
 
 TEST_F(LayoutTest, AViewsRenderTextureFollowsTheSizeItIsShownAtWithinItsBounds) {
     // An 820 x 440 view; its texture starts at some other size.
-    Entity& view = Element("View", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, 440}, {});
+    Entity& view =
+        Element("View", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, 440}, {});
     auto texture = RenderTexture::Create(100, 100);
     view.AddComponent<RawImage>().texture = texture;
     auto& fit = view.AddComponent<RenderTextureFit>();
@@ -89,11 +90,10 @@ TEST_F(LayoutTest, AViewsRenderTextureFollowsTheSizeItIsShownAtWithinItsBounds) 
         int width, height;
     };
     const Case cases[] = {
-        {{1280, 720}, 820, 440},
-        {{1024, 768}, 656, 352},    // 0.8 per reference pixel
-        {{2560, 1080}, 1230, 660},  // 1.5
-        {{7680, 4320}, 2048, 1099}, // 6 would be 4920 x 2640: cut to the bound, same shape
-        {{100, 20}, 30, 16},        // never below the smaller bound; proportions kept
+        {{1280, 720}, 820, 440},    {{1024, 768}, 656, 352},  // 0.8 per reference pixel
+        {{2560, 1080}, 1230, 660},                            // 1.5
+        {{7680, 4320}, 2048, 1099},  // 6 would be 4920 x 2640: cut to the bound, same shape
+        {{100, 20}, 30, 16},         // never below the smaller bound; proportions kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);

@@ -111,8 +111,7 @@ TEST_F(TextLayoutTest, KerningMovesTheSecondGlyphOfItsPairOnly) {
     EXPECT_NEAR(too.glyphs[2].screen.x - too.glyphs[1].screen.x,
                 oo.glyphs[1].screen.x - oo.glyphs[0].screen.x, 1);
     const float plain = face.Advance(t, 40) + (ox.glyphs[0].screen.x - tx.glyphs[0].screen.x);
-    EXPECT_NEAR(too.glyphs[1].screen.x - too.glyphs[0].screen.x, plain + face.Kerning(t, o, 40),
-                1);
+    EXPECT_NEAR(too.glyphs[1].screen.x - too.glyphs[0].screen.x, plain + face.Kerning(t, o, 40), 1);
 }
 
 TEST_F(TextLayoutTest, AFullAtlasSaysSoAndStartsAgainWhenCleared) {

@@ -334,8 +334,8 @@ TEST_F(UiDrawTest, AnEmptyFieldShowsItsPlaceholderDimmedUntilSomethingIsTyped) {
 
     field.SetText("A");
     const Texture typed = Draw(300, 100);
-    EXPECT_LT(darkest(typed, 15), 110);   // the typed letter in full ink
-    EXPECT_GT(darkest(typed, 60), 240);   // and nothing of the placeholder after it
+    EXPECT_LT(darkest(typed, 15), 110);  // the typed letter in full ink
+    EXPECT_GT(darkest(typed, 60), 240);  // and nothing of the placeholder after it
 }
 
 TEST_F(UiDrawTest, PicturesShowTheirCurrentPixelsWhetherSmallOrLarge) {
