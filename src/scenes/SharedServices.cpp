@@ -45,6 +45,7 @@ void AddAdClient(Scene& scene) {
 
     Image& picture = MakeRect(canvasEntity, "FullScreenAd", Color::White());
     Stretch(picture.GetEntity());
+    picture.preserveAspect = true;  // a wide or square window bands it, never stretches it
     picture.SetEnabled(false);
     auto& view = picture.GetEntity().AddComponent<NewA>();
     view.AdType = AdTypes::FullScreen;
