@@ -431,6 +431,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
     const Vector3 forward = camera.GetTransform().Forward();
     glUniform3f(p.viewForward, forward.x, forward.y, forward.z);
     const bool moving = shadows && !movingCasters_.empty();
+    const int shadowMaps = (staticShadowsDrawn_ ? 1 : 0) | (moving ? 2 : 0);
     glUniform4f(p.movingRect, movingRect_.x, movingRect_.y, movingRect_.z, movingRect_.w);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, moving ? gl_->shadowTexture : 0);
@@ -479,7 +480,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
             glBindVertexArray(d.mesh->vao);
             boundMesh = d.mesh;
         }
-        const int receive = shadows && d.receiveShadows ? (moving ? 2 : 1) : 0;
+        const int receive = shadows && d.receiveShadows ? shadowMaps : 0;
         if (receive != boundShadows) {
             glUniform1i(p.shadows, receive);
             boundShadows = receive;
@@ -505,7 +506,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
 }
 
 void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
-    gl_->EnsureShadowMap(settings.shadowMapSize);
+    gl_->EnsureShadowMaps(settings.shadowMapSize, false);
     const Transform& ct = camera.GetTransform();
     const float half = settings.shadowDistance * 0.5f;
     // The shadowed square sits in front of the camera, where the road it looks at is.
@@ -539,7 +540,6 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     uint64_t digest = kDigestSeed;
     Mix(digest, lightViewProj_);
     Mix(digest, static_cast<uint64_t>(gl_->shadowSize));
-    Mix(digest, gl_->staticShadowTexture);
     for (const DrawItem& d : casters_) {
         const Vector3 c = lightView.MultiplyPoint(d.model.MultiplyPoint(d.mesh->center));
         const float r = d.radius;
@@ -568,6 +568,8 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
         Mix(digest, (static_cast<uint64_t>(d.first) << 32) | d.count);
         Mix(digest, pose);
     }
+    if (!staticCasters_.empty()) gl_->EnsureShadowMaps(gl_->shadowSize, true);
+    Mix(digest, gl_->staticShadowTexture);
     // Sorting the casters is finding the draws, as CollectItems is.
     stats_.prepareMs +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sortStart)
@@ -599,11 +601,16 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     if (staticShadowsReady_ && digest == staticShadowDigest_) {
         ++stats_.shadowMapsReused;
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, gl_->staticShadowFbo);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawCasters(staticCasters_);
+        // Nothing still (the first frames of a scene): the kept map is left alone, not
+        // cleared, and nothing reads it.
+        if (!staticCasters_.empty()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, gl_->staticShadowFbo);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(staticCasters_);
+        }
         staticShadowDigest_ = digest;
         staticShadowsReady_ = true;
+        staticShadowsDrawn_ = !staticCasters_.empty();
     }
     movingRect_ = {0, 0, 0, 0};
     if (!movingCasters_.empty()) {

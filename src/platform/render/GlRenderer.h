@@ -123,6 +123,7 @@ private:
     Matrix4x4 lightViewProj_;
     // The kept shadow map of still casters holds what staticShadowDigest_ describes.
     bool staticShadowsReady_ = false;
+    bool staticShadowsDrawn_ = false;  // it holds casters (else it was never cleared)
     uint64_t staticShadowDigest_ = 0;
     std::vector<const DrawItem*> staticCasters_, movingCasters_;
     Vector4 movingRect_;  // what the moving casters' map holds this frame: min uv, max uv

@@ -272,9 +272,8 @@ const GlTarget& GlResources::TargetOf(const RenderTexture& texture, long frame) 
     return t;
 }
 
-void GlResources::EnsureShadowMap(int size) {
-    if (shadowFbo && shadowSize == size) return;
-    shadowSize = size;
+void GlResources::EnsureShadowMaps(int size, bool kept) {
+    if (shadowFbo && shadowSize == size && (!kept || staticShadowFbo)) return;
     auto make = [size](unsigned& fbo, unsigned& texture) {
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &texture);
@@ -298,8 +297,14 @@ void GlResources::EnsureShadowMap(int size) {
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
-    make(shadowFbo, shadowTexture);
-    make(staticShadowFbo, staticShadowTexture);
+    if (!shadowFbo || shadowSize != size) {
+        glDeleteFramebuffers(1, &staticShadowFbo);
+        glDeleteTextures(1, &staticShadowTexture);
+        staticShadowFbo = staticShadowTexture = 0;
+        make(shadowFbo, shadowTexture);
+        shadowSize = size;
+    }
+    if (kept && !staticShadowFbo) make(staticShadowFbo, staticShadowTexture);
 }
 
 void GlResources::Evict(long frame) {

@@ -60,8 +60,10 @@ public:
     // version); the interface draws level 0 only and never pays for them.
     unsigned TextureOf(const Texture& texture, long frame, int& uploads, bool mipmaps = false);
     const GlTarget& TargetOf(const RenderTexture& texture, long frame);
-    // The shadow map's framebuffer and depth texture at this size (remade when it changes).
-    void EnsureShadowMap(int size);
+    // The shadow maps' framebuffers and depth textures at this size (remade when it changes):
+    // the moving casters' always, the kept one when `kept`. That one is made only once
+    // something stands still, so a scene's first frame allocates one map, not two.
+    void EnsureShadowMaps(int size, bool kept);
     void Evict(long frame);
 
     GlSceneProgram scene;

@@ -50,7 +50,7 @@ uniform sampler2D uMainTex;
 uniform sampler2D uShadowMap;
 uniform sampler2D uMovingShadowMap;
 uniform vec4 uMovingRect;  // where the moving casters' map was drawn this frame: min, max uv
-uniform int uShadows;  // 1 receives the kept map of still casters, 2 the moving casters' too
+uniform int uShadows;  // maps received: 1 the kept one of still casters, 2 the moving one
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start), metres
@@ -62,8 +62,8 @@ void main() {
     if (uShadows != 0) {
         vec3 p = vLight.xyz * 0.5 + 0.5;
         if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-            float nearest = texture(uShadowMap, p.xy).r;
-            if (uShadows == 2 && all(greaterThan(p.xy, uMovingRect.xy)) &&
+            float nearest = (uShadows & 1) != 0 ? texture(uShadowMap, p.xy).r : 1.0;
+            if ((uShadows & 2) != 0 && all(greaterThan(p.xy, uMovingRect.xy)) &&
                 all(lessThan(p.xy, uMovingRect.zw)))
                 nearest = min(nearest, texture(uMovingShadowMap, p.xy).r);
             if (p.z - vBias > nearest) direct *= 0.35;
