@@ -154,7 +154,7 @@ private:
         engine.AddSystem(&probe.end);
         // Drawn frames until the renderer keeps the shadows of what stands still: a parked car
         // seen by a settled camera, as a player sees it between moves.
-        engine.StepFrames(60);
+        engine.StepFrames(120);
     }
 
     static bool Drivable() {

@@ -55,7 +55,9 @@ struct RendererSlot {
 RendererSlot& Slot() { return EngineLocal<RendererSlot>(); }
 
 constexpr float kFlatCasterHeight = 0.1f;  // metres of half height: below it nothing casts
-constexpr int kSettleFrames = 30;  // a caster this many frames still joins the kept shadow map
+constexpr int kSettleFrames = 30;
+constexpr float kShadowStep = 8;  // metres the shadowed square moves at a time  // a caster this
+                                  // many frames still joins the kept shadow map
 
 // Order-sensitive mixing of whole words; runs for every shadow caster each frame.
 constexpr uint64_t kDigestSeed = 0xcbf29ce484222325ull;
@@ -508,18 +510,23 @@ void GlRenderer::DrawCamera(Camera& camera) {
 void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     gl_->EnsureShadowMaps(settings.shadowMapSize, false);
     const Transform& ct = camera.GetTransform();
-    const float half = settings.shadowDistance * 0.5f;
+    const float wanted = settings.shadowDistance * 0.5f;
     // The shadowed square sits in front of the camera, where the road it looks at is.
-    Vector3 focus = ct.Position() + ct.Forward() * (half * 0.8f);
+    Vector3 focus = ct.Position() + ct.Forward() * (wanted * 0.8f);
     const Quaternion lightRot = Quaternion::LookRotation(
         sun.direction, std::fabs(sun.direction.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
-    // Whole shadow-map texels in light space: the shadows do not crawl as the camera moves.
-    const float texelSize = settings.shadowDistance / static_cast<float>(settings.shadowMapSize);
-    // Whole metres along the light: a camera that sways by a hair keeps the same depths, so the
-    // kept map of still casters stays valid.
+    // The map moves in steps of some metres across the light, each a whole number of texels
+    // (the shadows do not crawl), and reaches half a step further than asked, so it holds the
+    // square wherever the camera is within its step: on a drive the kept map of still casters
+    // is drawn again once a step, not every frame.
+    const auto mapTexels = static_cast<float>(settings.shadowMapSize);
+    const float stepTexels = std::round(kShadowStep * mapTexels / (2 * wanted + kShadowStep));
+    const float step = 2 * wanted * stepTexels / (mapTexels - stepTexels);
+    const float half = wanted + step * 0.5f;
+    // Whole metres along the light: a camera that sways by a hair keeps the same depths.
     Vector3 local = lightRot.Inverse() * focus;
-    local.x = std::floor(local.x / texelSize) * texelSize;
-    local.y = std::floor(local.y / texelSize) * texelSize;
+    local.x = (std::floor(local.x / step) + 0.5f) * step;
+    local.y = (std::floor(local.y / step) + 0.5f) * step;
     local.z = std::floor(local.z);
     focus = lightRot * local;
     const float depthRange = 160;  // metres along the light: tall scenery still casts
