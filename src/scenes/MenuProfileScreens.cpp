@@ -37,11 +37,12 @@ Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
     const struct {
         const char* icon;
         const char* amount;
-    } gifts[] = {{"icons/Coin", "1000 money"}, {"icons/Diamond", "10 diamonds"}, {"icons/Xp", "100 XP"}};
+    } gifts[] = {
+        {"icons/Coin", "1000 money"}, {"icons/Diamond", "10 diamonds"}, {"icons/Xp", "100 XP"}};
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 180;
-        MakePicture(panel, std::string("Gift") + std::to_string(i), gifts[i].icon, Center,
-                    {64, 64}, {x, 12});  // the icons carry their own colours
+        MakePicture(panel, std::string("Gift") + std::to_string(i), gifts[i].icon, Center, {64, 64},
+                    {x, 12});  // the icons carry their own colours
         Text& amount = MakeLabel(panel, std::string("GiftText") + std::to_string(i),
                                  gifts[i].amount, BodySize, TextOnPanel, true);
         Place(amount.GetEntity(), Center, {170, 32}, {x, -44});
@@ -101,6 +102,7 @@ ToggleButtonsGroup& BuildAvatarPicker(Entity& panel,
         face.sprite = avatars[i];
         face.type = ImageType::Simple;  // a picture, not a stretchable button face
         face.color = Color::White();
+        face.cornerRadius = size / 2;  // round like the helmet, so the keys' ring is a circle
         auto& toggle = b.GetEntity().AddComponent<ToggleButtonControl>();
         toggle.isGrouped = true;
         toggle.buttonsGroup = &group;
@@ -135,10 +137,10 @@ void BuildNameKeyboard(Entity& popup, Entity& panel, InputField& input) {
         const int row = i / 10;
         const int column = i % 10;
         const std::string letter(1, keyboard.letters[static_cast<size_t>(i)]);
-        Button& key = MakeButton(keys, N::LetterKey(letter[0]), letter, ButtonStyle::Secondary,
-                                 TopLeft, {kKeyWidth, kKeyHeight},
-                                 {static_cast<float>(column) * step,
-                                  -static_cast<float>(row) * (kKeyHeight + Gap / 2)});
+        Button& key = MakeButton(
+            keys, N::LetterKey(letter[0]), letter, ButtonStyle::Secondary, TopLeft,
+            {kKeyWidth, kKeyHeight},
+            {static_cast<float>(column) * step, -static_cast<float>(row) * (kKeyHeight + Gap / 2)});
         keyboard.letterLabels.push_back(key.GetEntity().FindChild("Label")->GetComponent<Text>());
         key.onClick.AddSceneListener([ref, i] {
             if (ref) ref->PressLetter(i);

@@ -335,14 +335,8 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
             PaintRounded(outer, radius, ringColor, screen_);  // the face covers the middle
         } else {
             // A see-through face (a lock's shade, a pedal) must not show the ring's colour
-            // through it: the ring's four sides only, clipped outside the face.
-            const UiRect sides[] = {
-                {outer.x, r.y + r.height, outer.width, ring},  // top
-                {outer.x, outer.y, outer.width, ring},         // bottom
-                {outer.x, r.y, ring, r.height},                // left
-                {r.x + r.width, r.y, ring, r.height},          // right
-            };
-            for (const UiRect& side : sides) PaintRounded(outer, radius, ringColor, side);
+            // through it: only the band between the face's outline and the ring's.
+            PaintRoundedBand(outer, radius, r, std::max(0.0f, radius - ring), ringColor);
         }
     }
 
@@ -417,6 +411,43 @@ void UiPainter::PaintRawImage(const RawImage& image, const UiPlacement& p, float
     const TextureRect& u = image.uvRect;
     if (image.preserveAspect && u.height != 0) r = Fit(r, aspect * std::fabs(u.width / u.height));
     out_->AddQuadClipped(r, {u.x, u.y, u.width, u.height}, color, screen_);
+}
+
+void UiPainter::PaintRoundedBand(const UiRect& outer, float outerRadius, const UiRect& inner,
+                                 float innerRadius, Color color) {
+    // Both outlines walked the same way (each corner's arc, corner after corner), so that
+    // point i of one faces point i of the other; the band is the strip between them.
+    constexpr int kArcSteps = 8;
+    auto outline = [](const UiRect& r, float radius, std::vector<Vector2>& points) {
+        radius = std::min({radius, r.width * 0.5f, r.height * 0.5f});
+        const Vector2 centres[] = {{r.x + r.width - radius, r.y + r.height - radius},
+                                   {r.x + radius, r.y + r.height - radius},
+                                   {r.x + radius, r.y + radius},
+                                   {r.x + r.width - radius, r.y + radius}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int i = 0; i <= kArcSteps; ++i) {
+                const float a =
+                    (static_cast<float>(corner) + static_cast<float>(i) / kArcSteps) * kPi * 0.5f;
+                points.push_back({centres[corner].x + std::cos(a) * radius,
+                                  centres[corner].y + std::sin(a) * radius});
+            }
+    };
+    std::vector<Vector2> out, in;
+    outline(outer, outerRadius, out);
+    outline(inner, innerRadius, in);
+    UseAtlas();
+    const Vector2 solid = atlas_.SolidPoint();
+    const UiRect uv = AtlasUv({solid.x, solid.y, 0, 0});
+    const Vector2 at{uv.x, uv.y};
+    const size_t n = out.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const UiVertex a = UiBatch::Vertex(out[i], at, color),
+                       b = UiBatch::Vertex(out[j], at, color);
+        const UiVertex c = UiBatch::Vertex(in[j], at, color), d = UiBatch::Vertex(in[i], at, color);
+        out_->AddTriangle(a, b, c);
+        out_->AddTriangle(a, c, d);
+    }
 }
 
 void UiPainter::PaintRounded(const UiRect& r, float radius, Color color, const UiRect& clip) {

@@ -49,6 +49,9 @@ private:
     void PaintInputField(const InputField& field, const UiPlacement& p, float alpha);
     void PaintParticles(const ParticleEffect& effect, const UiPlacement& p, float alpha);
     void PaintRounded(const UiRect& r, float radius, Color color, const UiRect& clip);
+    // The band between two nested rounded rectangles (a ring round a see-through control).
+    void PaintRoundedBand(const UiRect& outer, float outerRadius, const UiRect& inner,
+                          float innerRadius, Color color);
     void PaintSliced(const UiRect& r, const UiRect& uv, Vector2 texturePixels,
                      const float border[4], float borderScale, Color color, const UiRect& clip);
     void PaintRadial(const UiRect& r, const UiRect& uv, Color color, float amount, int origin,
