@@ -11,12 +11,14 @@
 #include "drive/AutopilotCommand.h"
 #include "drive/WindowRun.h"
 #include "platform/app/AppServices.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlDriverWarmUp.h"
 #include "scenes/BuildList.h"
+#include "scenes/SceneAudio.h"
 
 namespace {
 
@@ -116,8 +118,9 @@ int main(int argc, char** argv) {
     if (headless && !screenshot.empty())
         return BadUsage("--screenshot needs the window, not --headless");
 
-    // The GL driver loads while the menu is built.
+    // The GL driver loads, and the menu's music decodes, while the menu is built.
     if (!headless) sd::StartGlDriverWarmUp();
+    sd::PrefetchPackagedClip(sd::SceneClips::MenuMusic);
     try {
         sd::PreferenceStore::SetCurrent(
             sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -18,6 +21,16 @@ uint32_t U32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// Clips asked for ahead and decoding on threads of their own; the first load takes them.
+struct Prefetch {
+    std::mutex mutex;
+    std::map<std::string, std::future<AudioClipRef>> clips;
+};
+Prefetch& Prefetched() {
+    static Prefetch prefetch;
+    return prefetch;
+}
 
 }  // namespace
 
@@ -56,8 +69,8 @@ AudioClipRef DecodeWav(std::span<const uint8_t> b, const std::string& clipName) 
     clip->sampleRate = rate;
     const size_t bytesPerSample = bits / 8;
     // A trailing part of a frame is dropped: players read whole frames.
-    const size_t count = dataSize / bytesPerSample / static_cast<size_t>(channels) *
-                         static_cast<size_t>(channels);
+    const size_t count =
+        dataSize / bytesPerSample / static_cast<size_t>(channels) * static_cast<size_t>(channels);
     clip->samples.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = data + i * bytesPerSample;
@@ -88,14 +101,38 @@ AudioClipRef LoadAudioFile(const std::string& path, const std::string& clipName)
     if (ext == ".ogg" || ext == ".OGG") {
         // Music ships as Ogg Vorbis to stay small.
         const std::string bytes = Resources::ReadFile(file);
-        return DecodeOgg({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
-                         clipName);
+        return DecodeOgg({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, clipName);
     }
     return LoadWavFile(path, clipName);
 }
 
 AudioClipRef LoadPackagedClip(const std::string& resourceName) {
+    std::future<AudioClipRef> ahead;
+    {
+        Prefetch& p = Prefetched();
+        std::lock_guard lock(p.mutex);
+        if (auto it = p.clips.find(resourceName); it != p.clips.end()) {
+            ahead = std::move(it->second);
+            p.clips.erase(it);
+        }
+    }
+    if (ahead.valid()) return ahead.get();  // what the decoding threw is thrown here
     return LoadAudioFile(Resources::FindPath(resourceName).string(), resourceName);
+}
+
+void PrefetchPackagedClip(const std::string& resourceName) {
+    Prefetch& p = Prefetched();
+    std::lock_guard lock(p.mutex);
+    if (p.clips.count(resourceName)) return;
+    std::string path;
+    try {
+        path = Resources::FindPath(resourceName).string();
+    } catch (const std::exception&) {
+        return;  // the load itself says what is missing
+    }
+    p.clips.emplace(resourceName, std::async(std::launch::async, [path, resourceName] {
+                        return LoadAudioFile(path, resourceName);
+                    }));
 }
 
 }  // namespace sd

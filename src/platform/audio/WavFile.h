@@ -19,5 +19,8 @@ AudioClipRef LoadAudioFile(const std::string& path, const std::string& clipName)
 // A packaged audio clip by resource name ("Audio/ButtonTap" -> assets/Audio/ButtonTap.wav);
 // an .ogg file is decoded as Ogg Vorbis.
 AudioClipRef LoadPackagedClip(const std::string& resourceName);
+// Starts decoding a packaged clip on a thread of its own; the next LoadPackagedClip of the
+// name waits for it and returns it (or throws what it threw). For long music wanted soon.
+void PrefetchPackagedClip(const std::string& resourceName);
 
 }  // namespace sd

@@ -187,6 +187,20 @@ TEST(AudioFileTest, OggAndWavClipsDecode) {
     EXPECT_THROW(DecodeOgg(junk, "junk"), std::runtime_error);
 }
 
+// A clip asked for ahead is the clip a plain load gives, once; a missing one still fails at
+// the load.
+TEST(AudioFileTest, PrefetchedClipsLoadAsBefore) {
+    const AudioClipRef plain = LoadPackagedClip("Audio/ButtonTap");
+    PrefetchPackagedClip("Audio/ButtonTap");
+    PrefetchPackagedClip("Audio/ButtonTap");  // asked twice: decoded once
+    const AudioClipRef ahead = LoadPackagedClip("Audio/ButtonTap");
+    EXPECT_TRUE(ahead->samples == plain->samples);
+    EXPECT_EQ(ahead->name, plain->name);
+    EXPECT_NE(LoadPackagedClip("Audio/ButtonTap"), ahead) << "taken by the first load only";
+    PrefetchPackagedClip("Audio/NoSuchClip");
+    EXPECT_THROW(LoadPackagedClip("Audio/NoSuchClip"), std::exception);
+}
+
 // A clip decoded in pieces side by side has the very samples of one decoded from the start:
 // a seam off by one frame, or a piece short at the end, shows as a difference.
 TEST(AudioFileTest, OggInPiecesDecodesTheSameSamples) {
