@@ -508,7 +508,6 @@ void GlRenderer::DrawCamera(Camera& camera) {
 }
 
 void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
-    gl_->EnsureShadowMaps(settings.shadowMapSize, false);
     const Transform& ct = camera.GetTransform();
     const float wanted = settings.shadowDistance * 0.5f;
     // The shadowed square sits in front of the camera, where the road it looks at is.
@@ -542,11 +541,12 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     const auto sortStart = std::chrono::steady_clock::now();
     staticCasters_.clear();
     movingCasters_.clear();
-    const float size = static_cast<float>(gl_->shadowSize);
+    const int mapSize = settings.shadowMapSize;
+    const float size = static_cast<float>(mapSize);
     float lo[2] = {size, size}, hi[2] = {0, 0};  // texels the moving casters cover
     uint64_t digest = kDigestSeed;
     Mix(digest, lightViewProj_);
-    Mix(digest, static_cast<uint64_t>(gl_->shadowSize));
+    Mix(digest, static_cast<uint64_t>(mapSize));
     for (const DrawItem& d : casters_) {
         const Vector3 c = lightView.MultiplyPoint(d.model.MultiplyPoint(d.mesh->center));
         const float r = d.radius;
@@ -554,7 +554,10 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
         const uint64_t pose = PoseDigest(d.model);
         MeshRenderer::ShadowMotion& motion = d.renderer->shadowMotion;
         if (motion.seen != frame_) {
-            motion.stillFrames = motion.pose == pose ? motion.stillFrames + 1 : 0;
+            // First seen, a caster counts as still: a scene's first frame draws one map.
+            motion.stillFrames = motion.seen < 0       ? kSettleFrames
+                                 : motion.pose == pose ? motion.stillFrames + 1
+                                                       : 0;
             motion.pose = pose;
             motion.seen = frame_;
         }
@@ -575,7 +578,9 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
         Mix(digest, (static_cast<uint64_t>(d.first) << 32) | d.count);
         Mix(digest, pose);
     }
-    if (!staticCasters_.empty()) gl_->EnsureShadowMaps(gl_->shadowSize, true);
+    using Map = GlResources::ShadowMap;
+    if (!staticCasters_.empty()) gl_->EnsureShadowMap(Map::Kept, mapSize);
+    if (!movingCasters_.empty()) gl_->EnsureShadowMap(Map::Moving, mapSize);
     Mix(digest, gl_->staticShadowTexture);
     // Sorting the casters is finding the draws, as CollectItems is.
     stats_.prepareMs +=
@@ -590,7 +595,7 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(gl_->depthProgram);
     glUniformMatrix4fv(gl_->depthLightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);
-    glViewport(0, 0, gl_->shadowSize, gl_->shadowSize);
+    glViewport(0, 0, mapSize, mapSize);
     auto drawCasters = [this](const std::vector<const DrawItem*>& casters) {
         const GlMesh* bound = nullptr;
         for (const DrawItem* caster : casters) {
@@ -622,10 +627,10 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     movingRect_ = {0, 0, 0, 0};
     if (!movingCasters_.empty()) {
         // A texel of margin: the receivers' test reads whole texels.
-        const int x0 = std::clamp(static_cast<int>(std::floor(lo[0])) - 1, 0, gl_->shadowSize);
-        const int y0 = std::clamp(static_cast<int>(std::floor(lo[1])) - 1, 0, gl_->shadowSize);
-        const int x1 = std::clamp(static_cast<int>(std::ceil(hi[0])) + 1, 0, gl_->shadowSize);
-        const int y1 = std::clamp(static_cast<int>(std::ceil(hi[1])) + 1, 0, gl_->shadowSize);
+        const int x0 = std::clamp(static_cast<int>(std::floor(lo[0])) - 1, 0, mapSize);
+        const int y0 = std::clamp(static_cast<int>(std::floor(lo[1])) - 1, 0, mapSize);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(hi[0])) + 1, 0, mapSize);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(hi[1])) + 1, 0, mapSize);
         glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, y0, x1 - x0, y1 - y0);

@@ -272,8 +272,9 @@ const GlTarget& GlResources::TargetOf(const RenderTexture& texture, long frame) 
     return t;
 }
 
-void GlResources::EnsureShadowMaps(int size, bool kept) {
-    if (shadowFbo && shadowSize == size && (!kept || staticShadowFbo)) return;
+void GlResources::EnsureShadowMap(ShadowMap which, int size) {
+    const bool kept = which == ShadowMap::Kept;
+    if (shadowSize == size && (kept ? staticShadowFbo : shadowFbo)) return;
     auto make = [size](unsigned& fbo, unsigned& texture) {
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &texture);
@@ -297,14 +298,18 @@ void GlResources::EnsureShadowMaps(int size, bool kept) {
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
-    if (!shadowFbo || shadowSize != size) {
-        glDeleteFramebuffers(1, &staticShadowFbo);
-        glDeleteTextures(1, &staticShadowTexture);
-        staticShadowFbo = staticShadowTexture = 0;
-        make(shadowFbo, shadowTexture);
+    if (shadowSize != size) {
+        for (unsigned* fbo : {&shadowFbo, &staticShadowFbo}) glDeleteFramebuffers(1, fbo);
+        for (unsigned* texture : {&shadowTexture, &staticShadowTexture})
+            glDeleteTextures(1, texture);
+        shadowFbo = staticShadowFbo = shadowTexture = staticShadowTexture = 0;
         shadowSize = size;
     }
-    if (kept && !staticShadowFbo) make(staticShadowFbo, staticShadowTexture);
+    if (kept) {
+        make(staticShadowFbo, staticShadowTexture);
+    } else {
+        make(shadowFbo, shadowTexture);
+    }
 }
 
 void GlResources::Evict(long frame) {

@@ -60,10 +60,11 @@ public:
     // version); the interface draws level 0 only and never pays for them.
     unsigned TextureOf(const Texture& texture, long frame, int& uploads, bool mipmaps = false);
     const GlTarget& TargetOf(const RenderTexture& texture, long frame);
-    // The shadow maps' framebuffers and depth textures at this size (remade when it changes):
-    // the moving casters' always, the kept one when `kept`. That one is made only once
-    // something stands still, so a scene's first frame allocates one map, not two.
-    void EnsureShadowMaps(int size, bool kept);
+    // The framebuffer and depth texture of one of the two shadow maps at this size, made on
+    // first need (a scene where nothing moves pays for one map) and remade, both, when the
+    // size changes.
+    enum class ShadowMap { Moving, Kept };
+    void EnsureShadowMap(ShadowMap which, int size);
     void Evict(long frame);
 
     GlSceneProgram scene;
