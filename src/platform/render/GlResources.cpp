@@ -280,7 +280,10 @@ void GlResources::EnsureShadowMap(ShadowMap which, int size) {
         glDeleteTextures(1, &texture);
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+        // Sixteen bits over the 160 m the light sees are 2.4 mm, far below the receivers'
+        // bias; half the bytes of 24 are half the clearing and writing for a software
+        // rasteriser, and half the memory to make at a scene's first frame.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
                      GL_FLOAT, nullptr);
         // One depth test per pixel: the map is fine enough for crisp low-poly shadows, and a
         // software rasteriser pays for every extra test across the whole road.
