@@ -17,6 +17,7 @@
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlDriverWarmUp.h"
+#include "platform/resources/PackagedImages.h"
 #include "scenes/BuildList.h"
 #include "scenes/SceneAudio.h"
 
@@ -118,9 +119,11 @@ int main(int argc, char** argv) {
     if (headless && !screenshot.empty())
         return BadUsage("--screenshot needs the window, not --headless");
 
-    // The GL driver loads, and the menu's music decodes, while the menu is built.
+    // The GL driver loads, and the menu's music and level pictures decode, while the menu is
+    // built.
     if (!headless) sd::StartGlDriverWarmUp();
     sd::PrefetchPackagedClip(sd::SceneClips::MenuMusic);
+    sd::PrefetchPackagedImages("levels/thumbs");
     try {
         sd::PreferenceStore::SetCurrent(
             sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/EngineFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Animator.h"
+#include "platform/render/PngCodec.h"
 #include "platform/resources/AssetDatabase.h"
+#include "platform/resources/PackagedImages.h"
 #include "platform/resources/Resources.h"
+#include "support/EngineFixture.h"
 
 namespace sd::testing {
 namespace {
@@ -19,8 +21,9 @@ namespace fs = std::filesystem;
 class ResourcesTest : public ::testing::Test {
 protected:
     ResourcesTest() {
-        dir = fs::path(::testing::TempDir()) / ("resources-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir()) /
+              ("resources-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         Resources::Reset();
@@ -67,8 +70,12 @@ TEST_F(ResourcesTest, NamesFindFilesAndStayInsideTheAssetsFolder) {
         const char* expected;
     };
     const Case bad[] = {
-        {"twin", "ambiguous"}, {"nothing", "missing resource"}, {"../etc/passwd", "bad resource name"},
-        {"/etc/passwd", "bad resource name"}, {"levels/../../x", "bad resource name"}, {"", "bad resource name"},
+        {"twin", "ambiguous"},
+        {"nothing", "missing resource"},
+        {"../etc/passwd", "bad resource name"},
+        {"/etc/passwd", "bad resource name"},
+        {"levels/../../x", "bad resource name"},
+        {"", "bad resource name"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.name);
@@ -117,7 +124,8 @@ TEST_F(ResourcesTest, AssetIdsGiveOneObjectEach) {
       "meshes": {"mesh/tri": {"vertices": [[0,0,0],[0,1,0],[1,0,0]], "subMeshes": [[0,1,2]]},
                  "mesh/from_file": {"file": "meshes/quad"}},
       "animations": {"anim/swing": {"rotation": [[0, 0,0,0], [2, 0,0,90]], "loop": false}}})");
-    Write("meshes/quad.json", R"({"vertices": [[0,0,0],[0,1,0],[1,1,0],[1,0,0]], "subMeshes": [[0,1,2],[0,2,3]]})");
+    Write("meshes/quad.json",
+          R"({"vertices": [[0,0,0],[0,1,0],[1,1,0],[1,0,0]], "subMeshes": [[0,1,2],[0,2,3]]})");
 
     MeshRef cube = AssetDatabase::GetMesh("mesh/cube");
     EXPECT_EQ(cube, AssetDatabase::GetMesh("mesh/cube"));
@@ -146,7 +154,9 @@ TEST_F(ResourcesTest, AssetIdsGiveOneObjectEach) {
 
     auto ids = AssetDatabase::AllIds();
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
-    EXPECT_NE(std::find(ids.begin(), ids.end(), std::make_pair(AssetKind::Mesh, std::string("mesh/mine"))), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(),
+                        std::make_pair(AssetKind::Mesh, std::string("mesh/mine"))),
+              ids.end());
 }
 
 TEST_F(ResourcesTest, BadCatalogueEntriesNameTheAssetAndKey) {
@@ -156,17 +166,23 @@ TEST_F(ResourcesTest, BadCatalogueEntriesNameTheAssetAndKey) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"materials": {"mat/x": {"colour": [1,1,1,1]}}})", "mat/x", "mat/x: unknown key \"colour\""},
-        {R"({"materials": {"mat/x": {"color": [1,1,1]}}})", "mat/x", "color must be a list of 4 numbers"},
-        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[0,0,5]]}}})", "mesh/x", "sub-mesh 0"},
-        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[0,0]]}}})", "mesh/x", "sub-mesh 0"},
-        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[-1,0,0]]}}})", "mesh/x", "whole numbers"},
-        {R"({"animations": {"anim/x": {"rotation": [[1,0,0,0],[0,0,0,0]]}}})", "anim/x", "time order"},
+        {R"({"materials": {"mat/x": {"colour": [1,1,1,1]}}})", "mat/x",
+         "mat/x: unknown key \"colour\""},
+        {R"({"materials": {"mat/x": {"color": [1,1,1]}}})", "mat/x",
+         "color must be a list of 4 numbers"},
+        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[0,0,5]]}}})", "mesh/x",
+         "sub-mesh 0"},
+        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[0,0]]}}})", "mesh/x",
+         "sub-mesh 0"},
+        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[-1,0,0]]}}})", "mesh/x",
+         "whole numbers"},
+        {R"({"animations": {"anim/x": {"rotation": [[1,0,0,0],[0,0,0,0]]}}})", "anim/x",
+         "time order"},
         {R"({"sounds": {}})", "mat/x", "unknown section \"sounds\""},
         {R"({"materials": {"mat/x": {"color": [1,1,1e999,1]}}})", "mat/x",
          "resource \"AssetCatalog\": number out of range"},
-        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[4294967296,0,0]]}}})", "mesh/x",
-         "whole numbers"},
+        {R"({"meshes": {"mesh/x": {"vertices": [[0,0,0]], "subMeshes": [[4294967296,0,0]]}}})",
+         "mesh/x", "whole numbers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.catalog);
@@ -185,16 +201,64 @@ TEST_F(ResourcesTest, BadCatalogueEntriesNameTheAssetAndKey) {
     }
 }
 
+// Pictures of a folder decoded ahead load as decoded on the spot; a broken one still fails
+// at its load, and one rewritten after an unload is decoded afresh, not taken from ahead.
+TEST_F(ResourcesTest, PicturesDecodedAheadLoadAsOnTheSpot) {
+    auto Same = [](const Texture& a, const Texture& b) {
+        const auto pa = a.Pixels(), pb = b.Pixels();
+        return a.Width() == b.Width() && a.Height() == b.Height() &&
+               std::equal(pa.begin(), pa.end(), pb.begin(), [](Rgba8 x, Rgba8 y) {
+                   return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+               });
+    };
+    std::vector<Texture> pictures;
+    for (int i = 0; i < 6; ++i) {
+        Texture t(3 + i, 2);
+        t.SetPixel(i % t.Width(), 1, Color{0.1f * static_cast<float>(i), 0.5f, 1, 1});
+        const std::vector<uint8_t> png = EncodePng(t);
+        Write("pics/" + std::to_string(i) + ".png", std::string(png.begin(), png.end()));
+        pictures.push_back(std::move(t));
+    }
+    Write("pics/broken.png", "not a picture");
+    PrefetchPackagedImages("pics");
+    PrefetchPackagedImages("pics");  // asked twice: decoded once
+    for (int i = 0; i < 6; ++i) {
+        const auto loaded = LoadPackagedTexture("pics/" + std::to_string(i));
+        EXPECT_TRUE(Same(*loaded, pictures[static_cast<size_t>(i)])) << i;
+    }
+    EXPECT_THROW(LoadPackagedTexture("pics/broken"), ResourceError);
+    PrefetchPackagedImages("no-such-folder");
+
+    PrefetchPackagedImages("pics");
+    UnloadPackagedImages();
+    Texture changed(2, 2);
+    changed.SetPixel(0, 0, Color::Red());
+    const std::vector<uint8_t> png = EncodePng(changed);
+    Write("pics/0.png", std::string(png.begin(), png.end()));
+    EXPECT_TRUE(Same(*LoadPackagedTexture("pics/0"), changed));
+    UnloadPackagedImages();
+}
+
 TEST_F(ResourcesTest, ThePackagedCatalogueLoadsWhole) {
     Resources::SetAssetsDir(SD_ASSETS_DIR);
     for (const auto& [kind, id] : AssetDatabase::AllIds()) {
         SCOPED_TRACE(id);
         switch (kind) {
-            case AssetKind::Mesh: EXPECT_GT(AssetDatabase::GetMesh(id)->TriangleCount(), 0); break;
-            case AssetKind::Material: EXPECT_FALSE(AssetDatabase::GetMaterial(id)->name.empty()); break;
-            case AssetKind::PhysicsMaterial: EXPECT_NE(AssetDatabase::GetPhysicsMaterial(id), nullptr); break;
-            case AssetKind::Texture: EXPECT_GT(AssetDatabase::GetTexture(id)->Width(), 0); break;
-            case AssetKind::Animation: EXPECT_GT(AssetDatabase::GetAnimation(id)->clip.Length(), 0); break;
+            case AssetKind::Mesh:
+                EXPECT_GT(AssetDatabase::GetMesh(id)->TriangleCount(), 0);
+                break;
+            case AssetKind::Material:
+                EXPECT_FALSE(AssetDatabase::GetMaterial(id)->name.empty());
+                break;
+            case AssetKind::PhysicsMaterial:
+                EXPECT_NE(AssetDatabase::GetPhysicsMaterial(id), nullptr);
+                break;
+            case AssetKind::Texture:
+                EXPECT_GT(AssetDatabase::GetTexture(id)->Width(), 0);
+                break;
+            case AssetKind::Animation:
+                EXPECT_GT(AssetDatabase::GetAnimation(id)->clip.Length(), 0);
+                break;
         }
     }
 }
@@ -213,7 +277,9 @@ TEST_F(AnimatorTest, PlaysKeysInGameTimeAndLoops) {
     EXPECT_NEAR(barrier.GetTransform().LocalPosition().y, 1, 1e-4f);
     engine.SetFixedFrameTime(0.5f);
     engine.StepFrame();
-    EXPECT_NEAR(Quaternion::Angle(barrier.GetTransform().LocalRotation(), Quaternion::Euler(0, 0, 45)), 0, 0.1f);
+    EXPECT_NEAR(
+        Quaternion::Angle(barrier.GetTransform().LocalRotation(), Quaternion::Euler(0, 0, 45)), 0,
+        0.1f);
     EXPECT_NEAR(barrier.GetTransform().LocalPosition().y, 1.5f, 1e-4f);
     engine.SetTimeScale(0);
     engine.StepFrame();  // halted
@@ -225,7 +291,9 @@ TEST_F(AnimatorTest, PlaysKeysInGameTimeAndLoops) {
     swing->clip.loop = false;
     engine.StepFrames(4);  // past the end: holds the last pose
     EXPECT_NEAR(barrier.GetTransform().LocalPosition().y, 3, 1e-4f);
-    EXPECT_NEAR(Quaternion::Angle(barrier.GetTransform().LocalRotation(), Quaternion::Euler(0, 0, 90)), 0, 0.1f);
+    EXPECT_NEAR(
+        Quaternion::Angle(barrier.GetTransform().LocalRotation(), Quaternion::Euler(0, 0, 90)), 0,
+        0.1f);
 }
 
 }  // namespace
