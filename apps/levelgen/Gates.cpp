@@ -11,6 +11,7 @@ constexpr double kClearBeforeFinish = 30;
 constexpr double kCorridor = 3;    // metres the drive line runs straight before and after a gap
 constexpr double kMaxDrift = 0.3;  // metres of sideways move per metre along the road
 constexpr double kWallClearance = 0.4;  // metres between a gap and the wall
+constexpr double kCrateRowPitch = 1.3;  // metres between two rows of crates
 
 const Color kConeBlink{255, 150, 150, 1};  // the blinker's own default tint
 const Color kBollardBlink{1, 0.5f, 0.5f, 1};
@@ -74,18 +75,19 @@ void Barriers(SceneNode& group, const GateFrame& g, double from, double to, int&
     }
 }
 
-void Crates(SceneNode& group, const GateFrame& g, double from, double to, Rng& rng, int& entities) {
+// One or two rows of crates; the second row is laid across the road where it stands, so that on
+// a bend it does not run into the wall.
+void Crates(SceneNode& group, const GateFrame& g, const GateFrame& behind, double from, double to,
+            Rng& rng, int& entities) {
     int part = 0;
     const int rows = rng.Chance(0.5) ? 2 : 1;
     for (int row = 0; row < rows; ++row) {
+        const GateFrame& at = row == 0 ? g : behind;
         for (double u : Spread(from, to, 1.0, 1.15)) {
-            const Vector3 back =
-                Vector3{std::sin(g.frame.yaw * kDeg2Rad), 0, std::cos(g.frame.yaw * kDeg2Rad)} *
-                static_cast<float>(row * 1.3);
             group.Child(SceneNode(Numbered("Crate", g.index, part++))
                             .Tag("Obstacle")
-                            .Position(g.At(u, 0.5) + back)
-                            .Rotation(g.Yaw(rng.Range(-8, 8)))
+                            .Position(at.At(u, 0.5))
+                            .Rotation(at.Yaw(rng.Range(-8, 8)))
                             .Look("mesh/crate_two_tone", {"mat/crate_wood", "mat/crate_band"})
                             .Component(BoxColliderJson("phys/wood"))
                             .Component(BreakableJson(rng.Range(10, 30), rng.Range(55, 80), false)));
@@ -225,6 +227,7 @@ Gates PlaceGates(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) {
         side = -side;
 
         GateFrame g{layout.path.At(s), index};
+        const GateFrame behind{layout.path.At(s + kCrateRowPitch), index};
         const double gapFrom = offset - plan.gap / 2, gapTo = offset + plan.gap / 2;
         const ObstacleKind kind = PickKind(plan, rng);
         ++gates.counts[ObstacleKindName(kind)];
@@ -244,7 +247,9 @@ Gates PlaceGates(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) {
                     Barriers(gates.obstacles, g, st.from, st.to, gates.entities);
                     break;
                 case ObstacleKind::Crates:
-                    Crates(gates.obstacles, g, st.from + 0.1, st.to, rng, gates.entities);
+                    // Turned a little, a crate reaches past its square: clear of both walls.
+                    Crates(gates.obstacles, g, behind, st.from + 0.1, st.to - 0.1, rng,
+                           gates.entities);
                     break;
                 case ObstacleKind::Bollards:
                     Bollards(gates.obstacles, g, st.from + 0.1, st.to, gates.entities);

@@ -117,30 +117,7 @@ void AddFinish(SceneNode& root, const LevelPlan& plan, const RoadLayout& layout,
         .Component(MarkerJson("LevelComplete"));
     root.Child(std::move(finish));
 
-    // The arch reads from afar: amber posts, a deep banner with checks as large as the line's.
-    SceneNode arch("FinishArch");
-    arch.Static().Component(MarkerJson("XCombine"));
-    arch.Child(SceneNode("FinishLine")
-                   .Static()
-                   .Position(f.position + Vector3{0, 0.011f, 0})
-                   .Rotation(turn)
-                   .Scale({w, 0.02f, 1.2f})
-                   .Look("mesh/cube", {"mat/finish_banner"}, false));
-    for (int side = -1; side <= 1; side += 2) {
-        const Vector3 at = f.position + f.right * static_cast<float>(side * (w / 2 + 0.9));
-        arch.Child(SceneNode(side < 0 ? "ArchLeft" : "ArchRight")
-                       .Static()
-                       .Position(at + Vector3{0, 2.75f, 0})
-                       .Scale({0.7f, 2.75f, 0.7f})
-                       .Look("mesh/cylinder", {"mat/bollard_yellow"}));
-    }
-    arch.Child(SceneNode("Banner")
-                   .Static()
-                   .Position(f.position + Vector3{0, 5.3f, 0})
-                   .Rotation(turn)
-                   .Scale({w + 2.6f, 1.2f, 0.3f})
-                   .Look("mesh/cube", {"mat/finish_banner"}));
-    root.Child(std::move(arch));
+    root.Child(FinishArch(f.position, f.yaw, w));
     entities += 6;
 }
 
@@ -170,6 +147,39 @@ SceneNode Waypoints(const RoadLayout& layout, const std::vector<DrivePoint>& lin
 }
 
 }  // namespace
+
+SceneNode FinishArch(Vector3 at, float yaw, float roadWidth) {
+    const float w = roadWidth;
+    const Vector3 turn{0, yaw, 0};
+    const Vector3 right{std::cos(yaw * kDeg2Rad), 0, -std::sin(yaw * kDeg2Rad)};
+    // The arch reads from afar: amber posts, a deep banner with checks as large as the line's.
+    SceneNode arch("FinishArch");
+    arch.Static().Component(MarkerJson("XCombine"));
+    arch.Child(SceneNode("FinishLine")
+                   .Static()
+                   .Position(at + Vector3{0, 0.011f, 0})
+                   .Rotation(turn)
+                   .Scale({w, 0.02f, 1.2f})
+                   .Look("mesh/cube", {"mat/finish_banner"}, false));
+    // The posts stand beside the walls, on the grass, up to under the banner.
+    const float top = at.y + 5.5f, foot = std::min(kGrassHeight, at.y);
+    for (int side = -1; side <= 1; side += 2) {
+        Vector3 post = at + right * static_cast<float>(side * (w / 2 + 0.9));
+        post.y = (top + foot) / 2;
+        arch.Child(SceneNode(side < 0 ? "ArchLeft" : "ArchRight")
+                       .Static()
+                       .Position(post)
+                       .Scale({0.7f, (top - foot) / 2, 0.7f})
+                       .Look("mesh/cylinder", {"mat/bollard_yellow"}));
+    }
+    arch.Child(SceneNode("Banner")
+                   .Static()
+                   .Position(at + Vector3{0, 5.3f, 0})
+                   .Rotation(turn)
+                   .Scale({w + 2.6f, 1.2f, 0.3f})
+                   .Look("mesh/cube", {"mat/finish_banner"}));
+    return arch;
+}
 
 uint64_t LevelSeed(int level) { return 0x5D1E5E7ull + static_cast<uint64_t>(level) * 7919u; }
 

@@ -24,6 +24,9 @@ struct ComposedLevel {
 // The level's seed: the same level number always gives the same level.
 uint64_t LevelSeed(int level);
 
+// The arch over the finish line at `at` (on the road's top), across a road facing `yaw` degrees.
+SceneNode FinishArch(Vector3 at, float yaw, float roadWidth);
+
 // Builds the authored scene of a generated level from its plan.
 ComposedLevel ComposeLevel(const LevelPlan& plan, uint64_t seed);
 

@@ -7,6 +7,7 @@
 #include "levelgen/LevelPlan.h"
 #include "levelgen/Rng.h"
 #include "levelgen/RoadLayout.h"
+#include "levelgen/SceneNode.h"
 #include "levelgen/Scenery.h"
 #include "levelgen/SurfaceBake.h"
 #include "platform/resources/Resources.h"
@@ -29,32 +30,65 @@ SceneJson* ChildNamed(SceneJson& e, const std::string& name) {
     return nullptr;
 }
 
-// An authored level drawn without scenery gets the generated levels' countryside around its
-// straight road (grass, trees, bushes, rocks, buildings, fields), so that the first levels do
-// not look emptier than the rest. Its own strip of grass gives way to the wider ground.
+SceneNode EndWall(const char* name, float z, float width) {
+    constexpr float kThickness = 0.5f, kHeight = 1;
+    return SceneNode(name)
+        .Static()
+        .Layer(8)
+        .Position({0, kHeight / 2, z})
+        .Scale({width + 2 * kThickness, kHeight, kThickness})
+        .Look("mesh/cube", {"mat/wall_grey"})
+        .Component(BoxColliderJson("phys/concrete"));
+}
+
+// An authored level's straight road gets what the generated roads have: the finish arch over
+// its line, walls across both ends, edge lines and centre dashes, and the generated levels'
+// countryside around it (grass, trees, bushes, rocks, buildings, fields, hills), kept clear of
+// the scenery it has of its own, so that the first levels do not look emptier than the rest.
+// Its own strip of grass gives way to the wider ground.
 void AddCountryside(SceneJson& scene, int level) {
-    if (!scene.contains("children") || ChildNamed(scene, "Scenery")) return;
+    if (!scene.contains("children")) return;
     SceneJson* road = ChildNamed(scene, "Road");
     SceneJson* finish = ChildNamed(scene, "Finish");
-    if (!road || !finish || !road->contains("scale") || !road->contains("position")) return;
+    if (!road || !finish || !road->contains("scale") || !road->contains("position") ||
+        !finish->contains("position"))
+        return;
     LevelPlan plan;
     plan.level = level;
     plan.roadWidth = (*road)["scale"][0].get<double>();
     const double end = (*road)["position"][2].get<double>() + (*road)["scale"][2].get<double>() / 2;
+    const double begin =
+        (*road)["position"][2].get<double>() - (*road)["scale"][2].get<double>() / 2;
+    const Vector3 finishAt{(*finish)["position"][0].get<float>(), 0,
+                           (*finish)["position"][2].get<float>()};
     RoadLayout layout;
     layout.path.Straight(end + RoadLayout::kBehindSpawn);
-    layout.finishS = (*finish)["position"][2].get<double>();
+    layout.finishS = finishAt.z;
+    std::vector<Footprint> own;  // the level's own trees and props, wherever they stand
+    if (SceneJson* scenery = ChildNamed(scene, "Scenery")) {
+        for (const SceneJson& c : (*scenery)["children"]) {
+            if (!c.contains("position")) continue;
+            own.push_back({{c["position"][0].get<float>(), 0, c["position"][2].get<float>()}, 3});
+        }
+    }
     Rng rng(LevelSeed(level));
-    Scenery scenery = PlaceScenery(plan, layout, rng);
+    Scenery scenery = PlaceScenery(plan, layout, rng, own);
     SceneJson kept = SceneJson::array();
     for (SceneJson& c : scene["children"])
         if (c["name"] != "Grass") kept.push_back(std::move(c));
     kept.push_back(scenery.ground.Json());
-    kept.push_back(scenery.scenery.Json());
+    SceneJson countryside = scenery.scenery.Json();
+    if (!own.empty()) countryside["name"] = "Countryside";
+    kept.push_back(std::move(countryside));
+    const float w = static_cast<float>(plan.roadWidth);
+    if (!ChildNamed(scene, "FinishArch")) kept.push_back(FinishArch(finishAt, 0, w).Json());
+    if (!ChildNamed(scene, "WallBack"))
+        kept.push_back(EndWall("WallBack", static_cast<float>(begin) - 0.25f, w).Json());
+    if (!ChildNamed(scene, "WallEnd"))
+        kept.push_back(EndWall("WallEnd", static_cast<float>(end) + 0.25f, w).Json());
     // Edge lines as the generated roads have them, and centre dashes where there are none.
     const float edge = static_cast<float>(plan.roadWidth / 2 - 0.35);
-    const float start = static_cast<float>(-RoadLayout::kBehindSpawn),
-                stop = static_cast<float>(end);
+    const float start = static_cast<float>(begin), stop = static_cast<float>(end);
     for (int side = -1; side <= 1; side += 2) {
         kept.push_back(SceneNode(side < 0 ? "EdgeLeft" : "EdgeRight")
                            .Static()

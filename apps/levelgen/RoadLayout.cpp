@@ -141,7 +141,10 @@ TrafficRoad TrafficRoadOf(const LevelPlan& plan, const RoadLayout& layout) {
     r.left = static_cast<float>(plan.roadWidth / 2);
     r.right = r.left + 8;
     r.back = -160;
-    r.front = static_cast<float>(layout.trafficEnd + 90);
+    // A slow car lives 30 s at up to 7 m/s from its spawn just behind the start: the road runs
+    // on past where it vanishes, so that no car drives off its end onto the grass.
+    constexpr double kSlowCarReach = 215;
+    r.front = static_cast<float>(std::max(layout.trafficEnd + 90, kSlowCarReach));
     return r;
 }
 

@@ -112,7 +112,8 @@ SceneNode Building(int index, Vector3 at, double yaw, Rng& rng, const char* roof
 
 }  // namespace
 
-Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) {
+Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
+                     const std::vector<Footprint>& clear) {
     Scenery out;
     out.ground.Static().Component(MarkerJson("XCombine"));
     out.scenery.Static().Component(MarkerJson("XCombine"));
@@ -131,6 +132,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
     }
     // The finish arch and the run-out past it stay clear.
     taken.Add(layout.path.At(layout.finishS).position, half + 4);
+    for (const Footprint& f : clear) taken.Add(f.at, f.radius);
 
     // Grass: tiles of a grid near the road.
     std::set<Cell> tiles;
@@ -152,7 +154,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
         out.ground.Child(
             SceneNode("Grass_" + std::to_string(tile++))
                 .Static()
-                .Position({static_cast<float>((c.first + 0.5) * kTile), -0.25f,
+                .Position({static_cast<float>((c.first + 0.5) * kTile), kGrassHeight,
                            static_cast<float>((c.second + 0.5) * kTile)})
                 .Scale({static_cast<float>(kTile / 10), 1, static_cast<float>(kTile / 10)})
                 .Look("mesh/plane", {"mat/grass_green"}, false));
@@ -171,7 +173,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
             const RoadPath::Frame f = layout.path.At(s + rng.Range(-step / 2, step / 2));
             const double lateral = half + 3.5 + std::pow(rng.Uniform(), 1.7) * 28;
             Vector3 at = f.position + f.right * static_cast<float>(side * lateral);
-            at.y = 0;
+            at.y = kGrassHeight;
             const bool rock = rng.Chance(0.22);
             const double radius = rock ? 1.2 : 1.6;
             if (taken.Near(at, radius) || placed.Near(at, radius)) continue;
@@ -181,7 +183,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
                 out.scenery.Child(
                     SceneNode("Rock_" + std::to_string(out.rocks++))
                         .Static()
-                        .Position({at.x, 0.25f * size, at.z})
+                        .Position({at.x, kGrassHeight + 0.25f * size, at.z})
                         .Rotation({0, static_cast<float>(rng.Range(0, 360)), 0})
                         .Scale({size * static_cast<float>(rng.Range(0.9, 1.4)), size * 0.8f, size})
                         .Look("mesh/rock", {"mat/rock_grey"}));
@@ -206,7 +208,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
         const RoadPath::Frame f = layout.path.At(s);
         Vector3 at =
             f.position + f.right * static_cast<float>(side * (half + 14 + rng.Range(0, 16)));
-        at.y = 0;
+        at.y = kGrassHeight;
         if (taken.Near(at, 7) || placed.Near(at, 6)) continue;
         placed.Add(at, 6);
         static const char* const kRoofs[] = {"mat/roof_red", "mat/roof_red", "mat/roof_slate",
@@ -222,7 +224,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
                     width = static_cast<float>(variety.Range(16, 26));
         const RoadPath::Frame f = layout.path.At(s);
         Vector3 at = f.position + f.right * static_cast<float>(side * (half + 36 + width / 2));
-        at.y = 0;
+        at.y = kGrassHeight;
         const int kind = variety.Int(0, 3);
         const double reach = std::hypot(length, width) / 2;
         if (taken.Near(at, reach) || placed.Near(at, reach)) continue;
@@ -231,7 +233,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
                                               "mat/field_soil"};
         out.scenery.Child(SceneNode("Field_" + std::to_string(out.fields++))
                               .Static()
-                              .Position({at.x, -0.2f, at.z})
+                              .Position({at.x, at.y + 0.05f, at.z})
                               .Rotation({0, f.yaw, 0})
                               .Scale({width / 10, 1, length / 10})
                               .Look("mesh/plane", {kFields[kind]}, false));
@@ -245,13 +247,13 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
                     high = static_cast<float>(variety.Range(16, 28));
         const RoadPath::Frame f = layout.path.At(std::min(s, end));
         Vector3 at = f.position + f.right * static_cast<float>(side * (half + 95 + across / 2));
-        at.y = 0;
+        at.y = kGrassHeight;
         if (taken.Near(at, across * 0.6) || placed.Near(at, across * 0.6)) continue;
         placed.Add(at, across * 0.6);
         out.scenery.Child(
             SceneNode("Hill_" + std::to_string(out.hills++))
                 .Static()
-                .Position({at.x, -high * 0.3f, at.z})
+                .Position({at.x, at.y - high * 0.3f, at.z})
                 .Rotation({0, static_cast<float>(variety.Range(0, 360)), 0})
                 .Scale({across, high, across * static_cast<float>(variety.Range(0.7, 1.1))})
                 .Look("mesh/rock", {"mat/hill_green"}, false));
@@ -264,7 +266,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) 
         const RoadPath::Frame f = layout.path.At(s);
         const float top = f.position.y - 0.2f;  // underside of the road
         if (top < 0.8f) continue;
-        const float height = top + 0.25f;
+        const float height = top - kGrassHeight;
         for (int side = -1; side <= 1; side += 2) {
             Vector3 at = f.position + f.right * static_cast<float>(side * (half - 0.8));
             out.supports.Child(SceneNode("Pillar_" + std::to_string(pillar++))

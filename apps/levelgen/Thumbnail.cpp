@@ -22,11 +22,24 @@ float Light(Vector3 normal) {
     return 0.62f + 0.38f * std::max(0.0f, Vector3::Dot(normal.y < 0 ? -normal : normal, kSun));
 }
 
-// Where nothing is drawn: the grass as it looks lit from above.
+// Where nothing is drawn: the grass as it looks lit from above. The material's own colour is
+// white under its texture, so the texture's mean colour is what the grass looks like.
 Color Ground() {
     Color c{0.427f, 0.745f, 0.271f, 1};
     try {
-        c = AssetDatabase::GetMaterial("mat/grass_green")->color;
+        const Material& m = *AssetDatabase::GetMaterial("mat/grass_green");
+        c = m.color;
+        if (const Texture* t = m.mainTexture.get(); t && t->Width() > 0 && t->Height() > 0) {
+            Color sum{0, 0, 0, 0};
+            for (int y = 0; y < t->Height(); ++y) {
+                for (int x = 0; x < t->Width(); ++x) {
+                    const Color p = t->GetPixel(x, y);
+                    sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b, 1};
+                }
+            }
+            const float n = static_cast<float>(t->Width() * t->Height());
+            c = {c.r * sum.r / n, c.g * sum.g / n, c.b * sum.b / n, 1};
+        }
     } catch (const std::exception&) {
     }
     const float light = Light(Vector3::Up());

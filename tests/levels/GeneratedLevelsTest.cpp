@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "levelgen/LevelComposer.h"
+#include "levelgen/LevelFiles.h"
 #include "levelgen/LevelPlan.h"
 #include "levelgen/RoadLayout.h"
 #include "levelgen/RoadPath.h"
 #include "levelgen/SceneNode.h"
+#include "levelgen/Scenery.h"
 
 namespace sd::testing {
 namespace {
@@ -147,6 +149,89 @@ TEST(GeneratedLevelsTest, EveryLevelHasItsSpawnFinishWaypointsAndTrafficPoints) 
         }
         EXPECT_GT((*Child(root, "Ground"))["children"].size(), 4u) << "grass around the road";
         EXPECT_LT(c.entities, 2500);  // cheap to draw before combining
+    }
+}
+
+// Every part of a gate stays inside the walls, measured across the road where the part stands:
+// a second row of crates laid out across the road at the gate ran into the wall on a bend.
+TEST(GeneratedLevelsTest, GatePartsStayBetweenTheWallsOnBendsToo) {
+    for (int level = kFirstGeneratedLevel; level <= kLastGeneratedLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const LevelPlan plan = PlanFor(level);
+        const RoadLayout layout = LayOutRoad(plan, LevelSeed(level));
+        const std::vector<RoadPath::Sample> samples = layout.path.Samples(0.25);
+        const ComposedLevel c = ComposeLevel(plan, LevelSeed(level));
+        const SceneJson* obstacles = Child(c.scene, "Obstacles");
+        ASSERT_NE(obstacles, nullptr);
+        for (const SceneJson& e : (*obstacles)["children"]) {
+            const std::string name = e["name"];
+            float reach = 0;  // metres the part reaches either side of its centre, across
+            if (name.starts_with("Crate_"))
+                reach = 0.57f;  // a metre-wide crate turned up to 8 degrees
+            else if (name.starts_with("Barrier_") || name.starts_with("Cone_") ||
+                     name.starts_with("Bollard_"))
+                reach = e["scale"][0].get<float>() / 2;
+            else
+                continue;
+            const Vector3 p = Vec(e["position"]);
+            const RoadPath::Sample* nearest = &samples.front();
+            for (const RoadPath::Sample& s : samples)
+                if (Vector3::Distance(s.position, p) < Vector3::Distance(nearest->position, p))
+                    nearest = &s;
+            const RoadPath::Frame f = layout.path.At(nearest->s);
+            const float across = std::fabs(Vector3::Dot(p - f.position, f.right));
+            EXPECT_LE(across + reach, plan.roadWidth / 2 + 0.02) << name;
+        }
+    }
+}
+
+// What the player drives towards and past, in the hand-made levels as in the generated ones:
+// an arch over the finish on posts that stand on the grass, walls across both ends of the
+// road, and trees and houses on the grass rather than a hand's width above it.
+TEST(GeneratedLevelsTest, EveryLevelHasItsArchEndWallsAndSceneryOnTheGrass) {
+    for (int level = 0; level <= kLastGeneratedLevel; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const SceneJson scene = SceneJson::parse(MakeLevelFiles(level).sceneText);
+        const SceneJson* finish = Child(scene, "Finish");
+        const SceneJson* arch = Child(scene, "FinishArch");
+        ASSERT_NE(finish, nullptr);
+        ASSERT_NE(arch, nullptr);
+        const Vector3 at = Vec((*finish)["position"]);
+        for (const char* side : {"ArchLeft", "ArchRight"}) {
+            const SceneJson* post = Child(*arch, side);
+            ASSERT_NE(post, nullptr) << side;
+            const Vector3 p = Vec((*post)["position"]);
+            EXPECT_NEAR(p.y - (*post)["scale"][1].get<float>(), kGrassHeight, 1e-3f) << side;
+            EXPECT_NEAR(Vector3::Distance({p.x, 0, p.z}, {at.x, 0, at.z}), 5.5f, 1.5f) << side;
+        }
+        const SceneJson* walls = Child(scene, "Walls");
+        const SceneJson& around = walls ? *walls : scene;
+        EXPECT_NE(Child(around, "WallBack"), nullptr);
+        EXPECT_NE(Child(around, "WallEnd"), nullptr);
+
+        int standing = 0;
+        for (const char* group : {"Scenery", "Countryside"}) {
+            const SceneJson* g = Child(scene, group);
+            if (!g) continue;
+            for (const SceneJson& e : (*g)["children"]) {
+                const std::string name = e["name"];
+                const float y = e["position"][1].get<float>();
+                if (name.ends_with("_Trunk")) {
+                    EXPECT_NEAR(y - e["scale"][1].get<float>(), kGrassHeight, 1e-3f) << name;
+                    ++standing;
+                } else if (const SceneJson* trunk = Child(e, "Trunk")) {  // a hand-made tree
+                    EXPECT_NEAR(y + (*trunk)["position"][1].get<float>() -
+                                    (*trunk)["scale"][1].get<float>(),
+                                kGrassHeight, 1e-3f)
+                        << name;
+                    ++standing;
+                } else if (name.starts_with("Building_")) {
+                    EXPECT_NEAR(y, kGrassHeight, 1e-3f) << name;
+                    ++standing;
+                }
+            }
+        }
+        EXPECT_GT(standing, 10);
     }
 }
 
