@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/resources/JsonText.h"
 
@@ -20,6 +19,14 @@ struct State {
     std::map<std::string, std::string> texts;
     bool indexed = false;
     std::multimap<std::string, fs::path> byStem;  // base name without extension -> files
+    // A folder's regular files as last read, kept while the folder's modification time stays
+    // (adding, removing or renaming a file moves it): building a screen looks names up in the
+    // same few folders again and again.
+    struct Listing {
+        fs::file_time_type stamp;
+        std::vector<fs::path> files;
+    };
+    std::map<fs::path, Listing> listings;
 };
 
 State& S() {
@@ -42,6 +49,21 @@ void BuildIndex() {
     s.indexed = true;
 }
 
+const std::vector<fs::path>& FolderFiles(const fs::path& dir) {
+    State& s = S();
+    std::error_code ec;
+    const fs::file_time_type stamp = fs::last_write_time(dir, ec);
+    auto it = s.listings.find(dir);
+    if (!ec && it != s.listings.end() && it->second.stamp == stamp) return it->second.files;
+    State::Listing& listing = s.listings[dir];
+    listing.stamp = ec ? fs::file_time_type::min() : stamp;
+    listing.files.clear();
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.is_regular_file(ec)) listing.files.push_back(entry.path());
+    }
+    return listing.files;
+}
+
 bool UnsafeName(const std::string& name) {
     // Names come from data; they must stay inside the assets folder.
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return true;
@@ -58,6 +80,7 @@ fs::path Resources::AssetsDir() { return S().assetsDir; }
 void Resources::SetAssetsDir(fs::path dir) {
     S().assetsDir = std::move(dir);
     S().indexed = false;
+    S().listings.clear();
 }
 
 fs::path Resources::FindPath(const std::string& name) {
@@ -73,8 +96,8 @@ fs::path Resources::FindPath(const std::string& name) {
     fs::path dir = exact.parent_path();
     std::string stem = exact.filename().string();
     if (fs::is_directory(dir, ec)) {
-        for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            if (entry.is_regular_file(ec) && entry.path().stem() == stem) found.push_back(entry.path());
+        for (const fs::path& file : FolderFiles(dir)) {
+            if (file.stem() == stem) found.push_back(file);
         }
     }
     if (found.empty() && name.find('/') == std::string::npos) {
@@ -83,12 +106,13 @@ fs::path Resources::FindPath(const std::string& name) {
         for (auto it = from; it != to; ++it) found.push_back(it->second);
     }
     if (found.empty()) {
-        throw ResourceError("missing resource \"" + name + "\" (looked under " + s.assetsDir.string() + ")");
+        throw ResourceError("missing resource \"" + name + "\" (looked under " +
+                            s.assetsDir.string() + ")");
     }
     if (found.size() > 1) {
         std::sort(found.begin(), found.end());
-        throw ResourceError("resource name \"" + name + "\" is ambiguous: " + found[0].string() + " and " +
-                            found[1].string());
+        throw ResourceError("resource name \"" + name + "\" is ambiguous: " + found[0].string() +
+                            " and " + found[1].string());
     }
     return found.front();
 }
@@ -108,8 +132,8 @@ std::string Resources::ReadFile(const fs::path& path) {
     uintmax_t size = fs::file_size(path, ec);
     if (ec) throw ResourceError("cannot read " + path.string() + ": " + ec.message());
     if (size > kMaxBytes) {
-        throw ResourceError(path.string() + " is " + std::to_string(size) + " bytes, more than the limit of " +
-                            std::to_string(kMaxBytes));
+        throw ResourceError(path.string() + " is " + std::to_string(size) +
+                            " bytes, more than the limit of " + std::to_string(kMaxBytes));
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ResourceError("cannot open " + path.string());
@@ -157,6 +181,7 @@ void Resources::Reset() {
     s.redirects.clear();
     s.texts.clear();
     s.indexed = false;
+    s.listings.clear();
     Cache().clear();
 }
 

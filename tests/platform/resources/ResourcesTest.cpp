@@ -88,6 +88,19 @@ TEST_F(ResourcesTest, NamesFindFilesAndStayInsideTheAssetsFolder) {
     }
 }
 
+// Lookups in a folder keep its listing; a file added, removed or renamed since is seen.
+TEST_F(ResourcesTest, NamesFollowFilesAddedAndRemovedAfterALookup) {
+    Write("ui/One.png", "");
+    EXPECT_EQ(Resources::FindPath("ui/One"), dir / "ui/One.png");
+    EXPECT_FALSE(Resources::Exists("ui/Two"));
+    Write("ui/Two.png", "");
+    EXPECT_EQ(Resources::FindPath("ui/Two"), dir / "ui/Two.png") << "added";
+    fs::rename(dir / "ui/One.png", dir / "ui/One.jpg");
+    EXPECT_EQ(Resources::FindPath("ui/One"), dir / "ui/One.jpg") << "renamed";
+    fs::remove(dir / "ui/Two.png");
+    EXPECT_FALSE(Resources::Exists("ui/Two")) << "removed";
+}
+
 TEST_F(ResourcesTest, RedirectsAndTextsInMemoryWinOverFiles) {
     Write("dta.txt", "packaged");
     Write("elsewhere.txt", "redirected");
