@@ -43,7 +43,6 @@ std::unique_ptr<WindowSession> WindowSession::Open(Engine& engine) {
         std::fprintf(stderr, "drive: %s\n", e.what());
         return nullptr;
     }
-    SetGameIcon(s->window_->Native());
     s->renderer_ = std::make_unique<GlRenderer>(*s->window_);
     s->interface_ = std::make_unique<UiOverlay>(*s->renderer_);
     GlRenderer* renderer = s->renderer_.get();
@@ -68,6 +67,11 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Step(bool fixedTime) {
+    // The icon once the first frame is on screen: decoding it is start-up time.
+    if (framesDrawn_ && !iconSet_) {
+        iconSet_ = true;
+        SetGameIcon(window_->Native());
+    }
     // Sound only where a player listens, opened once the first frame is on screen (and said
     // so) so that a slow or absent device does not hold up the menu.
     if (!fixedTime && framesDrawn_ && !audioOpened_) {

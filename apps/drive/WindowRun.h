@@ -42,6 +42,7 @@ private:
     std::chrono::steady_clock::time_point last_;
     bool framesDrawn_ = false;
     bool audioOpened_ = false;
+    bool iconSet_ = false;
 };
 
 struct WindowRunOptions {

@@ -694,7 +694,7 @@ void GlRenderer::DrawDebug(const Matrix4x4& viewProj) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(gl_->lineProgram);
+    glUseProgram(gl_->LineProgram());
     glUniformMatrix4fv(gl_->lineViewProj, 1, GL_FALSE, &viewProj.m[0][0]);
     glBindVertexArray(gl_->lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->lineVbo);

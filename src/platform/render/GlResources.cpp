@@ -74,8 +74,6 @@ GlResources::GlResources() {
     skyTop = glGetUniformLocation(skyProgram, "uTop");
     skyHorizon = glGetUniformLocation(skyProgram, "uHorizon");
 
-    lineProgram = CompileGlProgram("debug lines", glsl::kLineVertex, glsl::kLineFragment);
-    lineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
     glUseProgram(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -105,6 +103,14 @@ GlResources::GlResources() {
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+unsigned GlResources::LineProgram() {
+    if (!lineProgram) {
+        lineProgram = CompileGlProgram("debug lines", glsl::kLineVertex, glsl::kLineFragment);
+        lineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
+    }
+    return lineProgram;
 }
 
 GlResources::~GlResources() {

@@ -72,7 +72,9 @@ public:
     int depthModel = -1, depthLightViewProj = -1;
     unsigned skyProgram = 0;
     int skyInverseViewProj = -1, skyEye = -1, skyTop = -1, skyHorizon = -1;
-    unsigned lineProgram = 0;
+    // The debug lines' program, compiled on first use: most runs never show them, and each
+    // compile is start-up time. lineViewProj is set once it is.
+    unsigned LineProgram();
     int lineViewProj = -1;
 
     unsigned whiteTexture = 0;   // stands in for a missing main texture
@@ -86,6 +88,7 @@ public:
     int shadowSize = 0;
 
 private:
+    unsigned lineProgram = 0;
     struct GlTexture {
         unsigned name = 0;
         uint64_t version = 0;
