@@ -83,11 +83,20 @@ SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& ent
                      {{t.left - kWallThickness / 2, kWallHeight / 2, (t.back + behind) / 2},
                       {},
                       {kWallThickness, kWallHeight, behind - t.back}}));
+    // Where the roads part, the road's first wall round the bend runs inside this one; a little
+    // taller, this one's top hides that wall's top instead of flickering with it.
     const float ahead = static_cast<float>(layout.trafficEnd + plan.roadWidth);
+    const float frontHeight = kWallHeight + 0.02f;
     group.Child(Wall("TrafficWallFront",
-                     {{t.left + kWallThickness / 2, kWallHeight / 2, (t.front + ahead) / 2},
+                     {{t.left + kWallThickness / 2, frontHeight / 2, (t.front + ahead) / 2},
                       {},
-                      {kWallThickness, kWallHeight, t.front - ahead}}));
+                      {kWallThickness, frontHeight, t.front - ahead}}));
+    // Its far end is closed: it is seen from the road after the bend, and no car gets there.
+    group.Child(Wall(
+        "TrafficWallEnd",
+        {{(t.left + t.right + kWallThickness) / 2, kWallHeight / 2, t.front + kWallThickness / 2},
+         {},
+         {t.right - t.left + kWallThickness, kWallHeight, kWallThickness}}));
     int dash = 0;
     for (float z = t.back + 2; z + 3 < t.front; z += 9) {
         group.Child(RoadBox("TrafficDash_" + std::to_string(dash++),
@@ -101,7 +110,7 @@ SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& ent
     group.Child(SceneNode("TrafficSpawnSlow").Position({t.left + 2, 0, -6}));
     group.Child(SceneNode("TrafficSpawnFast")
                     .Position({t.right - 2, 0, static_cast<float>(layout.trafficEnd) + 20}));
-    entities += 7 + dash;
+    entities += 8 + dash;
     return group;
 }
 
