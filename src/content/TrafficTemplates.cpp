@@ -32,13 +32,15 @@ TemplateRef MakeTrafficTemplate(const TrafficKind& kind) {
 }  // namespace
 
 const std::vector<TrafficKind>& TrafficKinds() {
-    // Designs: 0 van, 1 car, 2 truck.
+    // Designs: 0 van, 1 car, 2 truck. The cars of one lane share one speed: a traffic car
+    // never looks ahead, so a faster one would drive through the one in front of it.
+    constexpr float kSlowLane = 6, kFastLane = 12;  // metres per second
     static const std::vector<TrafficKind> kinds = {
-        {"Traffic/VanSlow", 0, Rgb(242, 242, 242), Rgb(59, 158, 255), false, 6},
-        {"Traffic/VanFast", 0, Rgb(60, 203, 108), Rgb(242, 242, 242), true, 11},
-        {"Traffic/CarSlow", 1, Rgb(255, 194, 61), Rgb(58, 61, 66), false, 7},
-        {"Traffic/CarFast", 1, Rgb(59, 158, 255), Rgb(58, 61, 66), true, 13},
-        {"Traffic/TruckSlow", 2, Rgb(229, 72, 77), Rgb(242, 242, 242), false, 5},
+        {"Traffic/VanSlow", 0, Rgb(242, 242, 242), Rgb(59, 158, 255), false, kSlowLane},
+        {"Traffic/VanFast", 0, Rgb(60, 203, 108), Rgb(242, 242, 242), true, kFastLane},
+        {"Traffic/CarSlow", 1, Rgb(255, 194, 61), Rgb(58, 61, 66), false, kSlowLane},
+        {"Traffic/CarFast", 1, Rgb(59, 158, 255), Rgb(58, 61, 66), true, kFastLane},
+        {"Traffic/TruckSlow", 2, Rgb(229, 72, 77), Rgb(242, 242, 242), false, kSlowLane},
     };
     return kinds;
 }

@@ -51,5 +51,20 @@ TEST_F(TrafficTemplatesTest, EveryKindDrivesAtItsSpeedAndTurnsItsFourWheels) {
     EXPECT_EQ(lanes.size(), 2u) << "slow and fast kinds";
 }
 
+// Traffic cars have no collision logic of their own: one that closed on the car ahead in its
+// lane would drive through it. Spawned at the shortest dense interval (2.5 s, 3 s more after a
+// slow car), no car of a lane may reach the one spawned before it within its 30 s of life.
+TEST(TrafficLanesTest, NoCarCatchesUpWithTheOneAheadInItsLane) {
+    constexpr float kMinInterval = 2.5f, kSlowExtra = 3, kLife = 30;
+    for (const TrafficKind& ahead : TrafficKinds()) {
+        for (const TrafficKind& behind : TrafficKinds()) {
+            if (ahead.fast != behind.fast) continue;
+            SCOPED_TRACE(behind.templateName + " behind " + ahead.templateName);
+            const float gap = ahead.speed * (kMinInterval + (ahead.fast ? 0 : kSlowExtra));
+            EXPECT_LT((behind.speed - ahead.speed) * kLife, gap);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sd::testing
