@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,11 @@ void FreeMesh(GlMesh& m) {
     m.vao = m.vbo = m.ebo = 0;
 }
 
+uint64_t NextMeshStamp() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 void FreeTarget(GlTarget& t) {
     glDeleteFramebuffers(1, &t.fbo);
     glDeleteTextures(1, &t.color);
@@ -38,7 +44,7 @@ void FreeTarget(GlTarget& t) {
 
 }  // namespace
 
-GlResources::GlResources() {
+GlResources::GlResources() : meshStamp_(NextMeshStamp()) {
     scene.id = CompileGlProgram("scene", glsl::kSceneVertex, glsl::kSceneFragment);
     auto loc = [&](const char* name) { return glGetUniformLocation(scene.id, name); };
     scene.model = loc("uModel");
@@ -133,7 +139,10 @@ GlResources::~GlResources() {
 }
 
 const GlMesh& GlResources::MeshOf(const Mesh& mesh, long frame, int& uploads) {
-    GlMesh& m = meshes_[mesh.Id()];
+    // The slot saves a hash lookup per renderer and frame; map entries stay put until erased.
+    Mesh::GpuSlot& slot = mesh.gpuSlot;
+    if (slot.stamp != meshStamp_) slot = {meshStamp_, &meshes_[mesh.Id()]};
+    GlMesh& m = *static_cast<GlMesh*>(slot.copy);
     m.lastUsed = frame;
     // The vertex count guards against in-place edits that forgot MarkChanged.
     if (m.vao && m.version == mesh.Version() && m.vertexCount == mesh.vertices.size()) return m;
@@ -329,6 +338,7 @@ void GlResources::Evict(long frame) {
         }
         FreeMesh(it->second);
         it = meshes_.erase(it);
+        meshStamp_ = NextMeshStamp();
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame - it->second.lastUsed <= kIdleFrames) {

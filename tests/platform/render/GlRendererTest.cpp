@@ -9,6 +9,7 @@
 
 #include "platform/render/DebugDraw.h"
 #include "platform/render/GlFixture.h"
+#include "platform/render/GlResources.h"
 #include "platform/render/Light.h"
 #include "platform/render/PngCodec.h"
 #include "support/TempFolder.h"
@@ -108,6 +109,23 @@ TEST_F(KnownSceneTest, UploadsOnceAndAgainOnlyWhenChanged) {
     EXPECT_EQ(GpuTextureOf(*texture), name) << "the same GL texture, filled again";
     renderer->DrawFrame();
     EXPECT_EQ(renderer->LastFrameStats().textureUploads, 1) << "one upload for one change";
+}
+
+// A mesh unused for long is freed on the GPU; shown again, it is uploaded afresh (not drawn
+// from the freed copy its renderer last used).
+TEST_F(KnownSceneTest, AnUploadLongUnusedIsFreedAndMadeAgain) {
+    Entity& cube = *engine.FindEntity("Cube");
+    renderer->DrawFrame();
+    cube.SetActive(false);
+    for (long i = 0; i <= GlResources::kIdleFrames + 120; ++i) renderer->DrawFrame();
+    cube.SetActive(true);
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 1);
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 0);
+    const Texture image = renderer->ReadPixels(*target);
+    EXPECT_GT(At(image, {0, 2, 0}).r, 200) << "the cube is drawn";
 }
 
 TEST_F(KnownSceneTest, WhatIsBehindTheCameraIsCulled) {
