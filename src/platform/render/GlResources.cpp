@@ -30,7 +30,8 @@ void FreeMesh(GlMesh& m) {
     m.vao = m.vbo = m.ebo = 0;
 }
 
-uint64_t NextMeshStamp() {
+// Stamps of the GPU slots, unique in the process.
+uint64_t NextStamp() {
     static std::atomic<uint64_t> next{1};
     return next++;
 }
@@ -44,7 +45,7 @@ void FreeTarget(GlTarget& t) {
 
 }  // namespace
 
-GlResources::GlResources() : meshStamp_(NextMeshStamp()) {
+GlResources::GlResources() : meshStamp_(NextStamp()), textureStamp_(NextStamp()) {
     scene.id = CompileGlProgram("scene", glsl::kSceneVertex, glsl::kSceneFragment);
     auto loc = [&](const char* name) { return glGetUniformLocation(scene.id, name); };
     scene.model = loc("uModel");
@@ -140,7 +141,7 @@ GlResources::~GlResources() {
 
 const GlMesh& GlResources::MeshOf(const Mesh& mesh, long frame, int& uploads) {
     // The slot saves a hash lookup per renderer and frame; map entries stay put until erased.
-    Mesh::GpuSlot& slot = mesh.gpuSlot;
+    GpuSlot& slot = mesh.gpuSlot;
     if (slot.stamp != meshStamp_) slot = {meshStamp_, &meshes_[mesh.Id()]};
     GlMesh& m = *static_cast<GlMesh*>(slot.copy);
     m.lastUsed = frame;
@@ -217,7 +218,9 @@ const GlMesh& GlResources::MeshOf(const Mesh& mesh, long frame, int& uploads) {
 }
 
 unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads, bool mipmaps) {
-    GlTexture& t = textures_[texture.Id()];
+    GpuSlot& slot = texture.gpuSlot;
+    if (slot.stamp != textureStamp_) slot = {textureStamp_, &textures_[texture.Id()]};
+    GlTexture& t = *static_cast<GlTexture*>(slot.copy);
     t.lastUsed = frame;
     if (t.name && t.version == texture.Version()) {
         if (mipmaps && !t.mipmapped) {
@@ -338,7 +341,7 @@ void GlResources::Evict(long frame) {
         }
         FreeMesh(it->second);
         it = meshes_.erase(it);
-        meshStamp_ = NextMeshStamp();
+        meshStamp_ = NextStamp();
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame - it->second.lastUsed <= kIdleFrames) {
@@ -347,6 +350,7 @@ void GlResources::Evict(long frame) {
         }
         glDeleteTextures(1, &it->second.name);
         it = textures_.erase(it);
+        textureStamp_ = NextStamp();
     }
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (frame - it->second.lastUsed <= kIdleFrames) {

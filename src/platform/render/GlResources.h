@@ -96,9 +96,9 @@ private:
         bool mipmapped = false;  // levels below 0 made for this version
     };
     std::unordered_map<uint64_t, GlMesh> meshes_;
-    // Moves on (unique across every GlResources of the process) whenever an entry of meshes_
-    // goes: the meshes' slots pointing into it are then stale.
-    uint64_t meshStamp_;
+    // Move on (unique across every GlResources of the process) whenever an entry of meshes_
+    // or textures_ goes: the slots pointing into it are then stale.
+    uint64_t meshStamp_, textureStamp_;
     std::unordered_map<uint64_t, GlTexture> textures_;
     std::unordered_map<uint64_t, GlTarget> targets_;
 };

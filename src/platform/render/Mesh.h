@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/GpuSlot.h"
 
 namespace sd {
 
@@ -45,14 +46,7 @@ public:
     uint64_t Version() const { return version_; }
     void MarkChanged() { ++version_; }
 
-    // Where a GPU backend last found its uploaded copy, so the next frame finds it without a
-    // lookup: valid while `stamp` is the backend's current one. A copy of the mesh starts
-    // without it.
-    struct GpuSlot {
-        uint64_t stamp = 0;
-        void* copy = nullptr;
-    };
-    mutable GpuSlot gpuSlot;
+    mutable GpuSlot gpuSlot;  // the GPU backend's, not copied
 
     int SubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     // Grows or shrinks the list; new sub-meshes are empty.

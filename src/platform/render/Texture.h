@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/GpuSlot.h"
 
 namespace sd {
 
@@ -54,6 +55,7 @@ public:
     // to this object for the whole run, the version grows with every change of the pixels.
     uint64_t Id() const { return id_; }
     uint64_t Version() const { return version_; }
+    mutable GpuSlot gpuSlot;  // the GPU backend's, not copied
 
     // New size, all pixels transparent black; the name stays. Same limits as the constructor.
     void Resize(int width, int height);

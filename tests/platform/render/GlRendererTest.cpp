@@ -111,19 +111,24 @@ TEST_F(KnownSceneTest, UploadsOnceAndAgainOnlyWhenChanged) {
     EXPECT_EQ(renderer->LastFrameStats().textureUploads, 1) << "one upload for one change";
 }
 
-// A mesh unused for long is freed on the GPU; shown again, it is uploaded afresh (not drawn
-// from the freed copy its renderer last used).
+// A mesh and texture unused for long are freed on the GPU; shown again, they are uploaded
+// afresh (not drawn from the freed copies last used).
 TEST_F(KnownSceneTest, AnUploadLongUnusedIsFreedAndMadeAgain) {
     Entity& cube = *engine.FindEntity("Cube");
+    auto texture = std::make_shared<Texture>(2, 2);
+    for (int i = 0; i < 4; ++i) texture->SetPixel(i % 2, i / 2, Color::White());
+    cube.GetComponent<MeshRenderer>()->sharedMaterials[0]->mainTexture = texture;
     renderer->DrawFrame();
     cube.SetActive(false);
     for (long i = 0; i <= GlResources::kIdleFrames + 120; ++i) renderer->DrawFrame();
     cube.SetActive(true);
     renderer->DrawFrame();
     EXPECT_EQ(renderer->LastFrameStats().meshUploads, 1);
+    EXPECT_EQ(renderer->LastFrameStats().textureUploads, 1);
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
     renderer->DrawFrame();
     EXPECT_EQ(renderer->LastFrameStats().meshUploads, 0);
+    EXPECT_EQ(renderer->LastFrameStats().textureUploads, 0);
     const Texture image = renderer->ReadPixels(*target);
     EXPECT_GT(At(image, {0, 2, 0}).r, 200) << "the cube is drawn";
 }
