@@ -2,9 +2,9 @@
 
 #include <iostream>
 
+#include "adfeed/Subcommand.h"
 #include "ads/NewCrypt.h"
 #include "ads/Secure.h"
-#include "adfeed/Subcommand.h"
 
 namespace sd::adfeed {
 

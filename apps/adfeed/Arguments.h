@@ -11,10 +11,10 @@ namespace sd::adfeed {
 
 // A subcommand's arguments split into options and positional arguments.
 struct Arguments {
-    std::set<std::string, std::less<>> Flags;                  // given flags, e.g. "--strict"
-    std::map<std::string, std::string, std::less<>> Values;    // options with a value
+    std::set<std::string, std::less<>> Flags;                // given flags, e.g. "--strict"
+    std::map<std::string, std::string, std::less<>> Values;  // options with a value
     std::vector<std::string> Positional;
-    bool Help = false;                                         // --help or -h
+    bool Help = false;  // --help or -h
 
     bool Has(std::string_view flag) const { return Flags.contains(flag); }
     std::optional<std::string> Value(std::string_view option) const;

@@ -1,9 +1,9 @@
 #include <iostream>
 
-#include "ads/NewCrypt.h"
-#include "ads/Secure.h"
 #include "adfeed/Arguments.h"
 #include "adfeed/Subcommand.h"
+#include "ads/NewCrypt.h"
+#include "ads/Secure.h"
 
 namespace sd::adfeed {
 namespace {

@@ -9,18 +9,19 @@
 #include <thread>
 #include <vector>
 
-#include "adfeed/Arguments.h"
-#include "adfeed/Subcommand.h"
-#include "ads/AdFeedReply.h"
-#include "ads/NewAd.h"
-#include "ads/NewCrypt.h"
-#include "ads/Secure.h"
 #include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/PngCodec.h"
+
+#include "adfeed/Arguments.h"
+#include "adfeed/Subcommand.h"
+#include "ads/AdFeedReply.h"
+#include "ads/NewAd.h"
+#include "ads/NewCrypt.h"
+#include "ads/Secure.h"
 
 namespace sd::adfeed {
 namespace {

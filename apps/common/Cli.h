@@ -32,7 +32,8 @@ std::optional<T> ParseWhole(std::string_view text) {
 template <class T>
 T ParseWholeOrThrow(std::string_view text, std::string_view what) {
     if (auto v = ParseWhole<T>(text)) return *v;
-    throw UsageError(std::string(what) + " must be a whole number, got \"" + std::string(text) + "\"");
+    throw UsageError(std::string(what) + " must be a whole number, got \"" + std::string(text) +
+                     "\"");
 }
 
 }  // namespace sd::cli

@@ -7,16 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "common/Cli.h"
-#include "drive/AutopilotMenuRoad.h"
-#include "drive/AutopilotPlay.h"
-#include "drive/ProgressLocks.h"
-#include "drive/WindowRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlRenderer.h"
+
+#include "common/Cli.h"
+#include "drive/AutopilotMenuRoad.h"
+#include "drive/AutopilotPlay.h"
+#include "drive/ProgressLocks.h"
+#include "drive/WindowRun.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelScene.h"
 
@@ -58,8 +59,8 @@ struct Options {
     bool headless = false;
     std::string prefsPath;
     std::optional<uint32_t> seed;
-    std::string screenshot;              // PNG of the window; empty: none
-    std::optional<long long> frames;     // frames of the level scene before the shot
+    std::string screenshot;           // PNG of the window; empty: none
+    std::optional<long long> frames;  // frames of the level scene before the shot
 };
 
 Options Parse(int argc, char** argv, bool& help) {

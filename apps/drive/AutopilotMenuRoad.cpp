@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "menus/CarsSelection.h"
 #include "platform/ui/Button.h"
+
+#include "menus/CarsSelection.h"
 #include "scenes/BuildList.h"
 #include "scenes/ScreenNames.h"
 
@@ -50,8 +51,8 @@ void EnterLevelThroughMenu(Engine& engine, const std::function<bool()>& stepFram
     if (car >= 0) {
         CarsSelection* cars = engine.FindFirst<CarsSelection>();
         if (!cars) throw std::runtime_error("the car selection is not open");
-        const int count = cars->LevelsData ? static_cast<int>(cars->LevelsData->CarsTemplates.size())
-                                           : 0;
+        const int count =
+            cars->LevelsData ? static_cast<int>(cars->LevelsData->CarsTemplates.size()) : 0;
         for (int i = 0; i < count && cars->current != car; ++i)
             Tap(engine, stepFrame, N::NextCarButton, "car " + std::to_string(car));
         if (cars->current != car)

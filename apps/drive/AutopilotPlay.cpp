@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/core/Log.h"
+#include "platform/input/PlayerVehicleInput.h"
+
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerSpawn.h"
-#include "platform/core/Log.h"
-#include "platform/input/PlayerVehicleInput.h"
 #include "scenes/BuildList.h"
 
 namespace sd::drive {

@@ -1,10 +1,10 @@
 #include "drive/GameIcon.h"
 
-#include <SDL2/SDL.h>
-
 #include <exception>
 #include <string>
 #include <vector>
+
+#include <SDL2/SDL.h>
 
 #include "platform/core/Log.h"
 #include "platform/resources/PackagedImages.h"

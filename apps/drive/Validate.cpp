@@ -7,13 +7,14 @@
 #include <string_view>
 #include <system_error>
 
-#include "common/Cli.h"
-#include "drive/AutopilotCommand.h"
-#include "drive/AutopilotPlay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
+
+#include "common/Cli.h"
+#include "drive/AutopilotCommand.h"
+#include "drive/AutopilotPlay.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"

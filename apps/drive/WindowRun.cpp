@@ -1,13 +1,11 @@
 #include "drive/WindowRun.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 
-#include "drive/GameIcon.h"
-#include "drive/PointerTap.h"
+#include <SDL2/SDL.h>
+
 #include "platform/app/AppServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -17,6 +15,9 @@
 #include "platform/ui/UiOverlay.h"
 #include "platform/window/ScreenshotPath.h"
 #include "platform/window/Window.h"
+
+#include "drive/GameIcon.h"
+#include "drive/PointerTap.h"
 
 namespace sd::drive {
 namespace {

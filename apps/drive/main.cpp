@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/Cli.h"
-#include "drive/AutopilotCommand.h"
-#include "drive/WindowRun.h"
 #include "platform/app/AppServices.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
@@ -18,6 +15,10 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlDriverWarmUp.h"
 #include "platform/resources/PackagedImages.h"
+
+#include "common/Cli.h"
+#include "drive/AutopilotCommand.h"
+#include "drive/WindowRun.h"
 #include "scenes/BuildList.h"
 #include "scenes/SceneAudio.h"
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/resources/Resources.h"
+
 #include "levelgen/LevelComposer.h"
 #include "levelgen/LevelPlan.h"
 #include "levelgen/Rng.h"
@@ -10,7 +12,6 @@
 #include "levelgen/SceneNode.h"
 #include "levelgen/Scenery.h"
 #include "levelgen/SurfaceBake.h"
-#include "platform/resources/Resources.h"
 
 namespace sd {
 namespace {

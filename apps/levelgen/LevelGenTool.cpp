@@ -10,6 +10,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/PngCodec.h"
+#include "platform/resources/AssetDatabase.h"
+#include "platform/resources/Resources.h"
+
 #include "common/Cli.h"
 #include "gameplay/GameManager.h"
 #include "levelgen/LevelComposer.h"
@@ -17,11 +23,6 @@
 #include "levelgen/LevelMeshes.h"
 #include "levelgen/LevelPlan.h"
 #include "levelgen/Thumbnail.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/render/PngCodec.h"
-#include "platform/resources/AssetDatabase.h"
-#include "platform/resources/Resources.h"
 #include "xcry/XCryData.h"
 #include "xcry/XCryManager.h"
 #include "xcry/XCryReturns.h"

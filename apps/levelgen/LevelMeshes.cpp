@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
 
 #include "levelgen/Rng.h"
 #include "levelgen/SceneNode.h"
-#include "platform/core/Math.h"
 
 namespace sd {
 namespace {

@@ -1,11 +1,13 @@
 #pragma once
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "levelgen/RoadPath.h"
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Math.h"
+
+#include "levelgen/RoadPath.h"
 
 namespace sd {
 

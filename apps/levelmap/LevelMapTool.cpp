@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/Cli.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/PngCodec.h"
+
+#include "common/Cli.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "tracks/LevelGrid.h"
@@ -94,7 +95,8 @@ Options Parse(std::span<const std::string> args, std::initializer_list<std::stri
             o.out = value;
         } else if (arg == "--seed") {
             uint32_t s = 0;
-            if (!ParseWhole(value, s)) throw UsageError("--seed needs a whole number from 0 to 4294967295");
+            if (!ParseWhole(value, s))
+                throw UsageError("--seed needs a whole number from 0 to 4294967295");
             o.seed = s;
         } else if (arg == "--level") {
             int l = 0;
@@ -114,7 +116,8 @@ public:
         sink_ = Log::AddSink([this](const LogLine& line) {
             if (line.level == LogLevel::Info || line.level == LogLevel::Debug) return;
             if (line.level == LogLevel::Error) ++errors_;
-            err_ << "levelmap: " << (line.level == LogLevel::Error ? "" : "warning: ") << line.text << "\n";
+            err_ << "levelmap: " << (line.level == LogLevel::Error ? "" : "warning: ") << line.text
+                 << "\n";
         });
     }
     ~ToolLog() {
@@ -185,8 +188,8 @@ bool RunUntil(Engine& engine, const ToolLog& log, long maxFrames, Done done) {
 int Build(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     const Options o = Parse(args, {"--presets", "--seed"});
     if (o.positional.size() != 1) throw UsageError("build needs exactly one MAP.png");
-    const PixelPresetSet presets =
-        PixelPresetSet::Load(o.presets ? std::filesystem::path(*o.presets) : PixelPresetSet::PackagedPath());
+    const PixelPresetSet presets = PixelPresetSet::Load(
+        o.presets ? std::filesystem::path(*o.presets) : PixelPresetSet::PackagedPath());
     const std::shared_ptr<Texture> map = LoadMap(o.positional[0]);
     if (o.seed) Random::Seed(*o.seed);
 
@@ -215,8 +218,8 @@ int Build(std::span<const std::string> args, std::ostream& out, std::ostream& er
         const Transform& t = piece->GetTransform();
         const Vector3 p = t.Position();
         out << piece->name << " " << TemplateNameOf(*piece) << " " << FormatNumber(p.x) << " "
-            << FormatNumber(p.y) << " " << FormatNumber(p.z) << " " << FormatNumber(YawOf(t.Rotation()))
-            << "\n";
+            << FormatNumber(p.y) << " " << FormatNumber(p.z) << " "
+            << FormatNumber(YawOf(t.Rotation())) << "\n";
     }
     out << PoseLine(pose.position, pose.rotation) << "\n";
     return ExitOk;
@@ -245,16 +248,18 @@ int Export(std::span<const std::string> args, std::ostream& out, std::ostream& e
     data.OutputFolder = *o.out;
     host.SetActive(true);  // the export runs as the component is enabled
     if (log.Errors() > 0 || data.Fetch) return ExitError;
-    for (const auto& map : maps) out << (std::filesystem::path(*o.out) / (map->Name() + ".txt")).string() << "\n";
+    for (const auto& map : maps)
+        out << (std::filesystem::path(*o.out) / (map->Name() + ".txt")).string() << "\n";
     return ExitOk;
 }
 
 int Track(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     const Options o = Parse(args, {"--level", "--seed", "--presets"});
-    if (!o.positional.empty()) throw UsageError("track takes no argument '" + o.positional[0] + "'");
+    if (!o.positional.empty())
+        throw UsageError("track takes no argument '" + o.positional[0] + "'");
     if (!o.level) throw UsageError("track needs --level L");
-    const SegmentPresetSet presets =
-        SegmentPresetSet::Load(o.presets ? std::filesystem::path(*o.presets) : SegmentPresetSet::PackagedPath());
+    const SegmentPresetSet presets = SegmentPresetSet::Load(
+        o.presets ? std::filesystem::path(*o.presets) : SegmentPresetSet::PackagedPath());
     if (o.seed) Random::Seed(*o.seed);
 
     ToolLog log(err);
@@ -277,7 +282,8 @@ int Track(std::span<const std::string> args, std::ostream& out, std::ostream& er
     const SegmentPreset& chosen = *manager.ChoosePreset(*o.level);
     // A segment every 0.1 s, then the longest segment's side objects every 0.025 s (two
     // frames each at 60 frames a second), and a margin.
-    const long frames = static_cast<long>(chosen.TrackLength) * 6 + 2L * std::max(chosen.MaxSegment, 15) + 120;
+    const long frames =
+        static_cast<long>(chosen.TrackLength) * 6 + 2L * std::max(chosen.MaxSegment, 15) + 120;
     const bool inTime = RunUntil(engine, log, frames, [&] {
         return manager.IsStarted() && manager.RunningRoutineCount() == 0;
     });
@@ -288,10 +294,10 @@ int Track(std::span<const std::string> args, std::ostream& out, std::ostream& er
     }
     for (std::size_t i = 0; i < manager.pathSegments.size(); ++i) {
         const PathSegment& s = manager.pathSegments[i];
-        out << i << " " << s.ID << " " << ToString(s.SegmentDirection) << " " << FormatNumber(s.StartPosition.x)
-            << " " << FormatNumber(s.StartPosition.z) << " " << s.SegmentLength << " "
-            << FormatNumber(s.CornerPosition.x) << " " << FormatNumber(s.CornerPosition.z) << " "
-            << FormatNumber(s.CornerRotation.y) << "\n";
+        out << i << " " << s.ID << " " << ToString(s.SegmentDirection) << " "
+            << FormatNumber(s.StartPosition.x) << " " << FormatNumber(s.StartPosition.z) << " "
+            << s.SegmentLength << " " << FormatNumber(s.CornerPosition.x) << " "
+            << FormatNumber(s.CornerPosition.z) << " " << FormatNumber(s.CornerRotation.y) << "\n";
     }
     for (const Ref<Entity>& piece : manager.ListOfTotalObjects) {
         if (!piece) continue;

@@ -1,12 +1,12 @@
 #include "mediagen/Raster.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+#include <png.h>
 
 namespace mediagen {
 namespace {

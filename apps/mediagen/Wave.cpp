@@ -1,14 +1,14 @@
 #include "mediagen/Wave.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <numbers>
 #include <stdexcept>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 

@@ -11,7 +11,8 @@ constexpr int kRate = 44100;  // samples per second of every generated clip
 struct Wave {
     std::vector<float> s;
 
-    explicit Wave(double seconds = 0) : s(static_cast<size_t>(std::llround(seconds * kRate)), 0.0f) {}
+    explicit Wave(double seconds = 0)
+        : s(static_cast<size_t>(std::llround(seconds * kRate)), 0.0f) {}
     size_t Size() const { return s.size(); }
     static double Time(size_t i) { return static_cast<double>(i) / kRate; }
     // Adds `other` starting at `at` seconds, growing this clip when it runs past the end.

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
+
 #include "xcry/FieldJson.h"
 #include "xcry/XCryManager.h"
 #include "xcry/XEntity.h"

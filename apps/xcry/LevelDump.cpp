@@ -2,13 +2,11 @@
 
 #include <array>
 #include <charconv>
-#include <nlohmann/json.hpp>
 #include <typeinfo>
 #include <vector>
 
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Entity.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -16,6 +14,10 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetDatabase.h"
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "xcry/FieldJson.h"
 #include "xcry/XCombine.h"
 #include "xcry/XEntity.h"

@@ -5,20 +5,22 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
 
-#include "common/Cli.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/LevelComplete.h"
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/Resources.h"
+
+#include "common/Cli.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
 #include "xcry/AuthorScene.h"
 #include "xcry/LevelDump.h"
 #include "xcry/XCryManager.h"

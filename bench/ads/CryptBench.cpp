@@ -21,7 +21,9 @@ constexpr std::string_view kBenchPassPhrase = "BENCH#PHRASE@0123456789$*&ABCDE";
 constexpr std::size_t kCbcBytes = 1 << 20;  // 1 MiB
 
 // The build machine is shared: with --benchmark_repetitions the fastest run is the fair figure.
-double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+double Fastest(const std::vector<double>& runs) {
+    return *std::min_element(runs.begin(), runs.end());
+}
 
 std::vector<std::uint8_t> RandomBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 generator(seed);

@@ -1,7 +1,5 @@
 // Reading a 50-ad reply with 200 x 200 images, against decoding the 50 images alone: what the
 // reader adds (text, number parsing, 50 bundle-id decryptions) stays within the goal of 2x.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -10,14 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdFeedReply.h"
-#include "ads/NewAd.h"
-#include "ads/NewCrypt.h"
+#include <benchmark/benchmark.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture.h"
+
+#include "ads/AdFeedReply.h"
+#include "ads/NewAd.h"
+#include "ads/NewCrypt.h"
 
 namespace sd {
 namespace {

@@ -1,9 +1,9 @@
 // Engine core costs: per-frame dispatch, routine resumption, template spawning.
-#include <benchmark/benchmark.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -38,7 +38,8 @@ void BM_VirtualCallLoop(benchmark::State& state) {
     Engine engine;
     Scene& scene = engine.CreateScene("bench");
     std::vector<Component*> objects;
-    for (int i = 0; i < kEntities; ++i) objects.push_back(&scene.CreateEntity("e").AddComponent<Ticker>());
+    for (int i = 0; i < kEntities; ++i)
+        objects.push_back(&scene.CreateEntity("e").AddComponent<Ticker>());
     for (auto _ : state) {
         for (Component* o : objects) o->OnUpdate();
         benchmark::ClobberMemory();

@@ -1,14 +1,15 @@
 // A committed preference write through the game's front end against a bare SQLite upsert
 // with the same journal settings, the same table and the same data; goal: at most 1.2x.
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
 #include "platform/prefs/PreferenceStore.h"
+
 #include "progress/PrefStore.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // One frame of a level-sized world through the engine against Bullet's step alone on the same
 // world built directly, and the cost of bringing static box colliders into the simulation.
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <vector>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

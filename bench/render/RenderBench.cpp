@@ -2,13 +2,6 @@
 // whole frame against a bare loop of draw calls over the same meshes; where the engine's own
 // CPU time goes; and how long the game takes from its start to the first drawn menu frame.
 // Run under xvfb-run with LP_NUM_THREADS=2 (two raster threads of the software renderer).
-#include <SDL2/SDL.h>
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,7 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "LargestLevel.h"
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
@@ -37,6 +36,8 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/window/Window.h"
+
+#include "LargestLevel.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"

@@ -1,33 +1,34 @@
 // The start of a level: from car selection's start button to the first frame in which
 // the car can be driven, beside the level build alone; and how much faster than real time a
 // headless level plays with the autopilot.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "LargestLevel.h"
-#include "gameplay/Autopilot.h"
-#include "menus/CarsSelection.h"
-#include "platform/ui/Button.h"
-#include "progress/Levels.h"
-#include "scenes/ScreenNames.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/LevelComplete.h"
+#include <benchmark/benchmark.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/PlayerVehicleInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/Button.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
+
+#include "LargestLevel.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "menus/CarsSelection.h"
+#include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelScene.h"
+#include "scenes/ScreenNames.h"
 #include "xcry/XCryData.h"
 #include "xcry/XCryManager.h"
 #include "xcry/XCryReturns.h"
@@ -148,7 +149,8 @@ void BM_AutopilotLevel(benchmark::State& state) {
         const Ref<GameManager> gm = engine.FindFirst<GameManager>();
         while (gm && !gm->IsLevelPassed && !gm->IsLevelFailed && engine.GameTime() - begin < 300)
             engine.StepFrame();
-        if (!gm || !gm->IsLevelPassed) state.SkipWithError("the autopilot did not finish the level");
+        if (!gm || !gm->IsLevelPassed)
+            state.SkipWithError("the autopilot did not finish the level");
         gameSeconds += engine.GameTime() - begin;
         realSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

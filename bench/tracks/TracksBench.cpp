@@ -1,13 +1,14 @@
 // Pixel-map reading (classification alone against the whole build with spawning) and
 // path-segment layout arithmetic.
-#include <benchmark/benchmark.h>
-
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Texture.h"
+
 #include "tracks/LevelGrid.h"
 #include "tracks/PathManager.h"
 #include "tracks/TemplateLibrary.h"
@@ -20,8 +21,9 @@ constexpr int kMapSide = 512;  // pixels
 // A 512 x 512 map with every fourth pixel coded, cycling through the piece kinds.
 std::shared_ptr<Texture> QuarterCodedMap() {
     const LevelGrid colours;
-    const Color codes[] = {colours.LevelColor, colours.LevelTurnColor, colours.Hurdle5x3, colours.Env3x3,
-                           colours.LevelEndColor, colours.Env8x8, colours.Hurdle1x1, colours.LevelColor};
+    const Color codes[] = {colours.LevelColor, colours.LevelTurnColor, colours.Hurdle5x3,
+                           colours.Env3x3,     colours.LevelEndColor,  colours.Env8x8,
+                           colours.Hurdle1x1,  colours.LevelColor};
     auto map = std::make_shared<Texture>(kMapSide, kMapSide);
     int n = 0;
     for (int z = 0; z < kMapSide; ++z) {
@@ -59,7 +61,8 @@ void BM_ReadPixelsClassification(benchmark::State& state) {
     for (auto _ : state) {
         uint32_t coded = 0;
         for (int z = 0; z < map->Height(); ++z)
-            for (int x = 0; x < map->Width(); ++x) coded += grid.ClassifyPixel(map->GetPixel(x, z)) != 0;
+            for (int x = 0; x < map->Width(); ++x)
+                coded += grid.ClassifyPixel(map->GetPixel(x, z)) != 0;
         benchmark::DoNotOptimize(coded);
     }
     state.SetItemsProcessed(state.iterations() * kMapSide * kMapSide);

@@ -1,11 +1,11 @@
 // What the interface costs each frame on the menu's busiest screen (the level grid, about 400
 // entities): turning it into one batch of triangles without GL, and the whole drawn frame in
 // a hidden window (under xvfb-run; skipped where no display opens).
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
 #include <filesystem>
 #include <memory>
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/UiOverlay.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/window/Window.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"

@@ -1,21 +1,22 @@
 // Level builder and mesh combiner speed: a generated 5,000-entity level, parsed alone and
 // built whole, beside number conversion alone and direct entity creation.
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "gameplay/GameManager.h"
-#include "gameplay/MeshRendererBlinker.h"
+#include <benchmark/benchmark.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/Resources.h"
+
+#include "gameplay/GameManager.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "xcry/XCryExtents.h"
 #include "xcry/XCryManager.h"
 #include "xcry/XEntity.h"

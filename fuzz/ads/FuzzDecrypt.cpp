@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Log.h"
+
 #include "ads/NewCrypt.h"
 #include "ads/Utf8.h"
-#include "platform/core/Log.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/core/Log.h"
+
 #include "ads/AdFeedReply.h"
 #include "ads/NewCrypt.h"
-#include "platform/core/Log.h"
 
 namespace {
 

@@ -3,21 +3,22 @@
 // presets, the asset catalogue (with a mesh file after a NUL byte) and the shared level
 // tables. A bad file must end in the reader's own error; a library exception escaping a
 // reader, a crash or a hang is a finding.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 
-#include "gameplay/ModesData.h"
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/Resources.h"
+
+#include "gameplay/ModesData.h"
 #include "progress/Levels.h"
 #include "tracks/PixelLevelPresets.h"
 #include "tracks/SegmentPreset.h"

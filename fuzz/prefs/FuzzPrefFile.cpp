@@ -1,13 +1,13 @@
 // libFuzzer target: arbitrary bytes as the preference file. Opening it must read it, move it
 // aside as unusable, or refuse it with an error; reads and a write after opening must not
 // crash, whatever the file holds.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"

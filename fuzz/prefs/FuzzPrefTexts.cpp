@@ -1,19 +1,20 @@
 // libFuzzer target: arbitrary stored values under the game's own keys, as a file edited
 // outside the game could hold them (any kind number, any bytes as text or blob). The game's
 // readers of progress, wallet, profile and settings must take them without crashing.
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "economy/AssetsManagers.h"
-#include "economy/RegistrationManager.h"
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+
+#include "economy/AssetsManagers.h"
+#include "economy/RegistrationManager.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Texture.h"
+
 #include "tracks/LevelGrid.h"
 #include "tracks/TemplateLibrary.h"
 

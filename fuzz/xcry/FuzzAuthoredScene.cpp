@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/resources/Resources.h"
+
 #include "xcry/XCryData.h"
 #include "xcry/XCryTool.h"
 

@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "gameplay/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Animator.h"
+
+#include "gameplay/GameManager.h"
 #include "xcry/XCryExtents.h"
 #include "xcry/XCryManager.h"
 

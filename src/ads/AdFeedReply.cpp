@@ -3,8 +3,9 @@
 #include <bit>
 #include <cstring>
 
-#include "ads/NewCrypt.h"
 #include "platform/render/PngCodec.h"
+
+#include "ads/NewCrypt.h"
 
 namespace sd {
 namespace {

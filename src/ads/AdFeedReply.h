@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/AdObject.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+
+#include "ads/AdObject.h"
 
 namespace sd {
 

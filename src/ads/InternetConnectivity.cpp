@@ -2,8 +2,8 @@
 
 #include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SingleInstance.h"
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 
 namespace sd {
 

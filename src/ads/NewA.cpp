@@ -3,13 +3,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "ads/NewASlave.h"
-#include "ads/NewAd.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Button.h"
+
+#include "ads/NewASlave.h"
+#include "ads/NewAd.h"
 
 namespace sd {
 namespace {

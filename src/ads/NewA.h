@@ -2,11 +2,12 @@
 #include <optional>
 #include <vector>
 
-#include "ads/AdObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Image.h"
+
+#include "ads/AdObject.h"
 
 namespace sd {
 

@@ -1,8 +1,9 @@
 #pragma once
-#include "ads/AdObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Image.h"
+
+#include "ads/AdObject.h"
 
 namespace sd {
 

@@ -5,9 +5,6 @@
 #include <system_error>
 #include <thread>
 
-#include "ads/NewA.h"
-#include "ads/NewAdTimer.h"
-#include "ads/NewCrypt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
@@ -17,6 +14,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+
+#include "ads/NewA.h"
+#include "ads/NewAdTimer.h"
+#include "ads/NewCrypt.h"
 
 namespace sd {
 namespace {

@@ -6,13 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/AdFeedReply.h"
-#include "ads/AdObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+
+#include "ads/AdFeedReply.h"
+#include "ads/AdObject.h"
 
 namespace sd {
 
@@ -32,9 +33,9 @@ public:
     AdFeedReadSettings readSettings;     // the store's web host and the limits of one reply
 
     // ---- state ----
-    bool isError = false;      // the feed request failed
-    bool adFetched = false;    // at least one ad has been read from the reply
-    bool requestDone = false;  // the request failed, or its reply has been read
+    bool isError = false;       // the feed request failed
+    bool adFetched = false;     // at least one ad has been read from the reply
+    bool requestDone = false;   // the request failed, or its reply has been read
     bool readingReply = false;  // the reply is being read away from the frame loop
     // Why the request failed or reading stopped early, for tools; the client logs nothing.
     std::string failureText;

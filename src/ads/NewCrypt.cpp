@@ -1,12 +1,13 @@
 #include "ads/NewCrypt.h"
 
-#include <openssl/crypto.h>
-
 #include <cstdlib>
 #include <fstream>
 
-#include "ads/Secure.h"
+#include <openssl/crypto.h>
+
 #include "platform/core/Log.h"
+
+#include "ads/Secure.h"
 
 namespace sd {
 namespace {

@@ -193,10 +193,10 @@ void Rijndael256::EncryptWords(const std::uint32_t* in, std::uint32_t* out) cons
     rk += kBlockWords;
 #pragma GCC unroll 8
     for (int c = 0; c < kBlockWords; ++c) {
-        out[c] = Column(kSBox[Byte(s[c], 0)], kSBox[Byte(s[(c + kShift1) & 7], 1)],
-                        kSBox[Byte(s[(c + kShift2) & 7], 2)],
-                        kSBox[Byte(s[(c + kShift3) & 7], 3)]) ^
-                 rk[c];
+        out[c] =
+            Column(kSBox[Byte(s[c], 0)], kSBox[Byte(s[(c + kShift1) & 7], 1)],
+                   kSBox[Byte(s[(c + kShift2) & 7], 2)], kSBox[Byte(s[(c + kShift3) & 7], 3)]) ^
+            rk[c];
     }
 }
 

@@ -30,7 +30,7 @@ public:
                     std::span<std::uint8_t, BlockSize> iv) const;
 
 private:
-    static constexpr int Columns = 8;                           // 32-bit words per block
+    static constexpr int Columns = 8;  // 32-bit words per block
     static constexpr int ScheduleWords = Columns * (Rounds + 1);
 
     void EncryptWords(const std::uint32_t* in, std::uint32_t* out) const;

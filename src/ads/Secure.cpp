@@ -85,8 +85,7 @@ std::string Secure::Decrypt(std::string_view cipherText, std::string_view passPh
             "ad decryption failed: the padding is not valid PKCS #7 (wrong pass phrase or damaged "
             "data)");
     }
-    return Utf8::Sanitize(
-        std::string_view(reinterpret_cast<const char*>(plain.data()), plainSize));
+    return Utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(plain.data()), plainSize));
 }
 
 std::string Secure::Encrypt(std::string_view plainText, std::string_view passPhrase) {

@@ -18,13 +18,14 @@ public:
 // PBKDF2-HMAC-SHA1 over the pass phrase and the message's salt; Rijndael-256 CBC with PKCS #7.
 class Secure {
 public:
-    static constexpr std::size_t SaltSize = 32;      // bytes, at the start of the message
-    static constexpr std::size_t IvSize = 32;        // bytes, one cipher block, after the salt
-    static constexpr int KeyIterations = 1000;       // PBKDF2 rounds
+    static constexpr std::size_t SaltSize = 32;  // bytes, at the start of the message
+    static constexpr std::size_t IvSize = 32;    // bytes, one cipher block, after the salt
+    static constexpr int KeyIterations = 1000;   // PBKDF2 rounds
     static constexpr std::size_t HeaderSize = SaltSize + IvSize;
 
     // The plain text (invalid UTF-8 replaced by U+FFFD); throws CryptError on text that is not
-    // Base64, a message without cipher bytes, cipher bytes that are not whole blocks, or bad padding.
+    // Base64, a message without cipher bytes, cipher bytes that are not whole blocks, or bad
+    // padding.
     static std::string Decrypt(std::string_view cipherText, std::string_view passPhrase);
 
     // A Base64 message that Decrypt reads back, with a fresh random salt and IV.

@@ -1,7 +1,8 @@
 #include <algorithm>
 
-#include "content/CarDesign.h"
 #include "platform/vehicle/VehicleController.h"
+
+#include "content/CarDesign.h"
 
 namespace sd {
 namespace {

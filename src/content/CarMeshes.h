@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
 
-#include "content/CarDesign.h"
 #include "platform/render/Mesh.h"
+
+#include "content/CarDesign.h"
 
 namespace sd {
 

@@ -1,9 +1,10 @@
 #include "content/CarTemplates.h"
 
-#include "content/CarAudio.h"
-#include "content/VehicleParts.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
+
+#include "content/CarAudio.h"
+#include "content/VehicleParts.h"
 
 namespace sd {
 

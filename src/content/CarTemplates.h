@@ -1,8 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "content/CarDesign.h"
 #include "platform/core/Template.h"
+
+#include "content/CarDesign.h"
 
 namespace sd {
 

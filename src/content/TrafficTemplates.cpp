@@ -1,9 +1,10 @@
 #include "content/TrafficTemplates.h"
 
+#include "platform/physics/Rigidbody.h"
+
 #include "content/CarDesign.h"
 #include "content/VehicleParts.h"
 #include "gameplay/TrafficCar.h"
-#include "platform/physics/Rigidbody.h"
 
 namespace sd {
 namespace {

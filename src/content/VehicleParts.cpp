@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "content/CarMeshes.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetDatabase.h"
+
+#include "content/CarMeshes.h"
 
 namespace sd {
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "content/CarDesign.h"
 #include "platform/core/Template.h"
 #include "platform/render/Material.h"
+
+#include "content/CarDesign.h"
 
 namespace sd {
 

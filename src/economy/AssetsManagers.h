@@ -1,6 +1,7 @@
 #pragma once
-#include "economy/Assets.h"
 #include "platform/core/Event.h"
+
+#include "economy/Assets.h"
 
 namespace sd {
 

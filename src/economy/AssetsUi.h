@@ -1,10 +1,11 @@
 #pragma once
 #include <vector>
 
-#include "economy/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Text.h"
+
+#include "economy/Assets.h"
 
 namespace sd {
 

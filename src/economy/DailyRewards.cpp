@@ -2,11 +2,12 @@
 
 #include <stdexcept>
 
-#include "economy/AssetsManagers.h"
 #include "platform/app/LocalClock.h"
 #include "platform/core/Random.h"
 #include "platform/core/Require.h"
 #include "platform/ui/Text.h"
+
+#include "economy/AssetsManagers.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 

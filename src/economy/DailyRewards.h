@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "economy/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
+
+#include "economy/Assets.h"
 
 namespace sd {
 

@@ -1,14 +1,14 @@
 #include "economy/RegistrationManager.h"
 
-#include <locale.h>
-#include <wchar.h>
-#include <wctype.h>
-
 #include <climits>
 #include <cwchar>
 #include <cwctype>
 #include <string>
 #include <vector>
+
+#include <locale.h>
+#include <wchar.h>
+#include <wctype.h>
 
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -21,7 +21,8 @@ namespace {
 locale_t Utf8Locale() {
     static const locale_t utf8 = [] {
         for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-            if (locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))) return l;
+            if (locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr)))
+                return l;
         }
         return static_cast<locale_t>(nullptr);
     }();

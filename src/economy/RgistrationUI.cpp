@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "economy/RegistrationManager.h"
 #include "platform/core/Require.h"
+
+#include "economy/RegistrationManager.h"
 
 namespace sd {
 

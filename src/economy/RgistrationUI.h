@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+
 #include "ui/ToggleButtonControl.h"
 #include "ui/UIScreenFader.h"
 

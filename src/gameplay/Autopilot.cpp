@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/LevelComplete.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
+
+#include "gameplay/LevelComplete.h"
 
 namespace sd {
 

@@ -1,9 +1,5 @@
 #include "gameplay/GameManager.h"
 
-#include "gameplay/EndOfLevelView.h"
-#include "gameplay/Extensions.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -12,6 +8,11 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/vehicle/VehicleSettings.h"
+
+#include "gameplay/EndOfLevelView.h"
+#include "gameplay/Extensions.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "ui/MusicPlayer.h"

@@ -9,6 +9,7 @@
 #include "platform/physics/CollisionInfo.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Text.h"
+
 #include "progress/Levels.h"
 
 namespace sd {

@@ -1,7 +1,8 @@
 // The game manager's one operation that belongs to the cross-promotion ads.
+#include "platform/core/Log.h"
+
 #include "ads/NewAd.h"
 #include "gameplay/GameManager.h"
-#include "platform/core/Log.h"
 
 namespace sd {
 

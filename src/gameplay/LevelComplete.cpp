@@ -1,9 +1,10 @@
 #include "gameplay/LevelComplete.h"
 
-#include "gameplay/EndOfLevelView.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
+
+#include "gameplay/EndOfLevelView.h"
 
 namespace sd {
 

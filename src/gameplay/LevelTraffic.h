@@ -1,9 +1,10 @@
 #pragma once
-#include "gameplay/PlayerSpawn.h"
-#include "gameplay/TrafficGenerator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+
+#include "gameplay/PlayerSpawn.h"
+#include "gameplay/TrafficGenerator.h"
 
 namespace sd {
 

@@ -1,6 +1,7 @@
 #include "gameplay/LevelsManager.h"
 
 #include "platform/core/Engine.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 

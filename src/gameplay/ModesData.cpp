@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"

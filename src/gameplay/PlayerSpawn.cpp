@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Require.h"
 #include "platform/vehicle/ChaseCamera.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "xcry/XCryManager.h"

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "gameplay/TrafficCar.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+
+#include "gameplay/TrafficCar.h"
 
 namespace sd {
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/core/Require.h"
+
 #include "progress/PrefStore.h"
 
 namespace sd {

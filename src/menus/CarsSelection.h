@@ -5,8 +5,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/Text.h"
-#include "progress/PrefKeysManager.h"
+
 #include "progress/Levels.h"
+#include "progress/PrefKeysManager.h"
 #include "ui/LoadScene.h"
 
 namespace sd {

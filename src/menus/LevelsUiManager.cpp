@@ -3,10 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "gameplay/Extensions.h"
 #include "platform/core/Require.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+
+#include "gameplay/Extensions.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
@@ -155,8 +156,8 @@ void LevelsUiManager::Unlock() {
 void LevelsUiManager::OnEnable() {
     Unsubscribe();
     // OnDisable always runs before this screen goes, and unsubscribes.
-    subscription_.id = OnLevelClicked.Subscribe(
-        [this](int index, bool locked) { OnLevelChange(index, locked); });
+    subscription_.id =
+        OnLevelClicked.Subscribe([this](int index, bool locked) { OnLevelChange(index, locked); });
 }
 
 void LevelsUiManager::OnDisable() {

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Text.h"
+
 #include "progress/Levels.h"
 
 namespace sd {

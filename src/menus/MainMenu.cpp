@@ -4,6 +4,7 @@
 
 #include "platform/app/Input.h"
 #include "platform/core/Require.h"
+
 #include "ui/MusicPlayer.h"
 
 namespace sd {

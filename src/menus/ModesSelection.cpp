@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Require.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 

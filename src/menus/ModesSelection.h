@@ -2,6 +2,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+
 #include "progress/Levels.h"
 
 namespace sd {

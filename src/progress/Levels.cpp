@@ -5,13 +5,15 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/resources/JsonText.h"
 #include "platform/resources/Resources.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
@@ -226,9 +228,15 @@ int Levels::CurrentLevel() const { return PrefStore::GetInt(kCurrentLevelKey, 0)
 int Levels::CurrentMode() const { return PrefStore::GetInt(kModeKey, 0); }
 int Levels::AllLevels() const { return PrefStore::GetInt(kAllLevelsKey, 0); }
 int Levels::LevelStartsFrom() const { return PrefStore::GetInt(kLevelStartsFromKey, 0); }
-bool Levels::IsModeNewbieCompleted() const { return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(0), false); }
-bool Levels::IsModeTelentedComeplted() const { return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(1), false); }
-bool Levels::IsModeSkilledComeplted() const { return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(2), false); }
+bool Levels::IsModeNewbieCompleted() const {
+    return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(0), false);
+}
+bool Levels::IsModeTelentedComeplted() const {
+    return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(1), false);
+}
+bool Levels::IsModeSkilledComeplted() const {
+    return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(2), false);
+}
 
 std::string Levels::LevelLockKey(int level, int mode) {
     return PrefKeysManager::LevelLockKey(level, mode);

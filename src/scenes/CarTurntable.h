@@ -1,6 +1,7 @@
 #pragma once
-#include "menus/CarsSelection.h"
 #include "platform/core/Engine.h"
+
+#include "menus/CarsSelection.h"
 #include "ui/ObjectDragRotate.h"
 
 namespace sd {

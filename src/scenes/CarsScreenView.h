@@ -1,11 +1,12 @@
 #pragma once
 #include <array>
 
-#include "menus/CarsSelection.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+
+#include "menus/CarsSelection.h"
 
 namespace sd {
 
@@ -19,8 +20,8 @@ public:
     Ref<Text> nameText;
     Ref<Button> previousButton;
     Ref<Button> nextButton;
-    int loadingScene = 1;  // shown over the menu while the level scene loads
-    Ref<Text> carTitle;    // the shown car's name over its bars
+    int loadingScene = 1;                // shown over the menu while the level scene loads
+    Ref<Text> carTitle;                  // the shown car's name over its bars
     std::array<Ref<Image>, 3> statBars;  // speed, grip, weight: their fill amounts
 
     // ---- state ----

@@ -2,13 +2,14 @@
 
 #include <exception>
 
-#include "content/ContentNames.h"
 #include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
+
+#include "content/ContentNames.h"
 #include "scenes/Theme.h"
 
 namespace sd {
@@ -124,6 +125,5 @@ TemplateRef MakeLevelButtonTemplate() {
     Stretch(adLabel.GetEntity());
     return t;
 }
-
 
 }  // namespace sd

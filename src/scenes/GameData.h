@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Template.h"
+
 #include "progress/Levels.h"
 
 namespace sd {

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/ScreenNames.h"

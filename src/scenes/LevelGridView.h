@@ -1,7 +1,8 @@
 #pragma once
-#include "menus/LevelsUiManager.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
+
+#include "menus/LevelsUiManager.h"
 #include "scenes/PromoAdGate.h"
 
 namespace sd {

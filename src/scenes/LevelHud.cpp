@@ -10,6 +10,7 @@
 #include "platform/input/GameInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
+
 #include "scenes/Theme.h"
 
 namespace sd {

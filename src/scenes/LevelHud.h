@@ -2,11 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/GameManager.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+
+#include "gameplay/GameManager.h"
 
 namespace sd {
 
@@ -29,9 +30,9 @@ public:
     std::vector<Ref<Text>> summaryTexts;       // result screens: collisions and time
 
     // ---- state ----
-    int controlType = 0;     // the steering control shown as chosen
-    bool musicOn = true;     // the level's music button lets audio play
-    float playSeconds = 0;   // game seconds from the scene's start to the end of the level
+    int controlType = 0;    // the steering control shown as chosen
+    bool musicOn = true;    // the level's music button lets audio play
+    float playSeconds = 0;  // game seconds from the scene's start to the end of the level
 
     // Collisions counted so far, the one at the limit included.
     int CountedCollisions() const;

@@ -2,18 +2,19 @@
 
 #include <string>
 
-#include "content/ContentNames.h"
-#include "content/TrafficTemplates.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/LevelTraffic.h"
-#include "gameplay/PlayerSpawn.h"
-#include "gameplay/TrafficGenerator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/GameInput.h"
 #include "platform/input/PlayerVehicleInput.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
+
+#include "content/ContentNames.h"
+#include "content/TrafficTemplates.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelTraffic.h"
+#include "gameplay/PlayerSpawn.h"
+#include "gameplay/TrafficGenerator.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/GameData.h"

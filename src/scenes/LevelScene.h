@@ -2,10 +2,11 @@
 #include <memory>
 #include <vector>
 
-#include "gameplay/ModesData.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 #include "platform/render/Animator.h"
+
+#include "gameplay/ModesData.h"
 #include "progress/Levels.h"
 
 namespace sd {

@@ -5,6 +5,7 @@
 
 #include "platform/input/MobileControls.h"
 #include "platform/ui/ParticleEffect.h"
+
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneAudio.h"
 #include "scenes/ScreenNames.h"
@@ -43,11 +44,11 @@ void BuildLevelPanel(Entity& hud, GameManager& manager, const LevelScreenInfo& i
     Text& mode = MakeLabel(panel, N::HudModeText, ModeName(info.mode), SmallSize + 2,
                            ModeAccent(info.mode), true, Align::Left);
     Place(mode.GetEntity(), TopLeft, {220, 28}, {20, -12});
-    Text& caption = MakeLabel(panel, "LevelCaption", "LEVEL", BodySize, TextMuted, true,
-                              Align::Left);
+    Text& caption =
+        MakeLabel(panel, "LevelCaption", "LEVEL", BodySize, TextMuted, true, Align::Left);
     Place(caption.GetEntity(), BottomLeft, {90, 48}, {20, 8});
-    Text& number = MakeLabel(panel, N::HudLevelText, std::to_string(info.level + 1),
-                             HeadingSize, TextOnPanel, true, Align::Left);
+    Text& number = MakeLabel(panel, N::HudLevelText, std::to_string(info.level + 1), HeadingSize,
+                             TextOnPanel, true, Align::Left);
     Place(number.GetEntity(), BottomLeft, {140, 48}, {104, 8});
     manager.LevelText = &number;
 }
@@ -59,11 +60,11 @@ void BuildCollisionPips(Entity& hud, LevelHud& display, const LevelScreenInfo& i
     const float row = static_cast<float>(n - 1) * step + pip;
     const float width = std::max(260.0f, row + 40);
     Entity& panel = MakePanel(hud, "HudCollisions", Top, {width, 96}, {0, -Margin});
-    Text& caption = MakeLabel(panel, "CollisionsCaption", "COLLISIONS", SmallSize, TextMuted,
-                              true, Align::Left);
+    Text& caption = MakeLabel(panel, "CollisionsCaption", "COLLISIONS", SmallSize, TextMuted, true,
+                              Align::Left);
     Place(caption.GetEntity(), TopLeft, {140, 28}, {20, -10});
-    Text& count = MakeLabel(panel, "HudCollisionsText", "", BodySize, TextOnPanel, true,
-                            Align::Right);
+    Text& count =
+        MakeLabel(panel, "HudCollisionsText", "", BodySize, TextOnPanel, true, Align::Right);
     Place(count.GetEntity(), TopRight, {110, 28}, {-20, -10});
     display.collisionsText = &count;
     const float left = (width - row) / 2;
@@ -78,8 +79,8 @@ void BuildCollisionPips(Entity& hud, LevelHud& display, const LevelScreenInfo& i
 void BuildSpeed(Entity& hud, LevelHud& display) {
     constexpr float pedalsTop = Margin + 190 + Gap;
     Entity& panel = MakePanel(hud, "HudSpeed", BottomRight, {200, 88}, {-Margin, pedalsTop});
-    Text& speed = MakeLabel(panel, N::HudSpeedText, "0", HeadingSize + 4, TextOnPanel, true,
-                            Align::Right);
+    Text& speed =
+        MakeLabel(panel, N::HudSpeedText, "0", HeadingSize + 4, TextOnPanel, true, Align::Right);
     Place(speed.GetEntity(), Left, {110, 64}, {12, 0});
     Text& unit = MakeLabel(panel, "SpeedUnit", "km/h", BodySize, TextMuted, true, Align::Left);
     Place(unit.GetEntity(), Right, {64, 40}, {-12, -6});
@@ -123,8 +124,8 @@ void BuildHud(Entity& canvas, GameManager& manager, LevelHud& display,
     BuildCollisionPips(hud, display, info);
     BuildSpeed(hud, display);
 
-    Button& pause = MakeIconButton(hud, N::PauseButton, "icons/Pause", "II", TopRight,
-                                   {-Margin, -Margin});
+    Button& pause =
+        MakeIconButton(hud, N::PauseButton, "icons/Pause", "II", TopRight, {-Margin, -Margin});
     OnTap(pause, display, [](LevelHud& h) { h.SetPaused(true); });
     display.pauseButton = &pause.GetEntity();
 
@@ -140,8 +141,7 @@ void BuildUnplayableNotice(Entity& canvas, GameManager& manager) {
     Entity& notice = MakeScreen(canvas, N::LevelUnplayableNotice);
     Image& strip = MakeRect(notice, "Strip", WithAlpha(Danger, 0.92f), Corner);
     Place(strip.GetEntity(), Top, {520, 52}, {0, -Margin - 96 - Gap});
-    MakeLabel(strip.GetEntity(), "Text", "CAREFUL: EVERY HIT COUNTS", BodySize, TextOnPanel,
-              true);
+    MakeLabel(strip.GetEntity(), "Text", "CAREFUL: EVERY HIT COUNTS", BodySize, TextOnPanel, true);
     manager.LevelUnplayable = &notice;
 }
 
@@ -150,9 +150,9 @@ void BuildPauseScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
     Entity& panel = *popup.FindChild("Panel");
     Body(panel, "SteeringCaption", "STEERING ON SCREEN", Top, {600, 32}, {0, -96});
     for (int i = 0; i < 3; ++i) {
-        Button& b = MakeButton(panel, N::SteeringButton(i), kSteeringCaptions[i],
-                               ButtonStyle::Secondary, Top, kResultButton,
-                               {static_cast<float>(i - 1) * kResultRowX, -140});
+        Button& b =
+            MakeButton(panel, N::SteeringButton(i), kSteeringCaptions[i], ButtonStyle::Secondary,
+                       Top, kResultButton, {static_cast<float>(i - 1) * kResultRowX, -140});
         OnTap(b, display, [i](LevelHud& h) { h.ChooseSteering(i); });
         display.steeringButtons.emplace_back(&b);
     }
@@ -163,8 +163,8 @@ void BuildPauseScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
     Button& menu = MakeButton(panel, N::PauseMenuButton, "MENU", ButtonStyle::Secondary, Bottom,
                               kResultButton, {-kResultRowX, Margin});
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });
-    Button& retry = MakeButton(panel, N::PauseRetryButton, "RETRY", ButtonStyle::Secondary,
-                               Bottom, kResultButton, {0, Margin});
+    Button& retry = MakeButton(panel, N::PauseRetryButton, "RETRY", ButtonStyle::Secondary, Bottom,
+                               kResultButton, {0, Margin});
     OnTap(retry, manager, [](GameManager& m) { m.ResetLevel(); });
     Button& resume = MakeButton(panel, N::ResumeButton, "RESUME", ButtonStyle::Primary, Bottom,
                                 kResultButton, {kResultRowX, Margin});
@@ -193,8 +193,8 @@ ResultScreen MakeResultScreen(Entity& canvas, const std::string& name, const std
     Text& title = MakeLabel(panel, "Heading", heading, HeadingSize, headingColor, true);
     Place(title.GetEntity(), Top, {size.x - 2 * Margin, 56}, {0, -Margin});
     if (withSummary) {
-        Text& summary = Body(panel, "Summary", "", Top, {size.x - 2 * Margin, 36}, {0, -96},
-                             TextOnPanel);
+        Text& summary =
+            Body(panel, "Summary", "", Top, {size.x - 2 * Margin, 36}, {0, -96}, TextOnPanel);
         display.summaryTexts.emplace_back(&summary);
     }
     return {screen, content, panel};
@@ -204,9 +204,9 @@ ResultScreen MakeResultScreen(Entity& canvas, const std::string& name, const std
 Button& ResultButton(Entity& parent, const std::string& name, const std::string& caption,
                      ButtonStyle style, int column) {
     constexpr float panelBottom = -160;  // the panel's lower edge from the window's centre
-    return MakeButton(parent, name, caption, style, Center, kResultButton,
-                      {static_cast<float>(column) * kResultRowX,
-                       panelBottom + Margin + ButtonHeight / 2});
+    return MakeButton(
+        parent, name, caption, style, Center, kResultButton,
+        {static_cast<float>(column) * kResultRowX, panelBottom + Margin + ButtonHeight / 2});
 }
 
 void BuildFailedScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
@@ -233,8 +233,8 @@ void BuildCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& displa
         ResultButton(r.content, N::CompletedMenuButton, "MENU", ButtonStyle::Secondary, -1);
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });
     if (info.promoAds) {
-        Button& promo = ResultButton(r.content, "PromoAdButton", "MORE GAMES",
-                                     ButtonStyle::Secondary, 0);
+        Button& promo =
+            ResultButton(r.content, "PromoAdButton", "MORE GAMES", ButtonStyle::Secondary, 0);
         OnTap(promo, manager, [](GameManager& m) { m.ShowPromoAd(); });
     }
     Button& next = ResultButton(r.content, N::NextButton, "NEXT", ButtonStyle::Primary, 1);
@@ -253,8 +253,8 @@ void BuildCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& displa
 
 void BuildGameCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& display,
                               const LevelScreenInfo& info) {
-    ResultScreen r = MakeResultScreen(canvas, N::GameCompletedScreen, "MODE COMPLETE", Primary,
-                                      display, false);
+    ResultScreen r =
+        MakeResultScreen(canvas, N::GameCompletedScreen, "MODE COMPLETE", Primary, display, false);
     Body(r.panel, "Text", "You drove every level of " + ModeName(info.mode) + ".", Top, {640, 36},
          {0, -100}, TextOnPanel);
     Body(r.panel, "Hint", "Pick another mode in the menu.", Top, {640, 32}, {0, -140});
@@ -270,8 +270,8 @@ void BuildCarUnlockedNotice(Entity& canvas, GameManager& manager) {
     Entity& notice = MakeScreen(canvas, N::CarUnlockedNotice);
     Entity& panel = MakePanel(notice, "Panel", Top, {620, 120}, {0, -Margin}, true);
     MakePicture(panel, "Icon", "icons/Car", Left, {72, 72}, {20, 0}, Primary);
-    Text& title = MakeLabel(panel, "Heading", "NEW CAR UNLOCKED", ButtonSize, Primary, true,
-                            Align::Left);
+    Text& title =
+        MakeLabel(panel, "Heading", "NEW CAR UNLOCKED", ButtonSize, Primary, true, Align::Left);
     Place(title.GetEntity(), TopLeft, {360, 40}, {108, -18});
     Text& body = MakeLabel(panel, "Text", "Choose it in the garage.", BodySize, TextMuted, false,
                            Align::Left);

@@ -1,6 +1,7 @@
 #pragma once
-#include "gameplay/GameManager.h"
 #include "platform/core/Scene.h"
+
+#include "gameplay/GameManager.h"
 #include "scenes/LevelHud.h"
 
 namespace sd {

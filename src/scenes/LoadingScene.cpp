@@ -1,6 +1,7 @@
 #include "scenes/LoadingScene.h"
 
 #include "platform/ui/Image.h"
+
 #include "scenes/BuildList.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/ScreenNames.h"

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Scene.h"
+
 #include "scenes/BuildList.h"
 
 namespace sd {

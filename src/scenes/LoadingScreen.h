@@ -2,6 +2,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+
 #include "ui/FillAmountLerp.h"
 #include "ui/LoadScene.h"
 

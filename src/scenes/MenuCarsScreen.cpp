@@ -1,5 +1,4 @@
 // Car selection: the car on its turntable, the arrows, the lock note and the start button.
-#include "menus/CarsSelection.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -7,6 +6,8 @@
 #include "platform/ui/ParticleEffect.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RenderTextureFit.h"
+
+#include "menus/CarsSelection.h"
 #include "scenes/CarTurntable.h"
 #include "scenes/CarsScreenView.h"
 #include "scenes/LoadingScene.h"
@@ -127,7 +128,8 @@ Entity& BuildCarsScreen(MenuContext& menu) {
                                   {kCarViewAt.x, kCarViewAt.y - kCarViewSize.y / 2 - 12});
     Text& name = MakeLabel(namePanel, N::CarNameText, "", ButtonSize, TextOnPanel, true);
 
-    Entity& note = MakePanel(screen, N::CarLockNote, Bottom, {720, ButtonHeight}, {kCarViewAt.x, Margin});
+    Entity& note =
+        MakePanel(screen, N::CarLockNote, Bottom, {720, ButtonHeight}, {kCarViewAt.x, Margin});
     Text& status = MakeLabel(note, N::CarLockText, "", BodySize, TextOnPanel, true);
     note.SetActive(false);
 

@@ -1,13 +1,14 @@
 // The main menu: title, play, settings, rate and quit, the profile chip, the wallet and the
 // cross-promotion views.
-#include "ads/NewA.h"
-#include "economy/AssetsUi.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RenderTextureFit.h"
+
+#include "ads/NewA.h"
+#include "economy/AssetsUi.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/MenuShowcase.h"
 #include "scenes/ScreenNames.h"

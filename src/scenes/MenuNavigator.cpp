@@ -1,6 +1,7 @@
 #include "scenes/MenuNavigator.h"
 
 #include "platform/app/Input.h"
+
 #include "ui/MusicPlayer.h"
 
 namespace sd {

@@ -2,8 +2,9 @@
 #include <functional>
 #include <vector>
 
-#include "menus/MainMenu.h"
 #include "platform/core/Engine.h"
+
+#include "menus/MainMenu.h"
 
 namespace sd {
 

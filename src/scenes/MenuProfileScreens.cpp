@@ -1,9 +1,10 @@
 // The popups over the menu: the registration panel, the starting reward and the daily reward.
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
+
 #include "economy/DailyRewards.h"
 #include "economy/RegistrationManager.h"
 #include "economy/RgistrationUI.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/InputField.h"
 #include "scenes/MenuArt.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/NameKeyboard.h"

@@ -62,7 +62,8 @@ void BuildUnsavedNotice(Entity& canvas, Entity& system, Entity& exitPopup) {
     auto& notice = system.AddComponent<UnsavedNotice>();
     notice.panel = &panel;
     notice.reasonText = &text;
-    if (Entity* body = exitPopup.FindChild("Panel/Body")) notice.exitNote = body->GetComponent<Text>();
+    if (Entity* body = exitPopup.FindChild("Panel/Body"))
+        notice.exitNote = body->GetComponent<Text>();
     close.onClick.AddSceneListener([ref = Ref<UnsavedNotice>(&notice)] {
         if (ref) ref->Dismiss();
     });

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+
 #include "progress/Levels.h"
 #include "scenes/MenuNavigator.h"
 #include "scenes/PromoAdGate.h"

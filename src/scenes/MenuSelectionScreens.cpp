@@ -44,8 +44,7 @@ Button& BuildModeCard(Entity& screen, int mode) {
         picture.sprite = art;
         picture.color = Color::White();
     }
-    Text& name =
-        MakeLabel(e, "Name", ModeName(mode), HeadingSize, ModeAccent(mode), true);
+    Text& name = MakeLabel(e, "Name", ModeName(mode), HeadingSize, ModeAccent(mode), true);
     Place(name.GetEntity(), Top, {kCardSize.x, 52}, {0, -192});
     Text& blurb = MakeLabel(e, "Blurb", kModeBlurbs[mode], BodySize, TextOnPanel);
     Place(blurb.GetEntity(), Top, {kCardSize.x - 2 * Margin, 64}, {0, -248});

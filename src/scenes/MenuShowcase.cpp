@@ -3,11 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "content/CarStats.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
+
+#include "content/CarStats.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 

@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
 #include "platform/ui/Text.h"
+
 #include "progress/Levels.h"
 
 namespace sd {

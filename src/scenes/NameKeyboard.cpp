@@ -38,7 +38,8 @@ void NameKeyboard::Hide() {
 void NameKeyboard::PressLetter(int index) {
     if (!field || index < 0 || index >= static_cast<int>(letters.size())) return;
     const char upper = letters[static_cast<size_t>(index)];
-    const char c = capitals_ ? upper : static_cast<char>(std::tolower(static_cast<unsigned char>(upper)));
+    const char c =
+        capitals_ ? upper : static_cast<char>(std::tolower(static_cast<unsigned char>(upper)));
     field->Append(std::string(1, c));
     if (capitals_) {
         capitals_ = false;
@@ -65,7 +66,8 @@ void NameKeyboard::Relabel() {
         if (!letterLabels[i]) continue;
         const char upper = letters[i];
         letterLabels[i]->text = std::string(
-            1, capitals_ ? upper : static_cast<char>(std::tolower(static_cast<unsigned char>(upper))));
+            1,
+            capitals_ ? upper : static_cast<char>(std::tolower(static_cast<unsigned char>(upper))));
     }
 }
 

@@ -1,7 +1,8 @@
 #include "scenes/PromoAdGate.h"
 
-#include "ads/NewAd.h"
 #include "platform/ui/Canvas.h"
+
+#include "ads/NewAd.h"
 
 namespace sd {
 

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+
 #include "ui/MusicPlayer.h"
 
 namespace sd {

@@ -5,6 +5,7 @@
 #include "platform/input/GameInput.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/Theme.h"

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+
 #include "ui/ToggleButtonControl.h"
 
 namespace sd {

@@ -2,16 +2,17 @@
 
 #include <cstdlib>
 
-#include "ads/InternetConnectivity.h"
-#include "ads/NewA.h"
-#include "ads/NewAd.h"
-#include "ads/NewAdTimer.h"
-#include "ads/NewCrypt.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Entity.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
+
+#include "ads/InternetConnectivity.h"
+#include "ads/NewA.h"
+#include "ads/NewAd.h"
+#include "ads/NewAdTimer.h"
+#include "ads/NewCrypt.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
 #include "ui/MusicPlayer.h"

@@ -8,6 +8,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+
 #include "scenes/ScreenFade.h"
 #include "ui/MusicPlayer.h"
 
@@ -152,8 +153,8 @@ std::shared_ptr<Sprite> Art(const std::string& name) {
     return sprite;
 }
 
-Image& MakePicture(Entity& parent, const std::string& name, const std::string& art,
-                   Vector2 anchor, Vector2 size, Vector2 offset, Color tint) {
+Image& MakePicture(Entity& parent, const std::string& name, const std::string& art, Vector2 anchor,
+                   Vector2 size, Vector2 offset, Color tint) {
     Image& image = MakeRect(parent, name, tint, size.x < size.y ? size.x / 2 : size.y / 2);
     image.sprite = Art(art);
     image.preserveAspect = true;

@@ -1,8 +1,9 @@
 #include "scenes/UsableWhenRegistered.h"
 
-#include "economy/RegistrationManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+
+#include "economy/RegistrationManager.h"
 
 namespace sd {
 

@@ -48,10 +48,12 @@ namespace {
 bool AsInt32(const nlohmann::json& v, int& out) {
     if (v.is_number_integer()) {
         const auto n = v.get<int64_t>();
-        if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())) {
+        if (v.is_number_unsigned() &&
+            v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())) {
             return false;
         }
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            return false;
         out = static_cast<int>(n);
         return true;
     }
@@ -119,7 +121,8 @@ std::vector<std::string> JsonFields::StringArray(std::string_view key) const {
     if (!v->is_array()) Fail(key, "expected an array of names");
     for (std::size_t i = 0; i < v->size(); ++i) {
         if (!(*v)[i].is_string()) {
-            Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a name, found " + ShortJson((*v)[i]));
+            Fail(std::string(key) + "[" + std::to_string(i) + "]",
+                 "expected a name, found " + ShortJson((*v)[i]));
         }
         out.push_back((*v)[i].get<std::string>());
     }
@@ -140,7 +143,9 @@ std::vector<TemplateRef> JsonFields::TemplateArray(std::string_view key,
     std::vector<TemplateRef> out;
     for (std::size_t i = 0; const std::string& name : StringArray(key)) {
         TemplateRef t = library.Find(name);
-        if (!t) Fail(std::string(key) + "[" + std::to_string(i) + "]", "no template named '" + name + "'");
+        if (!t)
+            Fail(std::string(key) + "[" + std::to_string(i) + "]",
+                 "no template named '" + name + "'");
         out.push_back(std::move(t));
         ++i;
     }
@@ -170,8 +175,9 @@ TemplateLibrary ReadTemplateLibrary(const JsonFields& file) {
     TemplateLibrary library;
     for (std::size_t i = 0; const std::string& name : file.StringArray("templates")) {
         if (name.empty() || library.Contains(name)) {
-            file.Fail("templates[" + std::to_string(i) + "]",
-                      name.empty() ? "empty template name" : "template '" + name + "' listed twice");
+            file.Fail(
+                "templates[" + std::to_string(i) + "]",
+                name.empty() ? "empty template name" : "template '" + name + "' listed twice");
         }
         library.AddPlaceholder(name);
         ++i;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Template.h"
+
 #include "tracks/Directions.h"
 #include "tracks/TemplateLibrary.h"
 
@@ -43,7 +44,8 @@ public:
     std::vector<std::string> StringArray(std::string_view key) const;
     // A template name from the library, or null when absent.
     TemplateRef Template(std::string_view key, const TemplateLibrary& library) const;
-    std::vector<TemplateRef> TemplateArray(std::string_view key, const TemplateLibrary& library) const;
+    std::vector<TemplateRef> TemplateArray(std::string_view key,
+                                           const TemplateLibrary& library) const;
     // The array's objects; empty when absent.
     std::vector<JsonFields> ObjectArray(std::string_view key) const;
 

@@ -6,11 +6,16 @@ namespace sd {
 
 std::string ToString(Directions direction) {
     switch (direction) {
-        case Directions::Forward: return "Forward";
-        case Directions::Right: return "Right";
-        case Directions::Back: return "Back";
-        case Directions::Left: return "Left";
-        case Directions::None: return "None";
+        case Directions::Forward:
+            return "Forward";
+        case Directions::Right:
+            return "Right";
+        case Directions::Back:
+            return "Back";
+        case Directions::Left:
+            return "Left";
+        case Directions::None:
+            return "None";
     }
     return std::to_string(static_cast<int32_t>(direction));
 }
@@ -25,22 +30,32 @@ std::optional<Directions> DirectionFromName(std::string_view name) {
 
 Vector3 DirectionExtensions::GetVector(Directions direction) {
     switch (direction) {
-        case Directions::Forward: return Vector3::Forward();
-        case Directions::Right: return Vector3::Right();
-        case Directions::Back: return Vector3::Back();
-        case Directions::Left: return Vector3::Left();
-        case Directions::None: break;
+        case Directions::Forward:
+            return Vector3::Forward();
+        case Directions::Right:
+            return Vector3::Right();
+        case Directions::Back:
+            return Vector3::Back();
+        case Directions::Left:
+            return Vector3::Left();
+        case Directions::None:
+            break;
     }
     return Vector3::Zero();
 }
 
 Vector3 DirectionExtensions::GetVectorRotation(Directions direction) {
     switch (direction) {
-        case Directions::Forward: return {0, 0, 0};
-        case Directions::Right: return {0, 90, 0};
-        case Directions::Back: return {0, 180, 0};
-        case Directions::Left: return {0, -90, 0};
-        case Directions::None: break;
+        case Directions::Forward:
+            return {0, 0, 0};
+        case Directions::Right:
+            return {0, 90, 0};
+        case Directions::Back:
+            return {0, 180, 0};
+        case Directions::Left:
+            return {0, -90, 0};
+        case Directions::None:
+            break;
     }
     return Vector3::Zero();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/Random.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
@@ -24,7 +25,8 @@ void LevelGrid::OnStart() {
         }
         currentLevel = 0;
         currentPreset = 0;
-        if (Levels.empty()) throw std::out_of_range("LevelGrid: test mode needs an entry in Levels");
+        if (Levels.empty())
+            throw std::out_of_range("LevelGrid: test mode needs an entry in Levels");
         Levels[0] = levelMap;
         StartRoutine(ReadPixels());
         return;
@@ -42,7 +44,8 @@ void LevelGrid::OnDrawDebug() {
 int LevelGrid::ChoosePreset(int level, int fallback) const {
     int chosen = fallback;
     for (std::size_t i = 0; i + 1 < PresetsLevels.size(); ++i) {
-        if (PresetsLevels[i] < level && level <= PresetsLevels[i + 1]) chosen = static_cast<int>(i) + 1;
+        if (PresetsLevels[i] < level && level <= PresetsLevels[i + 1])
+            chosen = static_cast<int>(i) + 1;
     }
     return chosen;
 }
@@ -51,7 +54,9 @@ bool LevelGrid::CompareRGB(Color a, Color b) { return a.r == b.r && a.g == b.g &
 
 bool LevelGrid::CompareALPHA(Color a, Color b) { return a.a == b.a; }
 
-bool LevelGrid::CompareALPHA(Color color, float requiredAlpha) { return requiredAlpha <= color.a * 100; }
+bool LevelGrid::CompareALPHA(Color color, float requiredAlpha) {
+    return requiredAlpha <= color.a * 100;
+}
 
 float LevelGrid::GetAngle(Color color) {
     const float a = color.a * 255;
@@ -63,11 +68,12 @@ float LevelGrid::GetAngle(Color color) {
 }
 
 namespace {
-TemplateRef PickFirstMatch(Color color,
-                           std::initializer_list<std::pair<Color, const std::vector<TemplateRef>*>> table) {
+TemplateRef PickFirstMatch(
+    Color color, std::initializer_list<std::pair<Color, const std::vector<TemplateRef>*>> table) {
     for (const auto& [code, list] : table) {
         if (LevelGrid::CompareRGB(color, code) && !list->empty()) {
-            return (*list)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(list->size())))];
+            return (
+                *list)[static_cast<std::size_t>(Random::Range(0, static_cast<int>(list->size())))];
         }
     }
     return nullptr;
@@ -105,9 +111,10 @@ uint32_t LevelGrid::ClassifyPixel(Color pixel) const {
     if (CompareRGB(c, LevelTurnColor)) codes |= kTurn;
     if (CompareRGB(c, LevelStartColor)) codes |= kStart;
     if (CompareRGB(c, LevelEndColor)) codes |= kEnd;
-    if (CompareRGB(c, Hurdle1x1) || CompareRGB(c, Hurdle5x3) || CompareRGB(c, Hurdle5x11)) codes |= kHurdle;
-    if (CompareRGB(c, Env1x1) || CompareRGB(c, Env3x3) || CompareRGB(c, Env5x5) || CompareRGB(c, Env5x8) ||
-        CompareRGB(c, Env8x8)) {
+    if (CompareRGB(c, Hurdle1x1) || CompareRGB(c, Hurdle5x3) || CompareRGB(c, Hurdle5x11))
+        codes |= kHurdle;
+    if (CompareRGB(c, Env1x1) || CompareRGB(c, Env3x3) || CompareRGB(c, Env5x5) ||
+        CompareRGB(c, Env5x8) || CompareRGB(c, Env8x8)) {
         codes |= kEnvironment;
     }
     return codes;
@@ -131,12 +138,15 @@ void LevelGrid::ProcessPixel(int x, int z, Color pixel) {
 
 Routine LevelGrid::ReadPixels() {
     if (currentLevel < 0 || static_cast<std::size_t>(currentLevel) >= Levels.size()) {
-        throw std::out_of_range("LevelGrid: no level map for level " + std::to_string(currentLevel) +
-                                " (Levels holds " + std::to_string(Levels.size()) + ")");
+        throw std::out_of_range("LevelGrid: no level map for level " +
+                                std::to_string(currentLevel) + " (Levels holds " +
+                                std::to_string(Levels.size()) + ")");
     }
     // Held for the whole build, even if the settings change meanwhile.
     const std::shared_ptr<Texture> map = Levels[static_cast<std::size_t>(currentLevel)];
-    if (!map) throw std::runtime_error("LevelGrid: level map " + std::to_string(currentLevel) + " is not set");
+    if (!map)
+        throw std::runtime_error("LevelGrid: level map " + std::to_string(currentLevel) +
+                                 " is not set");
     for (int z = 0; z < map->Height(); ++z) {
         for (int x = 0; x < map->Width(); ++x) ProcessPixel(x, z, map->GetPixel(x, z));
         co_await Wait(kRowInterval);
@@ -149,19 +159,22 @@ Routine LevelGrid::ReadPixels() {
 
 const PixelLevelPresets& LevelGrid::CurrentPreset() const {
     if (currentPreset < 0 || static_cast<std::size_t>(currentPreset) >= Presets.size()) {
-        throw std::out_of_range("LevelGrid: no preset " + std::to_string(currentPreset) + " (Presets holds " +
-                                std::to_string(Presets.size()) + ")");
+        throw std::out_of_range("LevelGrid: no preset " + std::to_string(currentPreset) +
+                                " (Presets holds " + std::to_string(Presets.size()) + ")");
     }
     const PixelLevelPresetsRef& p = Presets[static_cast<std::size_t>(currentPreset)];
-    if (!p) throw std::runtime_error("LevelGrid: preset " + std::to_string(currentPreset) + " is not set");
+    if (!p)
+        throw std::runtime_error("LevelGrid: preset " + std::to_string(currentPreset) +
+                                 " is not set");
     return *p;
 }
 
 void LevelGrid::SpawnPiece(const TemplateRef& piece, const char* field, int x, int z, float yaw,
                            const char* prefix) {
     if (!piece) {
-        throw std::runtime_error(std::string("LevelGrid: ") + field + " of preset '" + CurrentPreset().name +
-                                 "' is not set (pixel " + std::to_string(x) + ", " + std::to_string(z) + ")");
+        throw std::runtime_error(std::string("LevelGrid: ") + field + " of preset '" +
+                                 CurrentPreset().name + "' is not set (pixel " + std::to_string(x) +
+                                 ", " + std::to_string(z) + ")");
     }
     Transform* under = parent ? &parent->GetTransform() : nullptr;
     const Vector3 position{static_cast<float>(x), 0, static_cast<float>(z)};
@@ -184,11 +197,13 @@ void LevelGrid::GenerateLevelHurdle(int x, int z, Color color) {
 }
 
 void LevelGrid::GenerateLevelEnvironment(int x, int z, Color color) {
-    if (TemplateRef t = GetEnvironment(color)) SpawnPiece(t, "Env", x, z, GetAngle(color), "Environment");
+    if (TemplateRef t = GetEnvironment(color))
+        SpawnPiece(t, "Env", x, z, GetAngle(color), "Environment");
 }
 
 void LevelGrid::GenerateEndoint(int x, int z, Color color) {
-    SpawnPiece(CurrentPreset().TrackFinishPoint, "TrackFinishPoint", x, z, GetAngle(color), "EndPoint");
+    SpawnPiece(CurrentPreset().TrackFinishPoint, "TrackFinishPoint", x, z, GetAngle(color),
+               "EndPoint");
 }
 
 }  // namespace sd

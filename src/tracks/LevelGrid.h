@@ -7,6 +7,7 @@
 #include "platform/core/Event.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Texture.h"
+
 #include "tracks/PixelLevelPresets.h"
 
 namespace sd {
@@ -33,17 +34,17 @@ public:
     };
 
     // Settings. Colours hold r, g, b on the 0-255 scale; their alpha takes no part in matching.
-    bool testMode = false;                       // build from levelMap instead of the stored level
-    std::shared_ptr<Texture> levelMap;           // the map used in test mode
+    bool testMode = false;              // build from levelMap instead of the stored level
+    std::shared_ptr<Texture> levelMap;  // the map used in test mode
     std::vector<std::shared_ptr<Texture>> Levels;  // level maps by level number
     std::vector<PixelLevelPresetsRef> Presets;
-    std::vector<int> PresetsLevels;              // ascending level bounds that select a preset
-    std::vector<Ref<Entity>> LevelTiles;         // every spawned piece, in spawn order
-    std::vector<Ref<Entity>> Grids;              // drawn by the editor drawing only
-    Color LevelColor{255, 255, 0, 1};            // road tile
-    Color LevelTurnColor{0, 0, 255, 1};          // turn tile
-    Color LevelStartColor{0, 255, 0, 1};         // start point: no piece, sets the player pose
-    Color LevelEndColor{0, 255, 255, 1};         // end point
+    std::vector<int> PresetsLevels;       // ascending level bounds that select a preset
+    std::vector<Ref<Entity>> LevelTiles;  // every spawned piece, in spawn order
+    std::vector<Ref<Entity>> Grids;       // drawn by the editor drawing only
+    Color LevelColor{255, 255, 0, 1};     // road tile
+    Color LevelTurnColor{0, 0, 255, 1};   // turn tile
+    Color LevelStartColor{0, 255, 0, 1};  // start point: no piece, sets the player pose
+    Color LevelEndColor{0, 255, 255, 1};  // end point
     Color Hurdle1x1{255, 0, 255, 1};
     Color Hurdle5x3{255, 127, 0, 1};
     Color Hurdle5x11{255, 0, 0, 1};
@@ -52,11 +53,11 @@ public:
     Color Env5x5{0, 140, 140, 1};
     Color Env5x8{140, 0, 140, 1};
     Color Env8x8{255, 0, 127, 1};
-    int currentLevel = 0;                        // index into Levels for this build
-    int currentPreset = 0;                       // index into Presets for this build
-    Vector3 PlayerPosition;                      // of the last start pixel found
-    Vector3 PlayerDirection;                     // Euler angles in degrees of that pixel
-    Ref<Entity> parent;                          // every spawned piece goes under its transform
+    int currentLevel = 0;     // index into Levels for this build
+    int currentPreset = 0;    // index into Presets for this build
+    Vector3 PlayerPosition;   // of the last start pixel found
+    Vector3 PlayerDirection;  // Euler angles in degrees of that pixel
+    Ref<Entity> parent;       // every spawned piece goes under its transform
     Event<> onTrackGenerated;
 
     // One per program, shared by every level grid.

@@ -9,8 +9,8 @@ namespace sd {
 namespace {
 // A file name of the texture's own: no way out of the output folder.
 bool IsPlainName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
 }
 }  // namespace
 
@@ -41,7 +41,8 @@ void LevelsData::OnEnable() {
 
 bool LevelsData::ExportOne(const std::shared_ptr<Texture>& map, std::size_t index) {
     if (!map) {
-        Log::Error("LevelsData: level map " + std::to_string(index) + " is not set; export stopped");
+        Log::Error("LevelsData: level map " + std::to_string(index) +
+                   " is not set; export stopped");
         return false;
     }
     if (!IsPlainName(map->Name())) {
@@ -62,7 +63,8 @@ bool LevelsData::ExportOne(const std::shared_ptr<Texture>& map, std::size_t inde
     Data.push_back(std::move(grid));
     lastContent.pop_back();
     try {
-        WriteTextFileWhole(std::filesystem::path(OutputFolder) / (map->Name() + ".txt"), lastContent);
+        WriteTextFileWhole(std::filesystem::path(OutputFolder) / (map->Name() + ".txt"),
+                           lastContent);
     } catch (const std::exception& ex) {
         Log::Error(std::string("LevelsData: ") + ex.what());
         return false;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/core/Random.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 
@@ -49,7 +50,8 @@ Routine PathManager::Start() {
         // A preset made in code skips the file's checks; the cap holds all the same.
         throw std::length_error("PathManager: preset '" + Preset->name + "' may spawn " +
                                 std::to_string(Preset->MaxPieces()) + " pieces, more than the " +
-                                std::to_string(SegmentPreset::kMaxTrackPieces) + " a track may have");
+                                std::to_string(SegmentPreset::kMaxTrackPieces) +
+                                " a track may have");
     }
     for (int i = 0; i < Preset->TrackLength; ++i) {
         LayOutSegment(i);
@@ -68,7 +70,8 @@ Routine PathManager::GenerateSegment(int segmentIndex) {
     // Index afresh after every wait: the start routine keeps appending to the list.
     for (int k = 0; k < SegmentAt(segmentIndex).SegmentLength; ++k) {
         const PathSegment& s = SegmentAt(segmentIndex);
-        SpawnPiece(ChosenPreset().TrackSideObjects, "TrackSideObjects", s.Points[k], s.SegmentRotation);
+        SpawnPiece(ChosenPreset().TrackSideObjects, "TrackSideObjects", s.Points[k],
+                   s.SegmentRotation);
         co_await Wait(kSideObjectInterval);
     }
     if (BridgeObjectCondition(segmentIndex)) {
@@ -92,14 +95,16 @@ int PathManager::LastPointIndex(int segmentIndex) const {
 Vector3 PathManager::GetPosition(int SegmentIndex, int PointIndex) const {
     const PathSegment& s = SegmentAt(SegmentIndex);
     if (PointIndex < 0 || static_cast<std::size_t>(PointIndex) >= s.Points.size()) {
-        throw std::out_of_range("PathManager: segment " + std::to_string(SegmentIndex) + " has no point " +
-                                std::to_string(PointIndex) + " (it has " + std::to_string(s.Points.size()) +
-                                ")");
+        throw std::out_of_range("PathManager: segment " + std::to_string(SegmentIndex) +
+                                " has no point " + std::to_string(PointIndex) + " (it has " +
+                                std::to_string(s.Points.size()) + ")");
     }
     return s.Points[static_cast<std::size_t>(PointIndex)];
 }
 
-Quaternion PathManager::GetRotation(int SegmentIndex) const { return SegmentAt(SegmentIndex).SegmentRotation; }
+Quaternion PathManager::GetRotation(int SegmentIndex) const {
+    return SegmentAt(SegmentIndex).SegmentRotation;
+}
 
 bool PathManager::BridgeObjectCondition(int segmentIndex) const {
     return segmentIndex >= 2 && SegmentAt(segmentIndex).SegmentLength >= 7 &&
@@ -123,7 +128,8 @@ void PathManager::PlaceCorner(Vector3 position, Quaternion rotation) {
 
 void PathManager::PlaceBridge(Vector3 position, Quaternion rotation) {
     const SegmentPreset& p = ChosenPreset();
-    if (p.Bridges.empty()) throw std::runtime_error("PathManager: preset '" + p.name + "' has no Bridges");
+    if (p.Bridges.empty())
+        throw std::runtime_error("PathManager: preset '" + p.name + "' has no Bridges");
     const int pick = Random::Range(0, static_cast<int>(p.Bridges.size()));
     SpawnPiece(p.Bridges[static_cast<std::size_t>(pick)], "Bridges", position, rotation);
 }
@@ -135,8 +141,8 @@ const SegmentPreset& PathManager::ChosenPreset() const {
 
 const PathSegment& PathManager::SegmentAt(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= pathSegments.size()) {
-        throw std::out_of_range("PathManager: no segment " + std::to_string(index) + " (there are " +
-                                std::to_string(pathSegments.size()) + ")");
+        throw std::out_of_range("PathManager: no segment " + std::to_string(index) +
+                                " (there are " + std::to_string(pathSegments.size()) + ")");
     }
     return pathSegments[static_cast<std::size_t>(index)];
 }

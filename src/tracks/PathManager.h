@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/render/DebugDraw.h"
+
 #include "tracks/Directions.h"
 #include "tracks/PathSegment.h"
 #include "tracks/SegmentPreset.h"
@@ -21,18 +22,19 @@ public:
     // Callbacks take the pose for the player's car: world position and rotation.
     using OnTrackGenerated = StaticEvent<Vector3, Quaternion>;
 
-    static constexpr float kSegmentInterval = 0.1f;      // seconds of game time between segments
-    static constexpr float kSideObjectInterval = 0.025f;  // seconds between side objects of a segment
+    static constexpr float kSegmentInterval = 0.1f;  // seconds of game time between segments
+    static constexpr float kSideObjectInterval =
+        0.025f;  // seconds between side objects of a segment
 
     // Settings.
-    bool DrawGizmoz = false;                  // editor drawing of the segment points
-    std::vector<SegmentPresetRef> presets;    // five presets
-    std::vector<int> PresetsLevels;           // five level bounds between the presets
-    Ref<Entity> TrackParent;                  // every spawned piece goes under its transform
+    bool DrawGizmoz = false;                // editor drawing of the segment points
+    std::vector<SegmentPresetRef> presets;  // five presets
+    std::vector<int> PresetsLevels;         // five level bounds between the presets
+    Ref<Entity> TrackParent;                // every spawned piece goes under its transform
     Event<> onTrackGenerated;
 
     // State.
-    SegmentPresetRef Preset;                  // the chosen preset
+    SegmentPresetRef Preset;  // the chosen preset
     std::vector<PathSegment> pathSegments;
     std::vector<Ref<Entity>> ListOfTotalObjects;  // every spawned piece, in spawn order
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/core/Random.h"
+
 #include "tracks/PathManager.h"
 
 namespace sd {
@@ -18,9 +19,12 @@ PathManager& PathSegment::Manager() const {
 
 Directions PathSegment::GetRandomLeftRightForward() const {
     switch (Random::Range(0, 3)) {
-        case 0: return Directions::Left;
-        case 1: return Directions::Forward;
-        default: return Directions::Right;
+        case 0:
+            return Directions::Left;
+        case 1:
+            return Directions::Forward;
+        default:
+            return Directions::Right;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+
 #include "tracks/Directions.h"
 
 namespace sd {
@@ -13,17 +14,17 @@ class PathManager;
 // One straight run of a path-segment track: its direction, its points one world unit apart,
 // and the corner piece that joins it to the run before.
 struct PathSegment {
-    std::string ID;                              // "Right 7 Points"; empty until laid out
+    std::string ID;  // "Right 7 Points"; empty until laid out
     Directions SegmentDirection = Directions::Forward;
-    std::vector<Vector3> Points;                 // world positions
-    Vector3 StartPosition;                       // world position of the first point
-    Vector3 DirectionVector;                     // unit vector of SegmentDirection
+    std::vector<Vector3> Points;  // world positions
+    Vector3 StartPosition;        // world position of the first point
+    Vector3 DirectionVector;      // unit vector of SegmentDirection
     Quaternion SegmentRotation = Quaternion::Identity();
-    int SegmentLength = 0;                       // number of points
-    Ref<PathManager> manager;                    // the generator that owns the segment
-    int MyIndex = 0;                             // position in the manager's list
-    Vector3 CornerPosition;                      // zero when the segment starts without a turn
-    Vector3 CornerRotation;                      // Euler angles in degrees of the corner piece
+    int SegmentLength = 0;     // number of points
+    Ref<PathManager> manager;  // the generator that owns the segment
+    int MyIndex = 0;           // position in the manager's list
+    Vector3 CornerPosition;    // zero when the segment starts without a turn
+    Vector3 CornerRotation;    // Euler angles in degrees of the corner piece
     int SameTurnCountRight = 0;
     int SameTurnCountLeft = 0;
 

@@ -1,14 +1,15 @@
 #include "tracks/PixelLevelPresets.h"
 
 #include "platform/resources/Resources.h"
+
 #include "tracks/DataAssetJson.h"
 
 namespace sd {
 
 PixelLevelPresets PixelLevelPresets::FromJson(const JsonFields& f, const TemplateLibrary& library) {
     f.RejectUnknown({"name", "TrackSideObject", "TrackCorner", "TrackFinishPoint", "HurdlesSmall",
-                     "HurdlesMedium", "HurdlesLarge", "EnvMini", "EnvSmall", "EnvMedium", "EnvLarge",
-                     "EnvExtraLarge"});
+                     "HurdlesMedium", "HurdlesLarge", "EnvMini", "EnvSmall", "EnvMedium",
+                     "EnvLarge", "EnvExtraLarge"});
     PixelLevelPresets p;
     p.name = f.String("name", f.Where());
     p.TrackSideObject = f.Template("TrackSideObject", library);
@@ -33,7 +34,8 @@ PixelPresetSet PixelPresetSet::Load(const std::filesystem::path& path) {
     set.templates = ReadTemplateLibrary(file);
     set.PresetsLevels = file.IntArray("PresetsLevels");
     for (const JsonFields& f : file.ObjectArray("Presets")) {
-        set.Presets.push_back(std::make_shared<PixelLevelPresets>(PixelLevelPresets::FromJson(f, set.templates)));
+        set.Presets.push_back(
+            std::make_shared<PixelLevelPresets>(PixelLevelPresets::FromJson(f, set.templates)));
     }
     if (set.Presets.empty()) file.Fail("Presets", "needs at least one preset");
     return set;

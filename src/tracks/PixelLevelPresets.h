@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Template.h"
+
 #include "tracks/TemplateLibrary.h"
 
 namespace sd {
@@ -13,11 +14,11 @@ class JsonFields;
 
 // Data asset: the pieces a pixel-map level is built from, by pixel colour.
 struct PixelLevelPresets {
-    std::string name;                          // asset name, for messages
-    TemplateRef TrackSideObject;               // road tile
-    TemplateRef TrackCorner;                   // turn tile
-    TemplateRef TrackFinishPoint;              // end point
-    std::vector<TemplateRef> HurdlesSmall;     // one is picked at random per pixel
+    std::string name;                       // asset name, for messages
+    TemplateRef TrackSideObject;            // road tile
+    TemplateRef TrackCorner;                // turn tile
+    TemplateRef TrackFinishPoint;           // end point
+    std::vector<TemplateRef> HurdlesSmall;  // one is picked at random per pixel
     std::vector<TemplateRef> HurdlesMedium;
     std::vector<TemplateRef> HurdlesLarge;
     std::vector<TemplateRef> EnvMini;

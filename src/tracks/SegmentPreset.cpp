@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/resources/Resources.h"
+
 #include "tracks/DataAssetJson.h"
 
 namespace sd {
@@ -45,14 +46,17 @@ SegmentPreset SegmentPreset::FromJson(const JsonFields& f, const TemplateLibrary
         f.Fail("TrackLength", "must be 1 to " + std::to_string(kMaxTrackLength) + ", is " +
                                   std::to_string(p.TrackLength));
     }
-    if (p.MinSegment < 1) f.Fail("MinSegment", "must be at least 1, is " + std::to_string(p.MinSegment));
+    if (p.MinSegment < 1)
+        f.Fail("MinSegment", "must be at least 1, is " + std::to_string(p.MinSegment));
     if (p.MaxSegment < p.MinSegment || p.MaxSegment > kMaxSegmentPoints) {
         f.Fail("MaxSegment", "must be MinSegment (" + std::to_string(p.MinSegment) + ") to " +
-                                 std::to_string(kMaxSegmentPoints) + ", is " + std::to_string(p.MaxSegment));
+                                 std::to_string(kMaxSegmentPoints) + ", is " +
+                                 std::to_string(p.MaxSegment));
     }
     if (p.MaxPieces() > kMaxTrackPieces) {
-        f.Fail("TrackLength", "with MinSegment " + std::to_string(p.MinSegment) + " and MaxSegment " +
-                                  std::to_string(p.MaxSegment) + " a track of " + std::to_string(p.TrackLength) +
+        f.Fail("TrackLength", "with MinSegment " + std::to_string(p.MinSegment) +
+                                  " and MaxSegment " + std::to_string(p.MaxSegment) +
+                                  " a track of " + std::to_string(p.TrackLength) +
                                   " segments may spawn " + std::to_string(p.MaxPieces()) +
                                   " pieces, more than the " + std::to_string(kMaxTrackPieces) +
                                   " a track may have");
@@ -72,7 +76,8 @@ SegmentPresetSet SegmentPresetSet::Load(const std::filesystem::path& path) {
                                        std::to_string(set.PresetsLevels.size()));
     }
     for (const JsonFields& f : file.ObjectArray("presets")) {
-        set.presets.push_back(std::make_shared<SegmentPreset>(SegmentPreset::FromJson(f, set.templates)));
+        set.presets.push_back(
+            std::make_shared<SegmentPreset>(SegmentPreset::FromJson(f, set.templates)));
     }
     if (static_cast<int>(set.presets.size()) != kPresetCount) {
         file.Fail("presets", "needs " + std::to_string(kPresetCount) + " presets, has " +

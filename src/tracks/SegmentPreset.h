@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Template.h"
+
 #include "tracks/Directions.h"
 #include "tracks/TemplateLibrary.h"
 
@@ -15,19 +16,19 @@ class JsonFields;
 
 // Data asset: the numbers and pieces of one kind of path-segment track.
 struct SegmentPreset {
-    std::string name;                   // asset name, for messages
-    int TrackLength = 100;              // segments in the track
-    int MinSegment = 2;                 // points per segment, inclusive lower bound
-    int MaxSegment = 8;                 // points per segment, exclusive upper bound
-    int SameTurns = 2;                  // kept with the data; no generation step reads it
-    TemplateRef TrackStart;             // at the first point of the first segment
-    TemplateRef TrackSideObjects;       // at every point of every segment
-    TemplateRef TrackCorner;            // at every change of direction
-    TemplateRef TrackEnd;               // at the last point of the last segment
-    std::vector<TemplateRef> Hurdles;   // kept with the data; not spawned
-    std::vector<TemplateRef> Bridges;   // one picked at random for each bridge
+    std::string name;                  // asset name, for messages
+    int TrackLength = 100;             // segments in the track
+    int MinSegment = 2;                // points per segment, inclusive lower bound
+    int MaxSegment = 8;                // points per segment, exclusive upper bound
+    int SameTurns = 2;                 // kept with the data; no generation step reads it
+    TemplateRef TrackStart;            // at the first point of the first segment
+    TemplateRef TrackSideObjects;      // at every point of every segment
+    TemplateRef TrackCorner;           // at every change of direction
+    TemplateRef TrackEnd;              // at the last point of the last segment
+    std::vector<TemplateRef> Hurdles;  // kept with the data; not spawned
+    std::vector<TemplateRef> Bridges;  // one picked at random for each bridge
     Directions TrackStartDirection = Directions::None;  // counts as the direction before segment 0
-    float TurnsDistence = 4.0f;         // world units a turn adds before and after its corner
+    float TurnsDistence = 4.0f;  // world units a turn adds before and after its corner
 
     // Pieces one track may spawn at most; the packaged presets need about 900.
     static constexpr std::int64_t kMaxTrackPieces = 50000;

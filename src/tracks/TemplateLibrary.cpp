@@ -17,7 +17,8 @@ void TemplateLibrary::Add(TemplateRef entityTemplate) {
         throw std::invalid_argument("template library: the name '" + name + "' is taken");
     }
     Entity& root = entityTemplate->Root();
-    if (!root.GetComponent<TemplateOrigin>()) root.AddComponent<TemplateOrigin>().templateName = name;
+    if (!root.GetComponent<TemplateOrigin>())
+        root.AddComponent<TemplateOrigin>().templateName = name;
     templates_.emplace(name, std::move(entityTemplate));
 }
 

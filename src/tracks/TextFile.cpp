@@ -1,18 +1,19 @@
 #include "tracks/TextFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace sd {
 namespace {
 std::runtime_error Failure(const std::filesystem::path& path, const std::string& what, int error) {
-    return std::runtime_error("cannot write '" + path.string() + "': " + what + ": " + std::strerror(error));
+    return std::runtime_error("cannot write '" + path.string() + "': " + what + ": " +
+                              std::strerror(error));
 }
 }  // namespace
 

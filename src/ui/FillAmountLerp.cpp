@@ -19,7 +19,8 @@ void FillAmountLerp::OnUpdate() {
     float t = Clamp01(m_ActualLerpTime / m_TimeForLerpInSeconds);
     float v = m_FromLerp + (m_ToLerp - m_FromLerp) * t;
     // Whole percent, halves away from zero.
-    if (PercentageShow) PercentageShow->text = std::to_string(static_cast<long>(std::round(v * 100))) + "%";
+    if (PercentageShow)
+        PercentageShow->text = std::to_string(static_cast<long>(std::round(v * 100))) + "%";
     if (Image* image = GetComponent<Image>()) image->SetFillAmount(v);
     lastFrom = v;
     if (m_ActualLerpTime >= m_TimeForLerpInSeconds) {

@@ -1,9 +1,10 @@
 #include "ui/MusicPlayer.h"
 
-#include "platform/core/SingleInstance.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/SingleInstance.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 

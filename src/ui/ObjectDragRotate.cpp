@@ -6,13 +6,18 @@ namespace sd {
 
 void ObjectDragRotate::OnPointerEvent(const PointerEvent& event) {
     switch (event.kind) {
-        case PointerEvent::Kind::BeginDrag: _dragged = true; break;
-        case PointerEvent::Kind::EndDrag: _dragged = false; break;
+        case PointerEvent::Kind::BeginDrag:
+            _dragged = true;
+            break;
+        case PointerEvent::Kind::EndDrag:
+            _dragged = false;
+            break;
         case PointerEvent::Kind::Drag:
             _rotationVelocity = event.delta.x * rotationSpeed;
             GetTransform().Rotate(Vector3::Up(), -_rotationVelocity);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

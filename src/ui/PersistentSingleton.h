@@ -13,7 +13,8 @@ public:
         if (!instance) {
             Engine& engine = Engine::Current();
             T* found = engine.FindFirst<T>();
-            if (!found) found = &engine.CreateEntity(T::StaticTypeName()).template AddComponent<T>();
+            if (!found)
+                found = &engine.CreateEntity(T::StaticTypeName()).template AddComponent<T>();
             instance = found;
         }
         return instance.Get();

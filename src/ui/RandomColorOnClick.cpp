@@ -12,7 +12,8 @@ void RandomColorOnClick::OnEnable() {
 
 void RandomColorOnClick::Change() {
     if (Colors.empty()) return;
-    if (Image* image = GetComponent<Image>()) image->color = Colors[Random::Range(0, static_cast<int>(Colors.size()))];
+    if (Image* image = GetComponent<Image>())
+        image->color = Colors[Random::Range(0, static_cast<int>(Colors.size()))];
 }
 
 }  // namespace sd

@@ -23,11 +23,14 @@ void BackButton::Back() {
 
 void QuitButton::Quit() { AppServices::Quit(); }
 
-std::string RateUsButton::StoreLink() { return "market://details?id=" + AppServices::AppIdentifier(); }
+std::string RateUsButton::StoreLink() {
+    return "market://details?id=" + AppServices::AppIdentifier();
+}
 
 void RateUsButton::OnEnable() {
     SystemButton::OnEnable();
-    if (AppServices::Platform() != RunningPlatform::Android) Log::Info("Rate us Sat at = " + StoreLink());
+    if (AppServices::Platform() != RunningPlatform::Android)
+        Log::Info("Rate us Sat at = " + StoreLink());
 }
 
 void RateUsButton::RateUs() { AppServices::OpenUrl(StoreLink()); }

@@ -1,6 +1,7 @@
 #include "ui/ToggleButtonControl.h"
 
 #include "platform/ui/Toggle.h"
+
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -16,7 +17,8 @@ void ToggleButtonControl::OnStart() {
     }
     if (!button) button = GetComponent<Button>();
     if (button) button->onClick.AddListener(this, &ToggleButtonControl::OnTap);
-    if (SaveStatus && PrefStore::HasKey(prefsKey)) CurrentStatus = PrefStore::GetBool(prefsKey, CurrentStatus);
+    if (SaveStatus && PrefStore::HasKey(prefsKey))
+        CurrentStatus = PrefStore::GetBool(prefsKey, CurrentStatus);
     ChangeStatus(CurrentStatus);
 }
 
@@ -58,7 +60,8 @@ void ToggleButtonsGroup::OnStart() {
         for (auto* t : e.GetComponents<ToggleButtonControl>()) toggleButtons.emplace_back(t);
         return true;
     });
-    for (size_t i = 0; i < toggleButtons.size(); ++i) toggleButtons[i]->myindex = static_cast<int>(i);
+    for (size_t i = 0; i < toggleButtons.size(); ++i)
+        toggleButtons[i]->myindex = static_cast<int>(i);
 }
 
 void ToggleButtonsGroup::UpdateGroup(ToggleButtonControl& toggleButton) {
@@ -69,7 +72,8 @@ void ToggleButtonsGroup::UpdateGroup(ToggleButtonControl& toggleButton) {
 }
 
 void SwitchPanels::OnCreate() {
-    if (auto* toggle = GetComponent<Toggle>()) toggle->onValueChanged.AddListener(this, &SwitchPanels::OnToggleClick);
+    if (auto* toggle = GetComponent<Toggle>())
+        toggle->onValueChanged.AddListener(this, &SwitchPanels::OnToggleClick);
 }
 
 void SwitchPanels::OnToggleClick(bool isActive) {

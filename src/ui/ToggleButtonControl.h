@@ -7,6 +7,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+
 #include "progress/PrefKeysManager.h"
 
 namespace sd {

@@ -12,8 +12,9 @@ class UIScreenFader : public Component {
 public:
     // ---- settings ----
     bool FadeInOnStart = false;
-    bool disableAndEnableAfterFade = false;  // switch the panel on for a fade in, off after a fade out
-    float Speed = 2;                         // easing rate per second
+    bool disableAndEnableAfterFade =
+        false;        // switch the panel on for a fade in, off after a fade out
+    float Speed = 2;  // easing rate per second
     // ---- state ----
     float alpha = 0;  // opacity in percent, 0..100
     bool fadeIn = false;

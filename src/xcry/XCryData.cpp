@@ -4,6 +4,7 @@
 
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/Resources.h"
+
 #include "xcry/XCryExtents.h"
 
 namespace sd {
@@ -28,11 +29,13 @@ int IndexOf(const std::vector<T>& list, const T& item) {
 }
 
 template <class T, class Get>
-std::vector<std::shared_ptr<T>> ReadTable(const json& doc, const char* key, const std::string& name, Get get) {
+std::vector<std::shared_ptr<T>> ReadTable(const json& doc, const char* key, const std::string& name,
+                                          Get get) {
     std::vector<std::shared_ptr<T>> out;
     auto it = doc.find(key);
     if (it == doc.end()) return out;
-    if (!it->is_array()) throw ResourceError(name + ": \"" + key + "\" must be a list of asset ids");
+    if (!it->is_array())
+        throw ResourceError(name + ": \"" + key + "\" must be a list of asset ids");
     for (size_t i = 0; i < it->size(); ++i) {
         const json& id = (*it)[i];
         if (id.is_null()) {
@@ -41,10 +44,12 @@ std::vector<std::shared_ptr<T>> ReadTable(const json& doc, const char* key, cons
             try {
                 out.push_back(get(id.get<std::string>()));
             } catch (const ResourceError& e) {
-                throw ResourceError(name + ": " + key + " entry " + std::to_string(i) + ": " + e.what());
+                throw ResourceError(name + ": " + key + " entry " + std::to_string(i) + ": " +
+                                    e.what());
             }
         } else {
-            throw ResourceError(name + ": " + key + " entry " + std::to_string(i) + " must be an asset id or null");
+            throw ResourceError(name + ": " + key + " entry " + std::to_string(i) +
+                                " must be an asset id or null");
         }
     }
     return out;
@@ -60,8 +65,9 @@ json WriteTable(const std::vector<std::shared_ptr<T>>& list, const char* key) {
         }
         std::string id = AssetDatabase::IdOf(list[i].get());
         if (id.empty()) {
-            throw XCryError(std::string(key) + " entry " + std::to_string(i) +
-                            " is an asset that the asset database does not know; it cannot be saved");
+            throw XCryError(
+                std::string(key) + " entry " + std::to_string(i) +
+                " is an asset that the asset database does not know; it cannot be saved");
         }
         out.push_back(id);
     }
@@ -70,8 +76,12 @@ json WriteTable(const std::vector<std::shared_ptr<T>>& list, const char* key) {
 
 }  // namespace
 
-const MaterialRef& MaterialsData::GetMaterial(int index) const { return Entry(materials, index, "materials"); }
-int MaterialsData::GetIndex(const MaterialRef& material) const { return IndexOf(materials, material); }
+const MaterialRef& MaterialsData::GetMaterial(int index) const {
+    return Entry(materials, index, "materials");
+}
+int MaterialsData::GetIndex(const MaterialRef& material) const {
+    return IndexOf(materials, material);
+}
 const MeshRef& MeshesData::GetMesh(int index) const { return Entry(meshes, index, "meshes"); }
 int MeshesData::GetIndex(const MeshRef& mesh) const { return IndexOf(meshes, mesh); }
 const PhysicsMaterialRef& PhysicsMaterialsData::GetMaterial(int index) const {
@@ -88,7 +98,8 @@ std::string MainData::LineOf(const std::string& text, int index) {
     for (int line = 0; line < index; ++line) {
         size_t feed = text.find('\n', start);
         if (feed == std::string::npos) {
-            throw XCryError("level index " + std::to_string(index) + " is past the last line of the level text (" +
+            throw XCryError("level index " + std::to_string(index) +
+                            " is past the last line of the level text (" +
                             std::to_string(line + 1) + " lines)");
         }
         start = feed + 1;
@@ -107,16 +118,19 @@ void XCryData::ClearAllData() {
 std::shared_ptr<XCryData> XCryData::FromJson(const json& doc, const std::string& name) {
     if (!doc.is_object()) throw ResourceError(name + " must be a JSON object");
     for (auto& [key, value] : doc.items()) {
-        if (key != "textures" && key != "materials" && key != "meshes" && key != "physicsMaterials") {
+        if (key != "textures" && key != "materials" && key != "meshes" &&
+            key != "physicsMaterials") {
             throw ResourceError(name + ": unknown key \"" + key + "\"");
         }
     }
     auto data = std::make_shared<XCryData>();
-    data->texturesData.textures = ReadTable<Texture>(doc, "textures", name, &AssetDatabase::GetTexture);
-    data->materialsData.materials = ReadTable<Material>(doc, "materials", name, &AssetDatabase::GetMaterial);
+    data->texturesData.textures =
+        ReadTable<Texture>(doc, "textures", name, &AssetDatabase::GetTexture);
+    data->materialsData.materials =
+        ReadTable<Material>(doc, "materials", name, &AssetDatabase::GetMaterial);
     data->meshesData.meshes = ReadTable<Mesh>(doc, "meshes", name, &AssetDatabase::GetMesh);
-    data->physicsMaterialsData.materials =
-        ReadTable<PhysicsMaterial>(doc, "physicsMaterials", name, &AssetDatabase::GetPhysicsMaterial);
+    data->physicsMaterialsData.materials = ReadTable<PhysicsMaterial>(
+        doc, "physicsMaterials", name, &AssetDatabase::GetPhysicsMaterial);
     return data;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
+
 #include "xcry/XCryExtents.h"
 
 namespace sd {

@@ -16,8 +16,10 @@ void RequireFinite(float value) {
     // Non-finite values would write text that no reader accepts: fail while authoring instead
     // of shipping a level line that cannot be built.
     if (!std::isfinite(value)) {
-        throw XCryError("cannot write the non-finite number " +
-                        std::string(std::isnan(value) ? "NaN" : value > 0 ? "+inf" : "-inf"));
+        throw XCryError("cannot write the non-finite number " + std::string(std::isnan(value)
+                                                                                ? "NaN"
+                                                                            : value > 0 ? "+inf"
+                                                                                        : "-inf"));
     }
 }
 
@@ -185,8 +187,8 @@ std::string XCryExtents::GeneralNumber(float value) {
     // %g rules with seven digits: fixed from 1E-04 up to below 1E+07 (after rounding to seven
     // digits), exponent form otherwise, trailing zeros dropped, exponent of two or more digits.
     std::array<char, 32> buf;
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                             std::chars_format::general, 7);
+    auto res =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 7);
     std::string text(buf.data(), res.ptr);
     if (size_t e = text.find('e'); e != std::string::npos) text[e] = 'E';
     return text;

@@ -9,10 +9,6 @@
 #include <span>
 #include <unordered_map>
 
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -20,6 +16,11 @@
 #include "platform/render/Animator.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "xcry/XCryExtents.h"
 #include "xcry/XCryReturns.h"
 #include "xcry/XEntity.h"

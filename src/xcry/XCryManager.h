@@ -7,6 +7,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/Object.h"
+
 #include "xcry/XCombine.h"
 #include "xcry/XCryData.h"
 #include "xcry/XEntity.h"

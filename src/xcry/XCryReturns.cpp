@@ -1,13 +1,14 @@
 #include "xcry/XCryReturns.h"
 
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/MeshRendererBlinker.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/Resources.h"
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "xcry/XCryGOID.h"
 
 namespace sd {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
+
 #include "xcry/XField.h"
 
 namespace sd {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/core/Math.h"
+
 #include "xcry/XCryExtents.h"
 
 namespace sd {

@@ -5,9 +5,6 @@
 #include <tuple>
 #include <vector>
 
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,6 +14,10 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "xcry/XCombine.h"
 #include "xcry/XCryData.h"
 #include "xcry/XField.h"

@@ -2,14 +2,15 @@
 
 #include <typeinfo>
 
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "xcry/XCombine.h"
 #include "xcry/XCryExtents.h"
 #include "xcry/XCryGOID.h"

@@ -1,15 +1,16 @@
 // The ad client against a loopback feed server: its state per fault, how views register,
 // the full-screen hand-off and countdown, and the single instance across scenes.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "support/FeedTestSupport.h"
+#include <gtest/gtest.h>
+
 #include "platform/app/AppServices.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpPollSystem.h"
+
+#include "support/FeedTestSupport.h"
 
 namespace sd {
 namespace {

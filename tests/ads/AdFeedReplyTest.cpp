@@ -1,16 +1,17 @@
 // The ad feed reply, byte for byte: leading letters, separators, tags, image fields, limits.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "support/FeedTestSupport.h"
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+
 #include "ads/AdFeedReply.h"
 #include "ads/NewCrypt.h"
-#include "platform/core/Log.h"
+#include "support/FeedTestSupport.h"
 
 namespace sd {
 namespace {
@@ -297,7 +298,8 @@ TEST_F(AdFeedReplyTest, PixelBudgetLeavesLaterImagesUndecoded) {
     EXPECT_EQ(result.decodedPixels, 600u);
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_EQ(result.warnings[0].rfind("ad item 3: its image of 40 pixels would pass", 0), 0u);
-    EXPECT_FALSE(log.Contains("would pass")) << "left to the caller, which may be on another thread";
+    EXPECT_FALSE(log.Contains("would pass"))
+        << "left to the caller, which may be on another thread";
 }
 
 TEST_F(AdFeedReplyTest, ReadingStopsAtTheItemLimit) {

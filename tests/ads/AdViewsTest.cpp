@@ -1,17 +1,18 @@
 // Ad views fed directly (no feed): slaves, priority, fixed index, taps, the changing random ad,
 // and the full-screen countdown.
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <vector>
 
-#include "support/FeedTestSupport.h"
+#include <gtest/gtest.h>
+
+#include "platform/app/AppServices.h"
+#include "platform/core/Random.h"
+
 #include "ads/NewA.h"
 #include "ads/NewASlave.h"
 #include "ads/NewAdTimer.h"
-#include "platform/app/AppServices.h"
-#include "platform/core/Random.h"
+#include "support/FeedTestSupport.h"
 
 namespace sd {
 namespace {

@@ -1,11 +1,11 @@
 #include "ads/CryptTestSupport.h"
 
-#include "ads/Secure.h"
-
 #include <random>
 #include <stdexcept>
 
 #include <openssl/evp.h>
+
+#include "ads/Secure.h"
 
 namespace sd::test {
 
@@ -39,7 +39,8 @@ void McryptCbc::Decrypt(Bytes& data) {
 Bytes FromHex(std::string_view hex) {
     Bytes bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+        bytes.push_back(
+            static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
     return bytes;
 }
 

@@ -1,10 +1,11 @@
 // The connectivity notice follows an injected reachability flag.
 #include <gtest/gtest.h>
 
-#include "ads/InternetConnectivity.h"
 #include "platform/app/AppServices.h"
-#include "support/EngineFixture.h"
 #include "platform/ui/Canvas.h"
+
+#include "ads/InternetConnectivity.h"
+#include "support/EngineFixture.h"
 
 namespace sd {
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+
 #include "ads/CryptTestSupport.h"
 #include "ads/NewCrypt.h"
 #include "ads/Secure.h"
@@ -67,7 +68,8 @@ TEST_F(NewCryptTest, MarkersAreUndoneBeforeDecryption) {
         {"every K as ?-#-?", ReplaceAll(text, "K", "?-#-?")},
         {"one K as ?-#-?", text.substr(0, firstK) + "?-#-?" + text.substr(firstK + 1)},
         {"*_* at the start, inside, twice in a row and at the end",
-         "*_*" + text.substr(0, 5) + "*_**_*" + text.substr(5, 20) + "*_*" + text.substr(25) + "*_*"},
+         "*_*" + text.substr(0, 5) + "*_**_*" + text.substr(5, 20) + "*_*" + text.substr(25) +
+             "*_*"},
         {"both markers", ReplaceAll(text, "K", "*_*?-#-?*_*")},
     };
     for (const Case& c : cases) {
@@ -127,7 +129,8 @@ TEST_F(NewCryptTest, WithoutPassPhraseEveryDecryptionSaysSo) {
 
 TEST_F(NewCryptTest, PassPhraseComesFromTheEnvironmentOnce) {
     const std::string text = NewCrypt::Encrypt(kPlain);
-    const std::string file = WriteFile("phrase", std::string(kTestPassPhrase) + "\r\nsecond line\n");
+    const std::string file =
+        WriteFile("phrase", std::string(kTestPassPhrase) + "\r\nsecond line\n");
     const std::string wrongFile = WriteFile("wrong", "WRONG\n");
 
     // The variable holding the pass phrase wins over the file.

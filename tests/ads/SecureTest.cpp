@@ -29,7 +29,8 @@ TEST(Secure, EncryptRoundTripsWithFreshSaltAndIv) {
         "com.steadydrive.promo",
         std::string(32, 'x'),  // padding takes a whole block
         "https://feed.example/ads?v=2&k=K",
-        "Stra\xC3\x9F" "e \xF0\x9F\x9A\x97",
+        "Stra\xC3\x9F"
+        "e \xF0\x9F\x9A\x97",
         std::string("nul\0inside", 10),
     };
     for (const std::string& text : texts) {
@@ -44,8 +45,12 @@ TEST(Secure, EncryptRoundTripsWithFreshSaltAndIv) {
 }
 
 TEST(Secure, InvalidUtf8PlainBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(Secure::Decrypt(Secure::Encrypt("\xFF" "ab\xC3", kPass), kPass),
-              "\xEF\xBF\xBD" "ab\xEF\xBF\xBD");
+    EXPECT_EQ(Secure::Decrypt(Secure::Encrypt("\xFF"
+                                              "ab\xC3",
+                                              kPass),
+                              kPass),
+              "\xEF\xBF\xBD"
+              "ab\xEF\xBF\xBD");
 }
 
 std::string WithHeader(std::size_t cipherBytes) {
@@ -94,13 +99,13 @@ TEST(Secure, DecryptFailsOnEveryMalformedMessage) {
         {"whitespace inside", good.substr(0, 8) + " " + good.substr(9), "Base64"},
         {"length not a multiple of 4", good.substr(0, good.size() - 1), "Base64"},
         {"padding in the middle", "QQ==" + good, "Base64"},
-        {"three padding characters", std::string("Q===") , "Base64"},
+        {"three padding characters", std::string("Q==="), "Base64"},
         {"message shorter than salt and IV", Base64Of(RandomBytes(40, 1)), "40 bytes, fewer"},
         {"exactly salt and IV, no cipher bytes", WithHeader(0), "no cipher bytes"},
         {"cipher bytes of 31", WithHeader(31), "(31) are not a whole number"},
         {"cipher bytes of 33", WithHeader(33), "(33) are not a whole number"},
-        {"wrong pass phrase", EncryptSeeded("com.steadydrive.promo", "OTHER#PHRASE@0123456789$*&ABCD", 32),
-         "padding"},
+        {"wrong pass phrase",
+         EncryptSeeded("com.steadydrive.promo", "OTHER#PHRASE@0123456789$*&ABCD", 32), "padding"},
         {"damaged last block", tampered, "padding"},
         {"padding byte 0", McryptMessage(BlockEndingIn({0}), kPass, 21), "padding"},
         {"padding byte 33", McryptMessage(BlockEndingIn({33}), kPass, 22), "padding"},

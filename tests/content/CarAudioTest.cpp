@@ -1,14 +1,15 @@
 // The car's own sounds as a player hears them: the engine note through the gears, the skid in a
 // slide and one thump per hit; headless, all of it without a sound device and without a warning.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioSystem.h"
 
 #include "content/CarAudio.h"
 #include "content/CarDesign.h"
 #include "content/CarTemplates.h"
-#include "platform/audio/AudioSystem.h"
 #include "support/PhysicsFixture.h"
 
 namespace sd::testing {

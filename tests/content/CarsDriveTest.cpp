@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
+#include "platform/vehicle/VehicleRegistry.h"
+
 #include "content/CarDesign.h"
 #include "content/CarTemplates.h"
 #include "support/PhysicsFixture.h"
-#include "platform/vehicle/VehicleRegistry.h"
 
 namespace sd::testing {
 namespace {

@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/core/Random.h"
+#include "platform/ui/Image.h"
+
 #include "economy/AssetsManagers.h"
 #include "economy/DailyRewards.h"
 #include "economy/EconomyFixture.h"
-#include "platform/core/Random.h"
-#include "platform/ui/Image.h"
 #include "progress/PrefStore.h"
 
 namespace sd {

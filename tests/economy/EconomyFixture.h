@@ -1,16 +1,17 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/LocalClock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "support/TempFolder.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Text.h"
+
+#include "support/TempFolder.h"
 
 namespace sd::testing {
 

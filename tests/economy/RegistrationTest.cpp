@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/CanvasGroup.h"
 
 #include "economy/EconomyFixture.h"
 #include "economy/RegistrationManager.h"
 #include "economy/RgistrationUI.h"
-#include "platform/ui/CanvasGroup.h"
 #include "progress/PrefStore.h"
 
 namespace sd {
@@ -113,9 +114,9 @@ TEST_F(RegistrationTest, NameIsStoredAsTypedAndTheIdTrimmedAndLowerCased) {
     } cases[] = {
         {"  Max Power \t", "max power"},
         {"   ", ""},
-        {"ÉLAN", "élan"},                                    // every letter, not only ASCII
+        {"ÉLAN", "élan"},                            // every letter, not only ASCII
         {"\u2003\u2002Σοφία ÖZ\u3000", "σοφία öz"},  // Unicode spaces trimmed at both ends
-        {"Ärger\xff", "ärger\xff"},                     // a byte that is no UTF-8 is kept
+        {"Ärger\xff", "ärger\xff"},                  // a byte that is no UTF-8 is kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

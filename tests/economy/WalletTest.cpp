@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "economy/AssetsManagers.h"
 #include "economy/AssetsUi.h"

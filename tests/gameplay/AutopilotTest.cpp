@@ -1,15 +1,16 @@
 // The autopilot on a flat ground with the real car: routes, corners and getting unstuck.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Template.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/vehicle/VehicleController.h"
 
 #include "gameplay/Autopilot.h"
 #include "gameplay/LevelComplete.h"
 #include "support/EngineFixture.h"
-#include "platform/core/Template.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/vehicle/VehicleController.h"
 
 namespace sd::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The level scene's full-screen ad button: GameManager.ShowPromoAd goes to the live ad client.
 #include <gtest/gtest.h>
 
-#include "support/FeedTestSupport.h"
 #include "gameplay/GameManager.h"
+#include "support/FeedTestSupport.h"
 
 namespace sd {
 namespace {

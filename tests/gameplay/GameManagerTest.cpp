@@ -1,12 +1,13 @@
 // The game manager's rules, fed with collisions through the vehicle's collision hook.
+#include <optional>
+
 #include <gtest/gtest.h>
 
-#include <optional>
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 
 #include "gameplay/Extensions.h"
 #include "gameplay/GameplayFixture.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
 #include "ui/MusicPlayer.h"
 
 namespace sd::testing {

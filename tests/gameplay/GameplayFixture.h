@@ -3,16 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
-#include "support/EngineFixture.h"
 #include "platform/core/Template.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "support/TempFolder.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
@@ -21,8 +15,15 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/vehicle/VehicleSettings.h"
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "progress/Levels.h"
 #include "progress/PrefStore.h"
+#include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 namespace sd::testing {
 

@@ -1,8 +1,9 @@
 // The per-mode settings of the level scene: the shipped file and what a bad file says.
 #include <gtest/gtest.h>
 
-#include "gameplay/ModesData.h"
 #include "platform/core/Log.h"
+
+#include "gameplay/ModesData.h"
 
 namespace sd::testing {
 namespace {

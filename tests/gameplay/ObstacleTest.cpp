@@ -158,7 +158,7 @@ TEST_F(BreakableTest, PushFollowsTheCarsForwardAxisAndTheExplosionTheContact) {
     const float dt = engine.FixedDeltaTime();
     ASSERT_TRUE(StepUntil([&] { return body->Velocity().x != 0; }, 0.2f));
     const Vector3 v = body->Velocity();
-    const float pushDv = 21000.0f / 30 * dt;                   // along the car's forward axis
+    const float pushDv = 21000.0f / 30 * dt;                     // along the car's forward axis
     const float blastDv = 63000.0f * (1 - 0.5f / 10) / 30 * dt;  // away from the contact, 0.5 m off
     EXPECT_NEAR(v.x, pushDv, pushDv * 0.15f);
     EXPECT_NEAR(v.z, blastDv, blastDv * 0.15f);

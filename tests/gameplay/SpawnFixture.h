@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/PlayerSpawn.h"
-#include "support/EngineFixture.h"
 #include "platform/core/Template.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/resources/Resources.h"
 #include "platform/vehicle/ChaseCamera.h"
+
+#include "gameplay/PlayerSpawn.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 #include "xcry/XCryData.h"
 #include "xcry/XCryManager.h"

@@ -1,13 +1,14 @@
 // Traffic: which spawn point, how often, how the cars move and when they go.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Template.h"
 
 #include "gameplay/TrafficCar.h"
 #include "gameplay/TrafficGenerator.h"
 #include "support/EngineFixture.h"
-#include "platform/core/Template.h"
 
 namespace sd::testing {
 namespace {

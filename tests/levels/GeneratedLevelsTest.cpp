@@ -1,10 +1,10 @@
 // The level generator: difficulty that rises, roads without gaps, and levels that carry what
 // the game and the autopilot look for.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "levelgen/LevelComposer.h"
 #include "levelgen/LevelFiles.h"

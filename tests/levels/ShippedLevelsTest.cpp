@@ -1,16 +1,17 @@
 // The level files in assets/ against each other: the level text, the scenes it is made from,
 // the Levels asset and the level pictures.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Template.h"
+#include "platform/resources/Resources.h"
 
 #include "content/ContentNames.h"
 #include "levelgen/LevelFiles.h"
 #include "levelgen/LevelPlan.h"
-#include "platform/core/Log.h"
-#include "platform/core/Template.h"
-#include "platform/resources/Resources.h"
 #include "progress/Levels.h"
 
 namespace sd::testing {

@@ -1,12 +1,13 @@
 // Level surfaces drawn by meshes of their own: textures repeat per metre, colliders stay, and
 // only surface pieces are touched.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 
-#include "levelgen/SurfaceBake.h"
+#include <gtest/gtest.h>
+
 #include "platform/core/Math.h"
+
+#include "levelgen/SurfaceBake.h"
 
 namespace sd::testing {
 namespace {

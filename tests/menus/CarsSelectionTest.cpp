@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "menus/CarsSelection.h"
 #include "menus/MenusFixture.h"

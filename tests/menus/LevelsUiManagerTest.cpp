@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/ui/Image.h"
+
 #include "menus/LevelsUiManager.h"
 #include "menus/MenusFixture.h"
-#include "platform/ui/Image.h"
 #include "progress/PrefStore.h"
 
 namespace sd {

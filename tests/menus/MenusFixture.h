@@ -1,17 +1,18 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "support/TempFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+
 #include "progress/Levels.h"
+#include "support/TempFolder.h"
 
 namespace sd::testing {
 

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/app/Input.h"
+#include "platform/audio/AudioSource.h"
 
 #include "menus/MainMenu.h"
 #include "menus/MenusFixture.h"
 #include "menus/ModesSelection.h"
-#include "platform/app/Input.h"
-#include "platform/audio/AudioSource.h"
 #include "progress/PrefStore.h"
 #include "ui/MusicPlayer.h"
 

@@ -1,20 +1,20 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "support/TempFolder.h"
 #include "platform/resources/Resources.h"
+
 #include "progress/Levels.h"
 #include "progress/PrefStore.h"
+#include "support/TempFolder.h"
 
 namespace sd {
 namespace {

@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include <gtest/gtest.h>
+
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "support/TempFolder.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "support/TempFolder.h"
 
 namespace sd {
 namespace {

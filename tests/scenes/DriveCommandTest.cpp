@@ -1,12 +1,13 @@
 // The game executable as a player runs it: the autopilot leaves the progress a player's run
 // would leave, and taps by name land only where a player's tap would.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include "platform/prefs/PreferenceStore.h"
+
 #include "support/TempFolder.h"
 
 namespace sd {
@@ -19,8 +20,8 @@ struct DriveRun {
 
 DriveRun RunDrive(const std::string& args, bool withErrors = false) {
     DriveRun run;
-    const std::string command =
-        std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + SD_DRIVE_PATH + "' " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    const std::string command = std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + SD_DRIVE_PATH + "' " +
+                                args + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[256];
@@ -33,7 +34,8 @@ DriveRun RunDrive(const std::string& args, bool withErrors = false) {
 TEST(DriveCommandTest, AutopilotOnTheFirstLevelStoresItsProgress) {
     testing::TempFolder folder;
     const std::string prefs = folder.File("prefs.sqlite");
-    const DriveRun run = RunDrive("--headless --autopilot --mode 0 --level 0 --prefs '" + prefs + "'");
+    const DriveRun run =
+        RunDrive("--headless --autopilot --mode 0 --level 0 --prefs '" + prefs + "'");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out.rfind("completed collisions=", 0), 0u) << run.out;
 
@@ -56,8 +58,7 @@ TEST(DriveCommandTest, TapsGoThroughThePointerAndStopAtPopups) {
         RunDrive("--prefs '" + prefs + "' --screenshot '" + folder.File("shot.png") +
                      "' --tap PlayButton --tap ClaimDailyRewardButton",
                  true);
-    if (run.out.find("cannot open a window") != std::string::npos)
-        GTEST_SKIP() << "no display";
+    if (run.out.find("cannot open a window") != std::string::npos) GTEST_SKIP() << "no display";
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("'PlayButton' is covered by 'DailyRewardPopup'; nothing tapped"),
               std::string::npos)

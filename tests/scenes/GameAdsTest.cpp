@@ -1,16 +1,17 @@
 // The game's scenes with the ad feed configured as a player's machine would have it: the
 // encrypted address in SD_AD_FEED_URL and the pass phrase, the feed served on loopback.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 
-#include "ads/NewA.h"
-#include "ads/NewAd.h"
+#include <gtest/gtest.h>
+
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+
+#include "ads/NewA.h"
+#include "ads/NewAd.h"
 #include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"

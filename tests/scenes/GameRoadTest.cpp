@@ -1,20 +1,13 @@
 // The game's real scenes end to end, headless: menu taps by entity name, the level scene
 // built from the packaged level text, the autopilot driving, and a SQLite preference file.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <memory>
 #include <string>
 
-#include "economy/AssetsManagers.h"
-#include "gameplay/Autopilot.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/PlayerSpawn.h"
-#include "gameplay/TrafficCar.h"
-#include "gameplay/TrafficGenerator.h"
-#include "platform/audio/AudioSource.h"
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include "platform/app/Input.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/PlayerVehicleInput.h"
@@ -25,6 +18,14 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/vehicle/VehicleSettings.h"
+
+#include "economy/AssetsManagers.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/PlayerSpawn.h"
+#include "gameplay/TrafficCar.h"
+#include "gameplay/TrafficGenerator.h"
 #include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -319,10 +320,10 @@ TEST_F(GameRoadTest, TrafficRunsWithTheModesDensityOnlyWhereTheLevelHasLanes) {
         float minTime, maxTime;
     };
     const Case cases[] = {
-        {0, 20, false, 0, 0},   // NEWBIE has no traffic, even on a level with lanes
-        {1, 20, true, 6, 10},   // TALENTED: some
-        {2, 20, true, 2.5f, 5}, // SKILLED: dense
-        {2, 0, false, 0, 0},    // a level without lanes has none in any mode
+        {0, 20, false, 0, 0},    // NEWBIE has no traffic, even on a level with lanes
+        {1, 20, true, 6, 10},    // TALENTED: some
+        {2, 20, true, 2.5f, 5},  // SKILLED: dense
+        {2, 0, false, 0, 0},     // a level without lanes has none in any mode
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
@@ -343,8 +344,8 @@ TEST_F(GameRoadTest, TrafficRunsWithTheModesDensityOnlyWhereTheLevelHasLanes) {
 
 TEST_F(GameRoadTest, EachSceneHasItsMusicAndARetryKeepsItPlaying) {
     auto playing = [] {
-        const AudioSource* source = MusicPlayer::Manager ? MusicPlayer::Manager->musicPlayer.Get()
-                                                         : nullptr;
+        const AudioSource* source =
+            MusicPlayer::Manager ? MusicPlayer::Manager->musicPlayer.Get() : nullptr;
         return source && source->clip && source->IsPlaying() ? source->clip->name : "";
     };
     EXPECT_EQ(playing(), "Audio/MenuMusic");

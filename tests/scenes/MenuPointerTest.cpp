@@ -1,17 +1,18 @@
 // The menu as a player with a mouse or only a keyboard meets it: taps land where the buttons
 // are drawn, and what lies behind a popup cannot be reached.
-#include <gtest/gtest.h>
-
 #include <cmath>
 
-#include "economy/AssetsManagers.h"
-#include "economy/RegistrationManager.h"
+#include <gtest/gtest.h>
+
 #include "platform/input/GameInput.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiPointerInput.h"
 #include "platform/ui/UiTextInput.h"
+
+#include "economy/AssetsManagers.h"
+#include "economy/RegistrationManager.h"
 #include "scenes/MenuSceneFixture.h"
 #include "scenes/ScreenNames.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
@@ -9,6 +9,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/LoadingScene.h"

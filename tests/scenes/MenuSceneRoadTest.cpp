@@ -1,11 +1,12 @@
 // The road through the menu as a player takes it, and the back key.
 #include <gtest/gtest.h>
 
-#include "economy/AssetsManagers.h"
 #include "platform/app/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiReach.h"
+
+#include "economy/AssetsManagers.h"
 #include "progress/Levels.h"
 #include "scenes/MenuSceneFixture.h"
 #include "scenes/ScreenNames.h"

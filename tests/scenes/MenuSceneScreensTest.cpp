@@ -2,9 +2,10 @@
 // settings and the loading scene on its own.
 #include <gtest/gtest.h>
 
-#include "content/CarStats.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/RectLayout.h"
+
+#include "content/CarStats.h"
 #include "progress/Levels.h"
 #include "scenes/GameData.h"
 #include "scenes/MenuSceneFixture.h"

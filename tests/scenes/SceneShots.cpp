@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/GameManager.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/PlayerSpawn.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -23,6 +20,10 @@
 #include "platform/ui/UiOverlay.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/window/Window.h"
+
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/PlayerSpawn.h"
 #include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"

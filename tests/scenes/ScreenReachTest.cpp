@@ -1,15 +1,13 @@
 // Every screen of the game at three window sizes, as a player without a pointer meets it:
 // each control of the screen on top can be selected (it is on screen and nothing covers its
 // middle), and the arrows alone lead from any of them to all the others.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "gameplay/GameManager.h"
-#include "gameplay/LevelComplete.h"
+#include <gtest/gtest.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -20,6 +18,9 @@
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiPointerInput.h"
 #include "platform/vehicle/VehicleRegistry.h"
+
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"

@@ -8,14 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ads/AdFeedReply.h"
-#include "ads/AdObject.h"
-#include "ads/NewA.h"
-#include "ads/NewAd.h"
-#include "ads/NewAdTimer.h"
-#include "ads/NewCrypt.h"
 #include "platform/core/Engine.h"
-#include "support/EngineFixture.h"
 #include "platform/core/Random.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/Texture.h"
@@ -23,6 +16,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+
+#include "ads/AdFeedReply.h"
+#include "ads/AdObject.h"
+#include "ads/NewA.h"
+#include "ads/NewAd.h"
+#include "ads/NewAdTimer.h"
+#include "ads/NewCrypt.h"
+#include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace sd::test {

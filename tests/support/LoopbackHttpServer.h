@@ -1,11 +1,4 @@
 #pragma once
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -20,6 +13,13 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace sd {
 
@@ -277,7 +277,8 @@ private:
         if (!SendAll(fd, head)) return;
         if (response.bytePauseMs > 0) {
             for (char byte : response.body) {
-                if (!SendAll(fd, std::string_view(&byte, 1)) || Stopped(response.bytePauseMs)) return;
+                if (!SendAll(fd, std::string_view(&byte, 1)) || Stopped(response.bytePauseMs))
+                    return;
             }
         } else if (!SendAll(fd, response.body)) {
             return;

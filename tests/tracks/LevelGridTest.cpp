@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TracksFixture.h"
 #include "tracks/LevelGrid.h"
@@ -24,8 +24,8 @@ struct Piece {
 };
 
 std::ostream& operator<<(std::ostream& os, const Piece& p) {
-    return os << p.name << " " << p.templateName << " (" << p.position.x << ", " << p.position.y << ", "
-              << p.position.z << ") " << p.yaw;
+    return os << p.name << " " << p.templateName << " (" << p.position.x << ", " << p.position.y
+              << ", " << p.position.z << ") " << p.yaw;
 }
 
 class LevelGridTest : public TracksTest {
@@ -58,7 +58,8 @@ protected:
         for (const Ref<Entity>& e : g.LevelTiles) {
             float yaw = e->GetTransform().EulerAngles().y;
             if (yaw > 180.001f) yaw -= 360;
-            out.push_back({e->name, TemplateNameOf(*e), e->GetTransform().Position(), std::round(yaw)});
+            out.push_back(
+                {e->name, TemplateNameOf(*e), e->GetTransform().Position(), std::round(yaw)});
         }
         return out;
     }
@@ -76,13 +77,13 @@ TEST(LevelGridAngleTest, AlphaBandsGiveTheYaw) {
         int alpha;
         float yaw;
     };
-    const Case cases[] = {
-        {255, 0}, {201, 0},             // 201 to 300
-        {200, 180}, {180, 180}, {160, 180},
-        {150, 90}, {135, 90}, {120, 90},
-        {80, -90}, {70, -90}, {60, -90},
-        {100, 100}, {59, 59}, {119, 119}, {159, 159}, {1, 1},  // outside every band: the value itself
-    };
+    const Case cases[] =
+        {
+            {255, 0},   {201, 0},  // 201 to 300
+            {200, 180}, {180, 180}, {160, 180}, {150, 90}, {135, 90},
+            {120, 90},  {80, -90},  {70, -90},  {60, -90}, {100, 100},
+            {59, 59},   {119, 119}, {159, 159}, {1, 1},  // outside every band: the value itself
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alpha);
         Texture t(1, 1);
@@ -107,11 +108,8 @@ TEST_F(LevelGridTest, PresetChoiceByLevelRanges) {
         int preset;
     };
     const Case cases[] = {
-        {10, 1},  // upper bound included
-        {11, 2},
-        {20, 2},
-        {1, 1},
-        {0, 7},   // no range: the previous value stays
+        {10, 1},                           // upper bound included
+        {11, 2}, {20, 2}, {1, 1}, {0, 7},  // no range: the previous value stays
         {25, 7},
     };
     for (const Case& c : cases) {
@@ -122,10 +120,10 @@ TEST_F(LevelGridTest, PresetChoiceByLevelRanges) {
 
 TEST_F(LevelGridTest, EveryPixelKindSpawnsItsPieceNamedByPosition) {
     LevelGrid defaults;
-    map->SetRgba8(0, 0, Px(defaults.LevelColor, 152));   // road below the alpha threshold: nothing
-    map->SetRgba8(1, 0, Px(defaults.LevelColor, 153));   // road at the threshold
+    map->SetRgba8(0, 0, Px(defaults.LevelColor, 152));    // road below the alpha threshold: nothing
+    map->SetRgba8(1, 0, Px(defaults.LevelColor, 153));    // road at the threshold
     map->SetRgba8(2, 0, Px(defaults.LevelTurnColor, 0));  // alpha 0: never anything
-    map->SetRgba8(3, 7, Px(defaults.LevelColor, 180));   // road tiles keep the identity rotation
+    map->SetRgba8(3, 7, Px(defaults.LevelColor, 180));    // road tiles keep the identity rotation
     map->SetRgba8(4, 1, Px(defaults.LevelTurnColor, 135));
     map->SetRgba8(5, 1, Px(defaults.LevelEndColor, 180));
     map->SetRgba8(6, 1, Px(defaults.Hurdle5x3, 70));
@@ -136,23 +134,17 @@ TEST_F(LevelGridTest, EveryPixelKindSpawnsItsPieceNamedByPosition) {
     map->SetRgba8(3, 2, Px(defaults.Env5x5));
     map->SetRgba8(4, 2, Px(defaults.Env5x8));
     map->SetRgba8(5, 2, Px(defaults.Env8x8, 135));
-    map->SetRgba8(6, 2, {10, 20, 30, 255});              // no code: nothing
+    map->SetRgba8(6, 2, {10, 20, 30, 255});  // no code: nothing
     map->SetRgba8(2, 5, Px(defaults.LevelStartColor, 70));
 
     LevelGrid& g = Build();
     const std::vector<Piece> expected = {
-        {"Tile_x1_z0", "Tile", {1, 0, 0}, 0},
-        {"LevelTurn_x4_z1", "Turn", {4, 0, 1}, 90},
-        {"EndPoint_x5_z1", "Finish", {5, 0, 1}, 180},
-        {"Hurdle_x6_z1", "HurdleM", {6, 0, 1}, -90},
-        {"Hurdle_x7_z1", "HurdleL", {7, 0, 1}, 0},
-        {"Hurdle_x0_z2", "HurdleS", {0, 0, 2}, 100},
-        {"Environment_x1_z2", "EnvXS", {1, 0, 2}, 0},
-        {"Environment_x2_z2", "EnvS", {2, 0, 2}, 0},
-        {"Environment_x3_z2", "EnvM", {3, 0, 2}, 0},
-        {"Environment_x4_z2", "EnvL", {4, 0, 2}, 0},
-        {"Environment_x5_z2", "EnvXL", {5, 0, 2}, 90},
-        {"Tile_x3_z7", "Tile", {3, 0, 7}, 0},
+        {"Tile_x1_z0", "Tile", {1, 0, 0}, 0},          {"LevelTurn_x4_z1", "Turn", {4, 0, 1}, 90},
+        {"EndPoint_x5_z1", "Finish", {5, 0, 1}, 180},  {"Hurdle_x6_z1", "HurdleM", {6, 0, 1}, -90},
+        {"Hurdle_x7_z1", "HurdleL", {7, 0, 1}, 0},     {"Hurdle_x0_z2", "HurdleS", {0, 0, 2}, 100},
+        {"Environment_x1_z2", "EnvXS", {1, 0, 2}, 0},  {"Environment_x2_z2", "EnvS", {2, 0, 2}, 0},
+        {"Environment_x3_z2", "EnvM", {3, 0, 2}, 0},   {"Environment_x4_z2", "EnvL", {4, 0, 2}, 0},
+        {"Environment_x5_z2", "EnvXL", {5, 0, 2}, 90}, {"Tile_x3_z7", "Tile", {3, 0, 7}, 0},
     };
     EXPECT_EQ(Pieces(g), expected);
     EXPECT_EQ(sceneEvents, 1);

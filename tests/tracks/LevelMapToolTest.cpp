@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/render/PngCodec.h"
+
 #include "TracksFixture.h"
 #include "levelmap/LevelMapTool.h"
-#include "platform/render/PngCodec.h"
 
 namespace sd::testing {
 namespace {
@@ -106,11 +107,12 @@ TEST(LevelMapToolTest, ExportWritesOneTextFilePerMap) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 19);  // 20 rows
     const std::string clear = "0,0,0,0-";
     EXPECT_EQ(text.substr(0, text.find('\n')),
-              clear + clear + clear + clear + clear + "0,255,0,255-" + clear + clear + clear + clear + clear +
-                  "0,0,0,0");  // bottom row: the start pixel at column 5
+              clear + clear + clear + clear + clear + "0,255,0,255-" + clear + clear + clear +
+                  clear + clear + "0,0,0,0");  // bottom row: the start pixel at column 5
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "LevelMap_02.txt"));
 
-    const Result missing = Levelmap({"export", "--out", folder.File("nope"), kMaps + "LevelMap_01.png"});
+    const Result missing =
+        Levelmap({"export", "--out", folder.File("nope"), kMaps + "LevelMap_01.png"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("does not exist"), std::string::npos);
 }
@@ -134,7 +136,8 @@ TEST(LevelMapToolTest, BadMapsAreErrorsNamingTheFile) {
         WriteFile(folder.File(c.name), c.bytes);
         for (const char* command : {"build", "export"}) {
             std::vector<std::string> args = {command, folder.File(c.name)};
-            if (std::string(command) == "export") args = {command, "--out", folder.Path().string(), folder.File(c.name)};
+            if (std::string(command) == "export")
+                args = {command, "--out", folder.Path().string(), folder.File(c.name)};
             const Result r = Levelmap(args);
             EXPECT_EQ(r.code, 1) << command;
             EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -149,7 +152,8 @@ TEST(LevelMapToolTest, BadMapsAreErrorsNamingTheFile) {
 TEST(LevelMapToolTest, BadPresetsFileIsAnErrorNamingIt) {
     TempFolder folder;
     WriteFile(folder.File("p.json"), "{ \"Presets\": [ }");
-    const Result r = Levelmap({"build", kMaps + "LevelMap_01.png", "--presets", folder.File("p.json")});
+    const Result r =
+        Levelmap({"build", kMaps + "LevelMap_01.png", "--presets", folder.File("p.json")});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("p.json: malformed JSON"), std::string::npos) << r.err;
     const Result t = Levelmap({"track", "--level", "0", "--presets", folder.File("p.json")});

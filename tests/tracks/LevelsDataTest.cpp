@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TracksFixture.h"
 #include "tracks/LevelsData.h"
@@ -28,14 +28,19 @@ protected:
         Activate();
         return d;
     }
-    std::string Written(const std::string& name) const { return ReadFile(folder.Path() / (name + ".txt")); }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(folder.Path() / (name + ".txt")); }
+    std::string Written(const std::string& name) const {
+        return ReadFile(folder.Path() / (name + ".txt"));
+    }
+    bool Exists(const std::string& name) const {
+        return std::filesystem::exists(folder.Path() / (name + ".txt"));
+    }
 
     TempFolder folder;
 };
 
 TEST_F(LevelsDataTest, WritesRowsFromTheBottomWithPixelsJoinedByDashes) {
-    const Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0}, white{255, 255, 255, 255};
+    const Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0},
+        white{255, 255, 255, 255};
     struct Case {
         const char* name;
         int w, h;
@@ -43,7 +48,11 @@ TEST_F(LevelsDataTest, WritesRowsFromTheBottomWithPixelsJoinedByDashes) {
         const char* text;
     };
     const Case cases[] = {
-        {"two", 2, 2, {red, blue, clear, white}, "255,0,0,255-0,0,255,255\n0,0,0,0-255,255,255,255"},
+        {"two",
+         2,
+         2,
+         {red, blue, clear, white},
+         "255,0,0,255-0,0,255,255\n0,0,0,0-255,255,255,255"},
         {"wide", 3, 1, {red, {1, 2, 3, 4}, white}, "255,0,0,255-1,2,3,4-255,255,255,255"},
         {"tall", 1, 3, {red, {153, 60, 7, 152}, blue}, "255,0,0,255\n153,60,7,152\n0,0,255,255"},
     };
@@ -117,7 +126,8 @@ TEST_F(LevelsDataTest, WholeFileWriteReplacesAndLeavesNoTemporaryFile) {
     WriteTextFileWhole(path, "new");
     EXPECT_EQ(ReadFile(path), "new");
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
     EXPECT_EQ(files, 1);
     // A folder in the way cannot be replaced; the error names the path.
     std::filesystem::create_directory(folder.Path() / "dir.txt");
@@ -128,7 +138,8 @@ TEST_F(LevelsDataTest, WholeFileWriteReplacesAndLeavesNoTemporaryFile) {
         EXPECT_NE(std::string(ex.what()).find("dir.txt"), std::string::npos);
     }
     files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
     EXPECT_EQ(files, 2);
 }
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TracksFixture.h"
 #include "tracks/Directions.h"
@@ -78,13 +78,15 @@ protected:
         m.PresetsLevels = {0, 10, 20, 30, 40};
         m.TrackParent = &track;
         m.onTrackGenerated.AddSceneListener([this] { ++sceneEvents; });
-        const ListenerId id = PathManager::TrackGenerated.Subscribe([this](Vector3 p, Quaternion r) {
-            ++staticEvents;
-            posePosition = p;
-            poseRotation = r;
-        });
+        const ListenerId id =
+            PathManager::TrackGenerated.Subscribe([this](Vector3 p, Quaternion r) {
+                ++staticEvents;
+                posePosition = p;
+                poseRotation = r;
+            });
         Activate();
-        for (int frame = 0; frame < 100000 && !(m.IsStarted() && m.RunningRoutineCount() == 0); ++frame) {
+        for (int frame = 0; frame < 100000 && !(m.IsStarted() && m.RunningRoutineCount() == 0);
+             ++frame) {
             engine.StepFrame();
         }
         PathManager::TrackGenerated.Unsubscribe(id);
@@ -107,13 +109,9 @@ TEST_F(PathManagerTest, PresetChoiceUsesStrictRanges) {
         int preset;
     };
     const Case cases[] = {
-        {0, 0},    // equal to a bound: no range holds
-        {10, 0},   // likewise
-        {11, 2},
-        {5, 1},
-        {39, 4},
-        {40, 0},
-        {41, 0},   // above the last bound
+        {0, 0},                                      // equal to a bound: no range holds
+        {10, 0},                                     // likewise
+        {11, 2}, {5, 1}, {39, 4}, {40, 0}, {41, 0},  // above the last bound
         {-3, 0},
     };
     for (const Case& c : cases) {
@@ -155,12 +153,12 @@ TEST_F(PathManagerTest, TurnsAndStraightContinuationsPlaceStartAndCorner) {
     const Case cases[] = {
         {D::Forward, D::Right, {6, 0, 13}, {2, 0, 13}, 0},
         {D::Forward, D::Left, {-2, 0, 13}, {2, 0, 13}, 90},
-        {D::Forward, D::Forward, end, {}, 0},   // the junction point repeats
+        {D::Forward, D::Forward, end, {}, 0},  // the junction point repeats
         {D::Right, D::Right, end, {}, 0},
         {D::Right, D::Forward, {6, 0, 13}, {6, 0, 9}, 180},
         {D::Left, D::Left, end, {}, 0},
         {D::Left, D::Forward, {-2, 0, 13}, {-2, 0, 9}, -90},
-        {D::Back, D::None, end, {}, 0},         // a track never runs back
+        {D::Back, D::None, end, {}, 0},  // a track never runs back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.previous) + " then " + ToString(c.next));
@@ -184,10 +182,11 @@ TEST_F(PathManagerTest, TurnDirectionsNeverFoldBack) {
         if (i > 0) ++seen[{m.pathSegments[i - 1].SegmentDirection, s.SegmentDirection}];
     }
     const std::map<std::pair<D, D>, int> allowed = {
-        {{D::Forward, D::Forward}, 0}, {{D::Forward, D::Left}, 0}, {{D::Forward, D::Right}, 0},
+        {{D::Forward, D::Forward}, 0}, {{D::Forward, D::Left}, 0},  {{D::Forward, D::Right}, 0},
         {{D::Right, D::Right}, 0},     {{D::Right, D::Forward}, 0}, {{D::Left, D::Left}, 0},
         {{D::Left, D::Forward}, 0}};
-    for (const auto& [pair, count] : seen) EXPECT_TRUE(allowed.contains(pair)) << ToString(pair.first);
+    for (const auto& [pair, count] : seen)
+        EXPECT_TRUE(allowed.contains(pair)) << ToString(pair.first);
     EXPECT_EQ(seen.size(), allowed.size()) << "every allowed pair turns up over 2000 segments";
 }
 
@@ -356,7 +355,8 @@ TEST_F(PathManagerTest, TrackCodeGeneratorDrawsHeadingsByYaw) {
     gen.allRotations = {{0, 0, 0}, {0, 90, 0}, {0, -90, 0}, {0, 180, 0}, {0, 45, 0}};  // one short
     DebugDraw::Collect(engine);
     const auto& shapes = DebugDraw::Requests();
-    ASSERT_EQ(shapes.size(), 8u);  // four headings, a sphere and a line each; 45 and the extra skipped
+    ASSERT_EQ(shapes.size(),
+              8u);  // four headings, a sphere and a line each; 45 and the extra skipped
     struct Case {
         Vector3 to;
         Color color;

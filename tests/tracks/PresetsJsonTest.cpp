@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "TracksFixture.h"
 #include "tracks/DataAssetJson.h"
@@ -34,8 +34,8 @@ TEST(PresetsJsonTest, PackagedPixelPresetsHaveOneTemplateInEveryList) {
     ASSERT_EQ(set.Presets.size(), 1u);
     const PixelLevelPresets& p = *set.Presets[0];
     EXPECT_TRUE(p.TrackSideObject && p.TrackCorner && p.TrackFinishPoint);
-    for (const auto* list : {&p.HurdlesSmall, &p.HurdlesMedium, &p.HurdlesLarge, &p.EnvMini, &p.EnvSmall,
-                             &p.EnvMedium, &p.EnvLarge, &p.EnvExtraLarge}) {
+    for (const auto* list : {&p.HurdlesSmall, &p.HurdlesMedium, &p.HurdlesLarge, &p.EnvMini,
+                             &p.EnvSmall, &p.EnvMedium, &p.EnvLarge, &p.EnvExtraLarge}) {
         ASSERT_EQ(list->size(), 1u);
         EXPECT_TRUE((*list)[0]);
     }
@@ -44,7 +44,8 @@ TEST(PresetsJsonTest, PackagedPixelPresetsHaveOneTemplateInEveryList) {
 TEST(PresetsJsonTest, BadFilesAreErrorsNamingFileAndPlace) {
     const std::string five = R"("PresetsLevels": [0, 10, 20, 30, 40])";
     const std::string preset = R"({"TrackSideObjects": "Side"})";
-    const std::string presets = "[" + preset + "," + preset + "," + preset + "," + preset + "," + preset + "]";
+    const std::string presets =
+        "[" + preset + "," + preset + "," + preset + "," + preset + "," + preset + "]";
     struct Case {
         const char* what;
         std::string json;
@@ -64,22 +65,30 @@ TEST(PresetsJsonTest, BadFilesAreErrorsNamingFileAndPlace) {
          "presets[0].TrackLength: must be 1 to"},
         {"empty segments", R"({"templates": [], )" + five + R"(, "presets": [{"MinSegment": 0}]})",
          "presets[0].MinSegment: must be at least 1"},
-        {"bad direction", R"({"templates": [], )" + five + R"(, "presets": [{"TrackStartDirection": "Up"}]})",
+        {"bad direction",
+         R"({"templates": [], )" + five + R"(, "presets": [{"TrackStartDirection": "Up"}]})",
          "TrackStartDirection: expected Forward"},
-        {"four bounds", R"({"templates": ["Side"], "PresetsLevels": [0, 1, 2, 3], "presets": )" + presets + "}",
+        {"four bounds",
+         R"({"templates": ["Side"], "PresetsLevels": [0, 1, 2, 3], "presets": )" + presets + "}",
          "PresetsLevels: needs 5 level bounds, has 4"},
-        {"template twice", R"({"templates": ["Side", "Side"]})", "templates[1]: template 'Side' listed twice"},
+        {"template twice", R"({"templates": ["Side", "Side"]})",
+         "templates[1]: template 'Side' listed twice"},
         // Each field within its own bound, their product about 10^9 pieces.
         {"every field at its maximum",
-         R"({"templates": [], )" + five + R"(, "presets": [{"TrackLength": 100000, "MaxSegment": 10000}]})",
-         "presets[0].TrackLength: with MinSegment 2 and MaxSegment 10000 a track of 100000 segments may "
+         R"({"templates": [], )" + five +
+             R"(, "presets": [{"TrackLength": 100000, "MaxSegment": 10000}]})",
+         "presets[0].TrackLength: with MinSegment 2 and MaxSegment 10000 a track of 100000 "
+         "segments may "
          "spawn 1000100002 pieces, more than the 50000"},
-        {"number overflow", R"({"templates": [], )" + five + R"(, "presets": [{"TurnsDistence": 1e999}]})",
+        {"number overflow",
+         R"({"templates": [], )" + five + R"(, "presets": [{"TurnsDistence": 1e999}]})",
          "number out of range"},
-        {"nested deep", R"({"templates": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+        {"nested deep",
+         R"({"templates": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
          "nested deeper than 64"},
         {"a megabyte in a wrong field",
-         R"({"templates": [], )" + five + R"(, "presets": [{"MinSegment": ")" + std::string(1 << 20, 'x') + R"("}]})",
+         R"({"templates": [], )" + five + R"(, "presets": [{"MinSegment": ")" +
+             std::string(1 << 20, 'x') + R"("}]})",
          "presets[0].MinSegment: expected a 32-bit integer, found \"xxxx"},
     };
     TempFolder folder;
@@ -126,9 +135,9 @@ TEST(PresetsJsonTest, PiecesOfATrackAreCountedToTheCap) {
         std::int64_t pieces;
     };
     const Case cases[] = {
-        {100, 2, 8, 2 + 16 + 99 * 9},    // packaged: 7 points, a corner, a bridge per segment
-        {1, 2, 8, 2 + 16},               // the first segment alone draws 10 to 14 points
-        {3, 20, 20, 2 + 22 + 2 * 22},    // equal bounds: every segment has MinSegment points
+        {100, 2, 8, 2 + 16 + 99 * 9},     // packaged: 7 points, a corner, a bridge per segment
+        {1, 2, 8, 2 + 16},                // the first segment alone draws 10 to 14 points
+        {3, 20, 20, 2 + 22 + 2 * 22},     // equal bounds: every segment has MinSegment points
         {5554, 2, 8, 2 + 16 + 5553 * 9},  // the longest packaged-like track under the cap
     };
     for (const Case& c : cases) {

@@ -1,6 +1,4 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,13 +7,16 @@
 #include <stdexcept>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Texture.h"
+
+#include "progress/PrefStore.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
-#include "progress/PrefStore.h"
 #include "tracks/LevelGrid.h"
 #include "tracks/PathManager.h"
 #include "tracks/TemplateLibrary.h"
@@ -40,9 +41,9 @@ protected:
         PreferenceStore::SetCurrent(PreferenceStore::OpenInMemory());
         Random::Seed(1234);
         DebugDraw::Clear();
-        for (const char* name : {"Start", "Side", "Corner", "End", "BridgeA", "BridgeB", "Tile", "Turn",
-                                 "Finish", "HurdleS", "HurdleM", "HurdleL", "EnvXS", "EnvS", "EnvM", "EnvL",
-                                 "EnvXL"}) {
+        for (const char* name :
+             {"Start", "Side", "Corner", "End", "BridgeA", "BridgeB", "Tile", "Turn", "Finish",
+              "HurdleS", "HurdleM", "HurdleL", "EnvXS", "EnvS", "EnvM", "EnvL", "EnvXL"}) {
             library.AddPlaceholder(name);
         }
     }

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "UiKitFixture.h"
 #include "platform/app/AppServices.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
+
+#include "UiKitFixture.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "ui/MusicPlayer.h"
@@ -66,7 +67,8 @@ TEST_F(UiKitTest, TapSoundPlaysAtTheListenerAndKeepsOneListener) {
 TEST_F(UiKitTest, BackButtonGoesToThePreviousSceneNumber) {
     std::vector<SceneEntry> list;
     for (int i = 0; i < 4; ++i)
-        list.push_back({std::string("S").append(std::to_string(i)), [](Scene& s) { s.CreateEntity("back").AddComponent<BackButton>(); }});
+        list.push_back({std::string("S").append(std::to_string(i)),
+                        [](Scene& s) { s.CreateEntity("back").AddComponent<BackButton>(); }});
     engine.SetBuildList(list);
     struct Case {
         int from, to;

@@ -17,7 +17,8 @@ protected:
         auto marker = [](const char* name) {
             return [name](Scene& s) { s.CreateEntity(name).AddComponent<LoadScene>(); };
         };
-        engine.SetBuildList({{"Menu", marker("menu")}, {"Unused", marker("unused")}, {"Game", marker("game")}});
+        engine.SetBuildList(
+            {{"Menu", marker("menu")}, {"Unused", marker("unused")}, {"Game", marker("game")}});
         engine.LoadSceneNow(0);
     }
     LoadScene& Loader() { return *engine.FindFirst<LoadScene>(); }

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "UiKitFixture.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvent.h"
+
+#include "UiKitFixture.h"
+#include "ui/AutoEnableDisable.h"
 #include "ui/FillAmountLerp.h"
 #include "ui/ObjectDragRotate.h"
 #include "ui/OnStartEvent.h"
-#include "ui/AutoEnableDisable.h"
 #include "ui/RandomColorOnClick.h"
 #include "ui/TextureScroll.h"
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "UiKitFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
+
+#include "UiKitFixture.h"
 #include "progress/PrefStore.h"
 #include "ui/ToggleButtonControl.h"
 #include "ui/UIScreenFader.h"
@@ -59,7 +60,8 @@ TEST_F(TogglesTest, GroupOfThreeMakesTheTappedOneTheOnlyOneOn) {
     Counter c[3];
     ToggleButtonControl* t[3];
     for (int i = 0; i < 3; ++i) {
-        t[i] = &MakeToggle(scene->CreateEntity(std::string("b").append(std::to_string(i)), &root), c[i], true);
+        t[i] = &MakeToggle(scene->CreateEntity(std::string("b").append(std::to_string(i)), &root),
+                           c[i], true);
         t[i]->prefsKey = std::string("avatar").append(std::to_string(i));
     }
     // A tap before the group starts turns the button on but leaves the group as it was.
@@ -73,7 +75,7 @@ TEST_F(TogglesTest, GroupOfThreeMakesTheTappedOneTheOnlyOneOn) {
     EXPECT_FALSE(t[1]->CurrentStatus);
     EXPECT_TRUE(t[2]->CurrentStatus);
     EXPECT_EQ(c[0].deactive + c[1].deactive, 0);  // switched off without their events
-    t[2]->GetComponent<Button>()->Click();         // already on: OnActive again
+    t[2]->GetComponent<Button>()->Click();        // already on: OnActive again
     EXPECT_EQ(c[2].active, 2);
 }
 
@@ -85,7 +87,8 @@ TEST_F(TogglesTest, TapBeforeTheGroupStartsTurnsTheButtonOnAndLeavesTheGroup) {
     Counter c[2];
     ToggleButtonControl* t[2];
     for (int i = 0; i < 2; ++i) {
-        t[i] = &MakeToggle(scene->CreateEntity(std::string("b").append(std::to_string(i)), &root), c[i], true);
+        t[i] = &MakeToggle(scene->CreateEntity(std::string("b").append(std::to_string(i)), &root),
+                           c[i], true);
         t[i]->prefsKey = std::string("pick").append(std::to_string(i));
     }
     t[0]->CurrentStatus = false;

@@ -1,7 +1,8 @@
 #pragma once
+#include "platform/prefs/PreferenceStore.h"
+
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
-#include "platform/prefs/PreferenceStore.h"
 
 namespace sd::testing {
 

@@ -2,6 +2,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+
 #include "xcry/XCryFixture.h"
 #include "xcry/XCryManager.h"
 
@@ -28,12 +29,15 @@ protected:
         data->materialsData.Add(nullptr);
     }
     // A meshed entity block: mesh index, material list, position.
-    static std::string Meshed(const std::string& id, const std::string& name, const std::string& parent,
-                              const std::string& pos, int mesh, const std::string& materials, bool active = true) {
-        return kSep + "$go" + id + "^" + name + "^#U^0^" + (active ? "1" : "0") + "^1go$$tr" + parent + "^" + pos +
-               "^@0^@1tr$$mr" + materials + "^1^1^0^1^1^1^1^1mr$$mf" + std::to_string(mesh) + "mf$";
+    static std::string Meshed(const std::string& id, const std::string& name,
+                              const std::string& parent, const std::string& pos, int mesh,
+                              const std::string& materials, bool active = true) {
+        return kSep + "$go" + id + "^" + name + "^#U^0^" + (active ? "1" : "0") + "^1go$$tr" +
+               parent + "^" + pos + "^@0^@1tr$$mr" + materials + "^1^1^0^1^1^1^1^1mr$$mf" +
+               std::to_string(mesh) + "mf$";
     }
-    static std::string Marker(const std::string& id, const std::string& name, const std::string& parent) {
+    static std::string Marker(const std::string& id, const std::string& name,
+                              const std::string& parent) {
         return kSep + "$go" + id + "^" + name + "^#U^0^1^1go$$tr" + parent + "^@0^@0^@1tr$$xcxc$";
     }
     MeshRef twoTone;
@@ -43,7 +47,8 @@ TEST_F(MeshCombineTest, WithoutABuiltLevelOrMarkersOnlyWarns) {
     XCryManager::CombineLast();
     EXPECT_TRUE(log.Contains(kWarning, LogLevel::Warning));
     log.Clear();
-    Build(kSep + "$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$" + Meshed("a", "Box", "r", "1:0:0", 0, "0"));
+    Build(kSep + "$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$" +
+          Meshed("a", "Box", "r", "1:0:0", 0, "0"));
     XCryManager::CombineLast();
     EXPECT_TRUE(log.Contains(kWarning, LogLevel::Warning));
     EXPECT_TRUE(Find("Box").ActiveSelf());
@@ -52,14 +57,16 @@ TEST_F(MeshCombineTest, WithoutABuiltLevelOrMarkersOnlyWarns) {
 TEST_F(MeshCombineTest, CombinesByMaterialInFirstMetOrderUnderTheLevelRoot) {
     Build(kSep + "$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$" + Marker("m", "Section", "r") +
           Meshed("a", "BoxA", "m", "1:0:0", 0, "1") + Meshed("b", "Tone", "m", "0:0:10", 1, "0:1") +
-          Meshed("c", "BoxA2", "m", "-1:0:0", 0, "1") + Meshed("d", "Sleeping", "m", "0:5:0", 0, "0", false) +
+          Meshed("c", "BoxA2", "m", "-1:0:0", 0, "1") +
+          Meshed("d", "Sleeping", "m", "0:5:0", 0, "0", false) +
           Meshed("e", "Outside", "r", "0:0:-10", 0, "0"));
     XCryManager::CombineLast();
 
     Entity& root = Find("Root");
     // Materials first met: B (BoxA), then A (Tone's first sub-mesh).
     std::vector<std::string> names;
-    for (Transform* child : root.GetTransform().Children()) names.push_back(child->GetEntity().name);
+    for (Transform* child : root.GetTransform().Children())
+        names.push_back(child->GetEntity().name);
     EXPECT_EQ(names, (std::vector<std::string>{"Section", "Outside", "B", "A"}));
 
     Entity& combinedB = *root.FindChild("B");
@@ -68,7 +75,8 @@ TEST_F(MeshCombineTest, CombinesByMaterialInFirstMetOrderUnderTheLevelRoot) {
     MeshRef meshA = combinedA.GetComponent<MeshFilter>()->sharedMesh;
     ASSERT_TRUE(meshB && meshA);
     EXPECT_EQ(combinedB.GetComponent<MeshCollider>()->sharedMesh, meshB);
-    EXPECT_EQ(combinedB.GetComponent<MeshRenderer>()->sharedMaterials, (std::vector<MaterialRef>{matB}));
+    EXPECT_EQ(combinedB.GetComponent<MeshRenderer>()->sharedMaterials,
+              (std::vector<MaterialRef>{matB}));
     EXPECT_EQ(meshB->SubMeshCount(), 1);
     // The two boxes and Tone's second sub-mesh, which carries all four of Tone's vertices.
     EXPECT_EQ(meshB->vertices.size(), 2 * cube->vertices.size() + 4);
@@ -84,7 +92,8 @@ TEST_F(MeshCombineTest, CombinesByMaterialInFirstMetOrderUnderTheLevelRoot) {
     EXPECT_EQ(meshA->uv.size(), 4u);
     ExpectNear(combinedA.GetTransform().Position(), {0, 0, 0});
 
-    for (const char* source : {"BoxA", "Tone", "BoxA2"}) EXPECT_FALSE(root.FindChild(std::string("Section/") + source)->ActiveSelf());
+    for (const char* source : {"BoxA", "Tone", "BoxA2"})
+        EXPECT_FALSE(root.FindChild(std::string("Section/") + source)->ActiveSelf());
     EXPECT_TRUE(root.FindChild("Outside")->ActiveSelf());  // below no marker
 
     // Switched-off sources are not collected again: nothing new is made.
@@ -93,7 +102,8 @@ TEST_F(MeshCombineTest, CombinesByMaterialInFirstMetOrderUnderTheLevelRoot) {
 }
 
 TEST_F(MeshCombineTest, AMarkerOnTheRootCombinesTheCombinedEntitiesAgain) {
-    Build(kSep + "$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$$xcxc$" + Meshed("a", "Box", "r", "1:0:0", 0, "0"));
+    Build(kSep + "$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$$xcxc$" +
+          Meshed("a", "Box", "r", "1:0:0", 0, "0"));
     XCryManager::CombineLast();
     XCryManager::CombineLast();
     Entity& root = Find("Root");
@@ -116,12 +126,13 @@ TEST_F(MeshCombineTest, BadSourcesStopBeforeAnythingIsMade) {
         SCOPED_TRACE(c.expected);
         for (Entity* root : std::vector<Entity*>(scene->Roots())) engine.DestroyNow(*root);
         XCryManager::lastObject = nullptr;
-        Build(kSep + "$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$$xcxc$" + Meshed("z", "Good", "r", "@0", 0, "0") + c.block);
+        Build(kSep + "$gor^Root^#U^0^1^1go$$tr-1^@0^@0^@1tr$$xcxc$" +
+              Meshed("z", "Good", "r", "@0", 0, "0") + c.block);
         std::string message = ErrorOf([] { XCryManager::CombineLast(); });
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         Entity& root = Find("Root");
-        EXPECT_EQ(root.GetTransform().ChildCount(), 2);                 // no combined entity
-        EXPECT_FALSE(root.FindChild("Good")->ActiveSelf());             // visited before the failure
+        EXPECT_EQ(root.GetTransform().ChildCount(), 2);      // no combined entity
+        EXPECT_FALSE(root.FindChild("Good")->ActiveSelf());  // visited before the failure
     }
 }
 
@@ -137,7 +148,8 @@ TEST_F(MeshCombineTest, CombinedMeshesIndexPastSixteenBits) {
         filters.push_back(&f);
     }
     XCryManager::CombineMesh(filters);
-    MeshRef combined = XCryManager::lastObject->FindChild("A")->GetComponent<MeshFilter>()->sharedMesh;
+    MeshRef combined =
+        XCryManager::lastObject->FindChild("A")->GetComponent<MeshFilter>()->sharedMesh;
     ASSERT_EQ(combined->vertices.size(), 3000 * cube->vertices.size());
     uint32_t highest = 0;
     for (uint32_t index : combined->GetTriangles(0)) highest = std::max(highest, index);

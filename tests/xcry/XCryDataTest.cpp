@@ -1,8 +1,7 @@
 // Shared asset tables, the level text and the data asset's JSON form.
-#include "xcry/XCryData.h"
-
 #include <nlohmann/json.hpp>
 
+#include "xcry/XCryData.h"
 #include "xcry/XCryFixture.h"
 #include "xcry/XCryReturns.h"
 
@@ -75,7 +74,8 @@ TEST_F(XCryDataTest, JsonHoldsAssetIdsWithNullForEmptyEntries) {
     ASSERT_EQ(loaded->materialsData.materials.size(), 3u);
     EXPECT_EQ(loaded->materialsData.GetMaterial(0), AssetDatabase::GetMaterial("mat/cone_orange"));
     EXPECT_EQ(loaded->materialsData.GetMaterial(1), nullptr);
-    EXPECT_EQ(loaded->materialsData.GetIndex(loaded->materialsData.GetMaterial(2)), 0);  // same id, same object
+    EXPECT_EQ(loaded->materialsData.GetIndex(loaded->materialsData.GetMaterial(2)),
+              0);  // same id, same object
     EXPECT_EQ(loaded->meshesData.GetMesh(0), AssetDatabase::GetMesh("mesh/cube"));
     EXPECT_EQ(loaded->physicsMaterialsData.LastIndex(), 1);
     EXPECT_EQ(loaded->ToJson(), doc);
@@ -96,7 +96,8 @@ TEST_F(XCryDataTest, JsonHoldsAssetIdsWithNullForEmptyEntries) {
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.json);
-        std::string message = ErrorOf([&] { XCryData::FromJson(nlohmann::json::parse(c.json), "XCryData"); });
+        std::string message =
+            ErrorOf([&] { XCryData::FromJson(nlohmann::json::parse(c.json), "XCryData"); });
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
 }

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "xcry/XCryExtents.h"
 
@@ -42,9 +42,9 @@ TEST(XCryNumbers, CompactNumberTable) {
         {-0.0625f, "-.063"},  //
         {0.001f, ".001"},
         {1.0001f, "1"},
-        {0.0005f, ".001"},      // the float is 0.000500000024: above the half
-        {0.9995f, ".999"},      // the float is 0.999499977: below the half, so not "1"
-        {0.0025f, ".002"},      // the float is 0.00249999994
+        {0.0005f, ".001"},          // the float is 0.000500000024: above the half
+        {0.9995f, ".999"},          // the float is 0.999499977: below the half, so not "1"
+        {0.0025f, ".002"},          // the float is 0.00249999994
         {123456.7f, "123456.703"},  // the float is 123456.703125
         {-90.0f, "-90"},
         {1e20f, "100000002004087734272"},  // the float's exact integer value
@@ -63,16 +63,16 @@ TEST(XCryNumbers, GeneralNumberTable) {
         const char* text;
     };
     const Case cases[] = {
-        {0.2f, "0.2"},           // shortest form of the float's seven digits
-        {62.5f, "62.5"},         //
+        {0.2f, "0.2"},    // shortest form of the float's seven digits
+        {62.5f, "62.5"},  //
         {1.0f / 3.0f, "0.3333333"},
-        {0.00001f, "1E-05"},            // exponent form below 1E-04, two exponent digits
-        {-0.00001f, "-1E-05"},          //
-        {0.0001f, "0.0001"},            // 9.99999975E-05 rounds up to 1E-04: fixed form
+        {0.00001f, "1E-05"},    // exponent form below 1E-04, two exponent digits
+        {-0.00001f, "-1E-05"},  //
+        {0.0001f, "0.0001"},    // 9.99999975E-05 rounds up to 1E-04: fixed form
         {0.00012345678f, "0.0001234568"},
         {12345678.0f, "1.234568E+07"},  // exponent form from 1E+07 on
         {10000000.0f, "1E+07"},
-        {9999999.0f, "9999999"},        // largest fixed form
+        {9999999.0f, "9999999"},  // largest fixed form
         {1234567.0f, "1234567"},
         {0.0f, "0"},
         {-0.0f, "0"},
@@ -132,10 +132,14 @@ TEST(XCryNumbers, ParseFloatAccepts) {
 
 TEST(XCryNumbers, ParseFloatRejectsAndNamesTheText) {
     const char* bad[] = {
-        "", ".", "-", "+", "-.", "e5", ".e5", "1e", "1e+", "1E-", "inf", "-inf", "nan", "NaN",
-        "Infinity", " 1", "1 ", "1,5", "0x10", "1..2", "1.2.3", "--1", "+-1", "-+1", "1.5f",
-        "1e39", "-1e39", "1e99999999999999999999",  // too large for a float
-        "1:2", "@0",
+        "",      ".",    "-",        "+",
+        "-.",    "e5",   ".e5",      "1e",
+        "1e+",   "1E-",  "inf",      "-inf",
+        "nan",   "NaN",  "Infinity", " 1",
+        "1 ",    "1,5",  "0x10",     "1..2",
+        "1.2.3", "--1",  "+-1",      "-+1",
+        "1.5f",  "1e39", "-1e39",    "1e99999999999999999999",  // too large for a float
+        "1:2",   "@0",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -143,8 +147,7 @@ TEST(XCryNumbers, ParseFloatRejectsAndNamesTheText) {
             X::ParseFloat(text);
             ADD_FAILURE() << "accepted";
         } catch (const XCryError& e) {
-            EXPECT_NE(std::string(e.what()).find('"' + std::string(text) + '"'),
-                      std::string::npos)
+            EXPECT_NE(std::string(e.what()).find('"' + std::string(text) + '"'), std::string::npos)
                 << e.what();
         }
     }
@@ -156,8 +159,12 @@ TEST(XCryNumbers, Integers) {
         int32_t value;
     };
     const Case cases[] = {
-        {"0", 0}, {"-1", -1}, {"30", 30}, {"007", 7},
-        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+        {"0", 0},
+        {"-1", -1},
+        {"30", 30},
+        {"007", 7},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -167,7 +174,7 @@ TEST(XCryNumbers, Integers) {
     EXPECT_EQ(X::IntegerText(INT32_MIN), "-2147483648");
     EXPECT_EQ(X::IntegerText(INT32_MAX), "2147483647");
 
-    const char* bad[] = {"",    "-",   "+1",  " 1",         "1 ",          "1.0", "1e3",
+    const char* bad[] = {"",    "-",    "+1",  " 1",         "1 ",          "1.0", "1e3",
                          "abc", "0x10", "--1", "2147483648", "-2147483649", "1^2"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -175,8 +182,7 @@ TEST(XCryNumbers, Integers) {
             X::ParseInt(text);
             ADD_FAILURE() << "accepted";
         } catch (const XCryError& e) {
-            EXPECT_NE(std::string(e.what()).find('"' + std::string(text) + '"'),
-                      std::string::npos)
+            EXPECT_NE(std::string(e.what()).find('"' + std::string(text) + '"'), std::string::npos)
                 << e.what();
         }
     }
@@ -240,18 +246,18 @@ TEST(XCryVectors, WriteTable) {
     };
     const Case cases[] = {
         {{0, 0, 0}, "@0"},
-        {{0.000001f, 0, 0}, "@0"},     // within the tolerance of zero
+        {{0.000001f, 0, 0}, "@0"},  // within the tolerance of zero
         {{1, 1, 1}, "@1"},
-        {{1, 1, 1.000003f}, "@1"},     // within the tolerance of one
-        {{1, 1, 0.9999f}, "1:1:1"},    // outside it, though the text rounds to ones
-        {{0, 0, 0.0001f}, "0:0:0"},    // outside the tolerance of zero; all components empty
+        {{1, 1, 1.000003f}, "@1"},   // within the tolerance of one
+        {{1, 1, 0.9999f}, "1:1:1"},  // outside it, though the text rounds to ones
+        {{0, 0, 0.0001f}, "0:0:0"},  // outside the tolerance of zero; all components empty
         {{-1, -1, -1}, "-1:-1:-1"},
         {{0.5f, 0, 2}, ".5:0:2"},
         {{12.34567f, -0.5f, 100}, "12.346:-.5:100"},
-        {{0, 0, 3}, "0:0:3"},          // leading empties
-        {{1, 0, 0}, "1:0:0"},          // trailing empties
-        {{0, 2, 0}, "0:2:0"},          // both ends empty
-        {{1, 0, 3}, "1:0:3"},          // middle empty
+        {{0, 0, 3}, "0:0:3"},  // leading empties
+        {{1, 0, 0}, "1:0:0"},  // trailing empties
+        {{0, 2, 0}, "0:2:0"},  // both ends empty
+        {{1, 0, 3}, "1:0:3"},  // middle empty
         {{0, 90, 0}, "0:90:0"},
         {{2, 1, 1}, "2:1:1"},
         {{-0.0004f, 0.0625f, -0.0004f}, "0:.063:0"},
@@ -271,7 +277,7 @@ TEST(XCryVectors, ReadTable) {
         {"@1", {1, 1, 1}},
         {"@0", {0, 0, 0}},
         {".5:0:2", {0.5f, 0, 2}},
-        {"1:2:3:4", {1, 2, 3}},        // pieces past the third are ignored
+        {"1:2:3:4", {1, 2, 3}},  // pieces past the third are ignored
         {"1:2:3:", {1, 2, 3}},
         {"-1:-1:-1", {-1, -1, -1}},
         {"12.346:-.5:100", {12.346f, -0.5f, 100}},
@@ -281,15 +287,14 @@ TEST(XCryVectors, ReadTable) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(X::DeserializeVector3(c.text), c.value);
     }
-    for (const char* text : {"1:2", "", "1", "1::3", "::", "a:b:c", "1:2:x", "@2", "@1 ", " @0",
-                             "1;2;3", "1,0:2:3"}) {
+    for (const char* text :
+         {"1:2", "", "1", "1::3", "::", "a:b:c", "1:2:x", "@2", "@1 ", " @0", "1;2;3", "1,0:2:3"}) {
         SCOPED_TRACE(text);
         try {
             X::DeserializeVector3(text);
             ADD_FAILURE() << "accepted";
         } catch (const XCryError& e) {
-            EXPECT_NE(std::string(e.what()).find('"' + std::string(text) + '"'),
-                      std::string::npos)
+            EXPECT_NE(std::string(e.what()).find('"' + std::string(text) + '"'), std::string::npos)
                 << e.what();
         }
     }
@@ -301,10 +306,14 @@ TEST(XCryVectors, RoundTripRandomVectors) {
     std::uniform_int_distribution<int> pick(0, 3);
     auto component = [&] {
         switch (pick(rng)) {  // plenty of zeros and ones to hit the fix-ups and shorthands
-            case 0: return 0.0f;
-            case 1: return 1.0f;
-            case 2: return coord(rng) * 1e-4f;
-            default: return coord(rng);
+            case 0:
+                return 0.0f;
+            case 1:
+                return 1.0f;
+            case 2:
+                return coord(rng) * 1e-4f;
+            default:
+                return coord(rng);
         }
     };
     for (int i = 0; i < 50000; ++i) {
@@ -339,8 +348,7 @@ TEST(XCryColours, WriteAndRead) {
             X::DeserializeColor(text);
             ADD_FAILURE() << "accepted";
         } catch (const XCryError& e) {
-            EXPECT_NE(std::string(e.what()).find('"' + std::string(text) + '"'),
-                      std::string::npos)
+            EXPECT_NE(std::string(e.what()).find('"' + std::string(text) + '"'), std::string::npos)
                 << e.what();
         }
     }
@@ -358,14 +366,14 @@ TEST(XCryBlocks, GetTable) {
     const Case cases[] = {
         {"$goA^Bgo$$trCtr$", "go", "A^B"},
         {"$goA^Bgo$$trCtr$", "tr", "C"},
-        {"$lclc$", "lc", ""},                    // empty content
-        {"$goXgo$$goYgo$", "go", "X"},           // the first block of a tag wins
-        {"$gogogo$", "go", "go"},                // content ends at the first closing marker
-        {"x$trtr$tr$", "tr", ""},                // the closing marker is searched after the opening
+        {"$lclc$", "lc", ""},           // empty content
+        {"$goXgo$$goYgo$", "go", "X"},  // the first block of a tag wins
+        {"$gogogo$", "go", "go"},       // content ends at the first closing marker
+        {"x$trtr$tr$", "tr", ""},       // the closing marker is searched after the opening
         {finish, "go", "s820f61g^Finish^#U^0^1^0"},
         {finish, "tr", "a512b34c^0:0:40^@0^2:1:1"},
         {finish, "bc", "1^1^-1^@0^@1"},
-        {finish + "\r", "lc", ""},               // a carriage return after the last block
+        {finish + "\r", "lc", ""},  // a carriage return after the last block
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.s + " / " + c.tag);
@@ -384,9 +392,7 @@ TEST(XCryBlocks, MissingMarkersAreErrors) {
         const char* named;  // the marker the message names
     };
     const Case cases[] = {
-        {"$goAgo$", "bc", "\"$bc\""},
-        {"$goA", "go", "\"go$\""},
-        {"", "go", "\"$go\""},
+        {"$goAgo$", "bc", "\"$bc\""}, {"$goA", "go", "\"go$\""}, {"", "go", "\"$go\""},
         {"go$$go", "go", "\"go$\""},  // a closing marker before the opening one does not count
         {"$lc$", "lc", "\"lc$\""},    // the "lc" of the opener is not a closer
     };

@@ -1,11 +1,10 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "gameplay/GameManager.h"
+#include <gtest/gtest.h>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/render/Animator.h"
@@ -13,6 +12,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/Resources.h"
+
+#include "gameplay/GameManager.h"
 #include "support/EngineFixture.h"
 #include "xcry/XCryData.h"
 #include "xcry/XCryManager.h"

@@ -1,11 +1,12 @@
 // The level builder: entities, transforms, parenting, components, barriers and failures.
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "xcry/XCryFixture.h"
 #include "xcry/XCryManager.h"
 #include "xcry/XEntity.h"

@@ -1,8 +1,9 @@
 // The xcry tool run in-process: author, dump, check, assets, usage and errors.
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "xcry/XCryFixture.h"
 #include "xcry/XCryTool.h"

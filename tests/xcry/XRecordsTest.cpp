@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/render/MeshRenderer.h"
+
 #include "xcry/XCryFixture.h"
 #include "xcry/XEntity.h"
 #include "xcry/XRecordFields.h"

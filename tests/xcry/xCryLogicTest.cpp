@@ -1,20 +1,20 @@
 // The scene serializer: capture, identifiers, block order, table growth and round trips.
-#include "xcry/xCryLogic.h"
-
 #include <regex>
 
-#include "gameplay/BreakableObjects.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/MeshRendererBlinker.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+
+#include "gameplay/BreakableObjects.h"
+#include "gameplay/LevelComplete.h"
+#include "gameplay/MeshRendererBlinker.h"
 #include "xcry/XCombine.h"
 #include "xcry/XCryFixture.h"
 #include "xcry/XCryGOID.h"
 #include "xcry/XEntity.h"
+#include "xcry/xCryLogic.h"
 
 namespace sd::testing {
 namespace {
@@ -58,7 +58,8 @@ protected:
     static std::vector<std::string> Ids(const std::string& line) {
         std::vector<std::string> ids;
         std::regex go(R"(\$go([^\^]*)\^)");
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), go); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), go);
+             it != std::sregex_iterator(); ++it)
             ids.push_back((*it)[1]);
         return ids;
     }
@@ -71,7 +72,8 @@ TEST_F(xCryLogicTest, ALoneRootWritesOneBlock) {
     ASSERT_EQ(Ids(line).size(), 1u);
     EXPECT_EQ(line, ":M@G#O:$go" + Ids(line)[0] + "^Level^#U^0^1^0go$$tr-1^@0^@0^@1tr$");
     EXPECT_TRUE(log.Contains("Done!", LogLevel::Info));
-    EXPECT_EQ(root.GetComponent<XEntity>()->GUID, Ids(line)[0]);  // captured entities keep their identity
+    EXPECT_EQ(root.GetComponent<XEntity>()->GUID,
+              Ids(line)[0]);  // captured entities keep their identity
 }
 
 TEST_F(xCryLogicTest, WritesChildrenWithParentIdsComponentsInOrderAndSkipsOtherKinds) {
@@ -92,14 +94,15 @@ TEST_F(xCryLogicTest, WritesChildrenWithParentIdsComponentsInOrderAndSkipsOtherK
     auto ids = Ids(line);
     ASSERT_EQ(ids.size(), 5u);
     const std::string sep = ":M@G#O:";
-    std::string expected = sep + "$go" + ids[0] + "^Level^#U^0^1^1go$$tr-1^@0^@0^@1tr$" +
-                           sep + "$go" + ids[1] + "^Road^#U^0^1^0go$$tr" + ids[0] + "^0:-.1:50^@0^10:.2:100tr$" +
-                           "$bc1^0^0^@0^@1bc$$mf0mf$$mr0^1^1^0^1^1^1^1^1mr$" +
-                           sep + "$go" + ids[2] + "^Cone^Obstacle^4^1^0go$$tr" + ids[1] + "^2:.5:20^0:30:0^@1tr$" +
-                           "$mc1^0^30^1^0^1mc$$mr0:1^1^1^0^1^1^1^1^1mr$$mf0mf$" +
-                           sep + "$go" + ids[3] + "^Finish^#U^0^1^0go$$tr" + ids[0] + "^@0^@0^@1tr$" +
-                           "$lclc$$bo30^62.5^0bo$$xcxc$$mb1:0:0:1^0.2^3mb$" +
-                           sep + "$go" + ids[4] + "^Off^#U^0^0^0go$$tr" + ids[0] + "^@0^@0^@1tr$";
+    std::string expected =
+        sep + "$go" + ids[0] + "^Level^#U^0^1^1go$$tr-1^@0^@0^@1tr$" + sep + "$go" + ids[1] +
+        "^Road^#U^0^1^0go$$tr" + ids[0] + "^0:-.1:50^@0^10:.2:100tr$" +
+        "$bc1^0^0^@0^@1bc$$mf0mf$$mr0^1^1^0^1^1^1^1^1mr$" + sep + "$go" + ids[2] +
+        "^Cone^Obstacle^4^1^0go$$tr" + ids[1] + "^2:.5:20^0:30:0^@1tr$" +
+        "$mc1^0^30^1^0^1mc$$mr0:1^1^1^0^1^1^1^1^1mr$$mf0mf$" + sep + "$go" + ids[3] +
+        "^Finish^#U^0^1^0go$$tr" + ids[0] + "^@0^@0^@1tr$" +
+        "$lclc$$bo30^62.5^0bo$$xcxc$$mb1:0:0:1^0.2^3mb$" + sep + "$go" + ids[4] +
+        "^Off^#U^0^0^0go$$tr" + ids[0] + "^@0^@0^@1tr$";
     EXPECT_EQ(line, expected);
 }
 
@@ -125,10 +128,13 @@ TEST_F(xCryLogicTest, WrittenLevelsBuildBackToTheSameWorld) {
 
     XCryManager::Generate(0);
     Entity& cone = Find("Cone");
-    ExpectNear(cone.GetTransform().Position(), {2, 0.5f - 0.45f, 20});  // the whole level 0.45 lower
-    EXPECT_LT(Quaternion::Angle(cone.GetTransform().Rotation(), Quaternion::Euler(0, 30, 0)), 1e-2f);
+    ExpectNear(cone.GetTransform().Position(),
+               {2, 0.5f - 0.45f, 20});  // the whole level 0.45 lower
+    EXPECT_LT(Quaternion::Angle(cone.GetTransform().Rotation(), Quaternion::Euler(0, 30, 0)),
+              1e-2f);
     EXPECT_EQ(cone.tag, "Obstacle");
-    EXPECT_EQ(cone.GetComponent<MeshRenderer>()->sharedMaterials, (std::vector<MaterialRef>{matA, matB}));
+    EXPECT_EQ(cone.GetComponent<MeshRenderer>()->sharedMaterials,
+              (std::vector<MaterialRef>{matA, matB}));
     EXPECT_EQ(cone.GetComponent<MeshCollider>()->sharedMaterial, rubber);
     ExpectNear(Find("Road").GetTransform().LocalScale(), {10, 0.2f, 100});
 }

@@ -1,13 +1,13 @@
 #include "platform/app/AppServices.h"
 
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <cerrno>
-#include <cstring>
-#include <thread>
 
 #include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"

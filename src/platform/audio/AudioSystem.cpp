@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/core/EngineLocal.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixerAudio.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 

@@ -1,12 +1,12 @@
 #include "platform/audio/MixerAudio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 namespace sd {
 namespace {

@@ -1,7 +1,5 @@
 #include "platform/audio/OggFile.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <vorbis/vorbisfile.h>
 
 namespace sd {
 namespace {

@@ -44,7 +44,6 @@ public:
     // Rewrites every handle copied so far; called once the whole tree is copied.
     void Apply();
 
-
 private:
     static uint64_t Key(uint32_t slot, uint32_t gen) { return (uint64_t(slot) << 32) | gen; }
     std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> map_;

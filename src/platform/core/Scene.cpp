@@ -1,8 +1,7 @@
 #include "platform/core/Scene.h"
 
-#include <iterator>
-
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"

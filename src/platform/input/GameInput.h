@@ -1,11 +1,11 @@
 #pragma once
-#include <SDL.h>
-
 #include <array>
 #include <bitset>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputBindings.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include <SDL.h>
-
 #include <span>
+
+#include <SDL.h>
 
 namespace sd {
 

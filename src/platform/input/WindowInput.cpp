@@ -14,7 +14,9 @@
 namespace sd {
 namespace {
 
-bool IsEnter(SDL_Scancode key) { return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER; }
+bool IsEnter(SDL_Scancode key) {
+    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
 
 bool IsBoundKey(SDL_Scancode key) {
     for (const KeyBinding& b : KeyBindings())
@@ -137,7 +139,8 @@ bool WindowInput::HandleKeyDown(const SDL_Event& e) {
         }
         if (key == SDL_SCANCODE_ESCAPE) UiTextInput::EndEdit();  // and still the back key
         // Letters typed into the field are no driving keys (P would pause, C turn the camera).
-        else if (IsBoundKey(key)) return true;
+        else if (IsBoundKey(key))
+            return true;
     }
     if (key == SDL_SCANCODE_TAB && !driving) {
         if (!e.key.repeat) UiNavigation::Cycle(shift ? -1 : 1);

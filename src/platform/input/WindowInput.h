@@ -1,9 +1,9 @@
 #pragma once
-#include <SDL.h>
-
 #include <map>
 #include <memory>
 #include <optional>
+
+#include <SDL.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -52,7 +52,7 @@ private:
     bool textInputOn_ = false;
     PixelSize points_{1280, 720};
     PixelSize pixels_{1280, 720};
-    std::optional<Vector2> hoverAt_;        // the mouse moved here since the last frame
+    std::optional<Vector2> hoverAt_;       // the mouse moved here since the last frame
     std::map<SDL_FingerID, int> fingers_;  // touch fingers by their pointer ids
 };
 

@@ -1,9 +1,9 @@
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <mutex>
+
+#include <curl/curl.h>
 
 namespace sd {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-#include <btBulletDynamicsCommon.h>
-
 #include <memory>
+
+#include <btBulletDynamicsCommon.h>
 
 namespace sd {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Bullet-side state of colliders and rigid bodies; only the physics and vehicle layers see it.
-#include <btBulletDynamicsCommon.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Math.h"
 

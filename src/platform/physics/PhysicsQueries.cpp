@@ -1,8 +1,8 @@
 // Ray casts and overlap queries against the world.
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"

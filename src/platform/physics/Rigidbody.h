@@ -49,7 +49,6 @@ public:
     void AddExplosionForce(float force, Vector3 point, float radius,
                            ForceMode mode = ForceMode::Force);
 
-
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,11 +1,5 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cfloat>
 #include <chrono>
@@ -19,6 +13,12 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 
@@ -483,8 +483,8 @@ PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store
         open_ = true;
     } else {
         // The writes still go, one commit each, rather than not at all.
-        Log::Error("Preference store " + store_.path_ + ": could not group writes: " +
-                   (error ? error : sqlite3_errstr(rc)));
+        Log::Error("Preference store " + store_.path_ +
+                   ": could not group writes: " + (error ? error : sqlite3_errstr(rc)));
     }
     sqlite3_free(error);
 }
@@ -600,7 +600,8 @@ bool PreferenceStore::Write(std::string_view key, PrefKind kind, const PrefValue
         return false;
     }
     if (Step(kind, key, value)) {
-        if (transactionDepth_ > 0 && !inMemory_) pending_.push_back({std::string(key), kind, value});
+        if (transactionDepth_ > 0 && !inMemory_)
+            pending_.push_back({std::string(key), kind, value});
         return true;
     }
     // The file stopped taking writes (full disk, taken read-only, locked): the run goes on in

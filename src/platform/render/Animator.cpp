@@ -48,8 +48,8 @@ void AnimationClip::Sample(float time, Transform& target) const {
         size_t i = KeyBefore(rotationKeys, time);
         const AnimationKey& a = rotationKeys[i];
         const AnimationKey& b = rotationKeys[std::min(i + 1, rotationKeys.size() - 1)];
-        target.SetLocalRotation(Quaternion::Slerp(Quaternion::Euler(a.value), Quaternion::Euler(b.value),
-                                                  Fraction(a, b, time)));
+        target.SetLocalRotation(Quaternion::Slerp(
+            Quaternion::Euler(a.value), Quaternion::Euler(b.value), Fraction(a, b, time)));
     }
 }
 

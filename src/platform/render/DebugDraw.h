@@ -11,9 +11,9 @@ class Engine;
 struct DebugShape {
     enum class Kind { Sphere, Line };
     Kind kind = Kind::Sphere;
-    Vector3 from;       // sphere centre, or line start
-    Vector3 to;         // line end; unused for spheres
-    float radius = 0;   // world units; spheres only
+    Vector3 from;      // sphere centre, or line start
+    Vector3 to;        // line end; unused for spheres
+    float radius = 0;  // world units; spheres only
     Color color = Color::White();
 };
 

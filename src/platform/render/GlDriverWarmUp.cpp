@@ -1,11 +1,11 @@
 #include "platform/render/GlDriverWarmUp.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include <dlfcn.h>
 
 namespace sd {
 namespace {

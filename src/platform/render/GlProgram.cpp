@@ -1,9 +1,9 @@
 #include "platform/render/GlProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <stdexcept>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 namespace sd {
 namespace {

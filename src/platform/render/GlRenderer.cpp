@@ -1,8 +1,5 @@
 #include "platform/render/GlRenderer.h"
 
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -10,6 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include "platform/core/EngineLocal.h"
 #include "platform/core/Entity.h"

@@ -1,12 +1,12 @@
 #include "platform/render/GlResources.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+#include <epoxy/gl.h>
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"

@@ -1,7 +1,5 @@
 #include "platform/render/PngCodec.h"
 
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+
+#include <png.h>
 
 namespace sd {
 namespace {

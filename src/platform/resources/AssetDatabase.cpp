@@ -22,11 +22,16 @@ constexpr AssetKind kKinds[] = {AssetKind::Mesh, AssetKind::Material, AssetKind:
 // Catalogue section of each kind, in the order of AssetKind.
 const char* SectionOf(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Mesh: return "meshes";
-        case AssetKind::Material: return "materials";
-        case AssetKind::PhysicsMaterial: return "physicsMaterials";
-        case AssetKind::Texture: return "textures";
-        case AssetKind::Animation: return "animations";
+        case AssetKind::Mesh:
+            return "meshes";
+        case AssetKind::Material:
+            return "materials";
+        case AssetKind::PhysicsMaterial:
+            return "physicsMaterials";
+        case AssetKind::Texture:
+            return "textures";
+        case AssetKind::Animation:
+            return "animations";
     }
     return "";
 }
@@ -42,7 +47,8 @@ const std::map<std::string, std::function<MeshRef()>>& BuiltInMeshes() {
     return meshes;
 }
 
-std::shared_ptr<Texture> GeneratedTexture(const std::string& pattern, int size, const std::string& id) {
+std::shared_ptr<Texture> GeneratedTexture(const std::string& pattern, int size,
+                                          const std::string& id) {
     if (size < 1 || size > 256) throw ResourceError("texture " + id + ": size must be 1 to 256");
     auto texture = std::make_shared<Texture>(size, size);
     for (int y = 0; y < size; ++y) {
@@ -86,7 +92,9 @@ const json& Catalog() {
                 bool known = false;
                 for (AssetKind k : kKinds) known = known || key == SectionOf(k);
                 if (!known) throw ResourceError("asset catalogue: unknown section \"" + key + "\"");
-                if (!value.is_object()) throw ResourceError("asset catalogue: section \"" + key + "\" must be an object");
+                if (!value.is_object())
+                    throw ResourceError("asset catalogue: section \"" + key +
+                                        "\" must be an object");
             }
             db.catalog = std::move(doc);
         }
@@ -120,7 +128,8 @@ float Number(const json& v, const std::string& id, const char* what) {
 template <size_t N>
 std::array<float, N> Numbers(const json& v, const std::string& id, const char* what) {
     if (!v.is_array() || v.size() != N) {
-        throw ResourceError("asset " + id + ": " + what + " must be a list of " + std::to_string(N) + " numbers");
+        throw ResourceError("asset " + id + ": " + what + " must be a list of " +
+                            std::to_string(N) + " numbers");
     }
     std::array<float, N> out{};
     for (size_t i = 0; i < N; ++i) out[i] = Number(v[i], id, what);
@@ -158,23 +167,28 @@ MeshRef MakeMeshFromData(const json& def, const std::string& id) {
         }
     }
     size_t count = mesh->vertices.size();
-    if ((!mesh->normals.empty() && mesh->normals.size() != count) || (!mesh->uv.empty() && mesh->uv.size() != count)) {
+    if ((!mesh->normals.empty() && mesh->normals.size() != count) ||
+        (!mesh->uv.empty() && mesh->uv.size() != count)) {
         throw ResourceError("asset " + id + ": normals and uv must have one entry per vertex");
     }
     const json& subs = def["subMeshes"];
-    if (!subs.is_array()) throw ResourceError("asset " + id + ": subMeshes must be a list of index lists");
+    if (!subs.is_array())
+        throw ResourceError("asset " + id + ": subMeshes must be a list of index lists");
     mesh->SetSubMeshCount(static_cast<int>(subs.size()));
     for (size_t s = 0; s < subs.size(); ++s) {
         std::vector<uint32_t> tris;
-        if (!subs[s].is_array()) throw ResourceError("asset " + id + ": subMeshes must be a list of index lists");
+        if (!subs[s].is_array())
+            throw ResourceError("asset " + id + ": subMeshes must be a list of index lists");
         for (const json& i : subs[s]) {
-            if (!i.is_number_unsigned() || i.get<uint64_t>() > UINT32_MAX) throw ResourceError("asset " + id + ": triangle indices must be whole numbers");
+            if (!i.is_number_unsigned() || i.get<uint64_t>() > UINT32_MAX)
+                throw ResourceError("asset " + id + ": triangle indices must be whole numbers");
             tris.push_back(i.get<uint32_t>());
         }
         try {
             mesh->SetTriangles(std::move(tris), static_cast<int>(s));
         } catch (const std::exception& e) {
-            throw ResourceError("asset " + id + ": sub-mesh " + std::to_string(s) + ": " + e.what());
+            throw ResourceError("asset " + id + ": sub-mesh " + std::to_string(s) + ": " +
+                                e.what());
         }
     }
     if (mesh->normals.empty() && mesh->TriangleCount() > 0) mesh->RecalculateNormals();
@@ -187,7 +201,8 @@ MeshRef MakeMesh(const std::string& id) {
     if (!def) throw ResourceError("unknown mesh \"" + id + "\"");
     if (def->is_object() && def->contains("file")) {
         CheckKeys(*def, id, {"file"});
-        if (!(*def)["file"].is_string()) throw ResourceError("asset " + id + ": file must be a text");
+        if (!(*def)["file"].is_string())
+            throw ResourceError("asset " + id + ": file must be a text");
         return MakeMeshFromData(Resources::LoadJson((*def)["file"].get<std::string>()), id);
     }
     return MakeMeshFromData(*def, id);
@@ -202,9 +217,11 @@ std::shared_ptr<Texture> MakeTexture(const std::string& id) {
     const json* def = Definition(AssetKind::Texture, id);
     if (!def) throw ResourceError("unknown texture \"" + id + "\"");
     CheckKeys(*def, id, {"file"});
-    if (!def->contains("file") || !(*def)["file"].is_string()) throw ResourceError("asset " + id + ": needs a \"file\"");
+    if (!def->contains("file") || !(*def)["file"].is_string())
+        throw ResourceError("asset " + id + ": needs a \"file\"");
     try {
-        return std::make_shared<Texture>(LoadTextureFile(Resources::FindPath((*def)["file"].get<std::string>())));
+        return std::make_shared<Texture>(
+            LoadTextureFile(Resources::FindPath((*def)["file"].get<std::string>())));
     } catch (const ResourceError&) {
         throw;
     } catch (const std::exception& e) {
@@ -222,7 +239,8 @@ MaterialRef MakeMaterial(const std::string& id) {
         m->color = Color(c[0], c[1], c[2], c[3]);
     }
     if (def->contains("texture") && !(*def)["texture"].is_null()) {
-        if (!(*def)["texture"].is_string()) throw ResourceError("asset " + id + ": texture must be a texture id");
+        if (!(*def)["texture"].is_string())
+            throw ResourceError("asset " + id + ": texture must be a texture id");
         m->mainTexture = AssetDatabase::GetTexture((*def)["texture"].get<std::string>());
     }
     if (def->contains("offset")) {
@@ -241,14 +259,17 @@ PhysicsMaterialRef MakePhysicsMaterial(const std::string& id) {
     if (!def) throw ResourceError("unknown physics material \"" + id + "\"");
     CheckKeys(*def, id, {"name", "dynamicFriction", "staticFriction", "bounciness"});
     auto m = PhysicsMaterial::Create(NameOf(*def, id));
-    if (def->contains("dynamicFriction")) m->dynamicFriction = Number((*def)["dynamicFriction"], id, "dynamicFriction");
-    if (def->contains("staticFriction")) m->staticFriction = Number((*def)["staticFriction"], id, "staticFriction");
+    if (def->contains("dynamicFriction"))
+        m->dynamicFriction = Number((*def)["dynamicFriction"], id, "dynamicFriction");
+    if (def->contains("staticFriction"))
+        m->staticFriction = Number((*def)["staticFriction"], id, "staticFriction");
     if (def->contains("bounciness")) m->bounciness = Number((*def)["bounciness"], id, "bounciness");
     return m;
 }
 
 std::vector<AnimationKey> Keys(const json& list, const std::string& id, const char* what) {
-    if (!list.is_array()) throw ResourceError("asset " + id + ": " + what + " must be a list of [time, x, y, z]");
+    if (!list.is_array())
+        throw ResourceError("asset " + id + ": " + what + " must be a list of [time, x, y, z]");
     std::vector<AnimationKey> keys;
     for (const json& k : list) {
         auto v = Numbers<4>(k, id, what);
@@ -266,7 +287,8 @@ AnimationControllerRef MakeAnimation(const std::string& id) {
     CheckKeys(*def, id, {"name", "loop", "speed", "position", "rotation"});
     auto c = AnimationController::Create(NameOf(*def, id));
     if (def->contains("loop")) {
-        if (!(*def)["loop"].is_boolean()) throw ResourceError("asset " + id + ": loop must be true or false");
+        if (!(*def)["loop"].is_boolean())
+            throw ResourceError("asset " + id + ": loop must be true or false");
         c->clip.loop = (*def)["loop"].get<bool>();
     }
     if (def->contains("speed")) c->speed = Number((*def)["speed"], id, "speed");
@@ -276,7 +298,8 @@ AnimationControllerRef MakeAnimation(const std::string& id) {
 }
 
 template <class T>
-std::shared_ptr<T> GetOrMake(AssetKind kind, const std::string& id, std::shared_ptr<T> (*make)(const std::string&)) {
+std::shared_ptr<T> GetOrMake(AssetKind kind, const std::string& id,
+                             std::shared_ptr<T> (*make)(const std::string&)) {
     auto& made = Db().made[static_cast<int>(kind)];
     if (auto it = made.find(id); it != made.end()) return std::static_pointer_cast<T>(it->second);
     std::shared_ptr<T> asset;
@@ -297,7 +320,9 @@ void RegisterAsset(AssetKind kind, const std::string& id, std::shared_ptr<T> ass
     auto& made = Db().made[static_cast<int>(kind)];
     bool taken = made.count(id) > 0 || (kind == AssetKind::Mesh && BuiltInMeshes().count(id) > 0) ||
                  Definition(kind, id) != nullptr;
-    if (taken) throw ResourceError(std::string(AssetKindName(kind)) + " id \"" + id + "\" is already in use");
+    if (taken)
+        throw ResourceError(std::string(AssetKindName(kind)) + " id \"" + id +
+                            "\" is already in use");
     made[id] = asset;
     Db().ids[asset.get()] = id;
 }
@@ -312,16 +337,23 @@ std::string Lookup(const void* asset) {
 
 const char* AssetKindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Mesh: return "mesh";
-        case AssetKind::Material: return "material";
-        case AssetKind::PhysicsMaterial: return "physics-material";
-        case AssetKind::Texture: return "texture";
-        case AssetKind::Animation: return "animation";
+        case AssetKind::Mesh:
+            return "mesh";
+        case AssetKind::Material:
+            return "material";
+        case AssetKind::PhysicsMaterial:
+            return "physics-material";
+        case AssetKind::Texture:
+            return "texture";
+        case AssetKind::Animation:
+            return "animation";
     }
     return "?";
 }
 
-MeshRef AssetDatabase::GetMesh(const std::string& id) { return GetOrMake<Mesh>(AssetKind::Mesh, id, &MakeMesh); }
+MeshRef AssetDatabase::GetMesh(const std::string& id) {
+    return GetOrMake<Mesh>(AssetKind::Mesh, id, &MakeMesh);
+}
 MaterialRef AssetDatabase::GetMaterial(const std::string& id) {
     return GetOrMake<Material>(AssetKind::Material, id, &MakeMaterial);
 }
@@ -341,7 +373,9 @@ std::string AssetDatabase::IdOf(const PhysicsMaterial* asset) { return Lookup(as
 std::string AssetDatabase::IdOf(const Texture* asset) { return Lookup(asset); }
 std::string AssetDatabase::IdOf(const AnimationController* asset) { return Lookup(asset); }
 
-void AssetDatabase::Register(const std::string& id, MeshRef asset) { RegisterAsset(AssetKind::Mesh, id, std::move(asset)); }
+void AssetDatabase::Register(const std::string& id, MeshRef asset) {
+    RegisterAsset(AssetKind::Mesh, id, std::move(asset));
+}
 void AssetDatabase::Register(const std::string& id, MaterialRef asset) {
     RegisterAsset(AssetKind::Material, id, std::move(asset));
 }

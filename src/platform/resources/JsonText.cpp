@@ -47,7 +47,8 @@ bool AppendShort(std::string& out, const Json& value, std::size_t budget, int de
             for (auto it = value.begin(); it != value.end(); ++it) {
                 if (!first) out += ',';
                 first = false;
-                if (!AppendShort(out, Json(it.key().substr(0, budget)), budget, depth + 1)) return false;
+                if (!AppendShort(out, Json(it.key().substr(0, budget)), budget, depth + 1))
+                    return false;
                 out += ':';
                 if (!AppendShort(out, it.value(), budget, depth + 1)) return false;
             }
@@ -102,7 +103,8 @@ std::string LineAndColumn(std::string_view text, std::size_t byte) {
 
 std::string ShortJson(const Json& value) {
     std::string out;
-    if (AppendShort(out, value, kMaxJsonShownChars, 0) && out.size() <= kMaxJsonShownChars) return out;
+    if (AppendShort(out, value, kMaxJsonShownChars, 0) && out.size() <= kMaxJsonShownChars)
+        return out;
     out.resize(std::min(out.size(), kMaxJsonShownChars));
     return out + "...";
 }

@@ -15,8 +15,8 @@ public:
 };
 
 // No data asset nests this deep; deeper values would exhaust the stack when printed or walked.
-constexpr int kMaxJsonDepth = 64;                // arrays and objects inside one another
-constexpr std::size_t kMaxJsonShownChars = 60;   // characters of a value quoted in a message
+constexpr int kMaxJsonDepth = 64;               // arrays and objects inside one another
+constexpr std::size_t kMaxJsonShownChars = 60;  // characters of a value quoted in a message
 
 // Parses the text of a data asset. Throws JsonTextError, never the library's own exceptions:
 // "FILE: malformed JSON at line L, column C: ...", "FILE: ... nested deeper than 64 ..." and

@@ -3,14 +3,14 @@
 // The one translation unit that holds the rasteriser; static keeps its names private.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
-#include <stb/stb_truetype.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include <stb/stb_truetype.h>
 
 namespace sd {
 

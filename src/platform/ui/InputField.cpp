@@ -86,7 +86,8 @@ std::string InputField::Allowed(InputContent content, const std::string& before,
             }
         } else {
             // Beyond ASCII only plain text counts; C1 controls (U+0080..U+009F) do not.
-            const bool c1 = n == 2 && lead == 0xC2 && static_cast<unsigned char>(typed[i + 1]) < 0xA0;
+            const bool c1 =
+                n == 2 && lead == 0xC2 && static_cast<unsigned char>(typed[i + 1]) < 0xA0;
             keep = content == InputContent::Standard && !c1;
         }
         if (keep) {

@@ -20,7 +20,7 @@ class InputField : public Component {
 public:
     // ---- settings ----
     bool interactable = true;
-    int maxCharacters = 0;              // characters (UTF-8 code points); 0 means no limit
+    int maxCharacters = 0;  // characters (UTF-8 code points); 0 means no limit
     InputContent contentType = InputContent::Standard;  // filters typed text, not SetText
     // Shown dimmed while the field is empty, so an empty box still says what goes in it.
     std::string placeholder;

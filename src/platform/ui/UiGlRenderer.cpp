@@ -1,8 +1,8 @@
 #include "platform/ui/UiGlRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
+
+#include <epoxy/gl.h>
 
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlRenderer.h"

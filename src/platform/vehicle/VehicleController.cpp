@@ -1,12 +1,12 @@
 #include "platform/vehicle/VehicleController.h"
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/EngineLocal.h"
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

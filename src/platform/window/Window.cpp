@@ -1,10 +1,10 @@
 #include "platform/window/Window.h"
 
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include "platform/app/AppServices.h"
 #include "platform/core/EngineLocal.h"

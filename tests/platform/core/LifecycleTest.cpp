@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/EngineFixture.h"
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"
 #include "platform/core/Template.h"
+
+#include "support/EngineFixture.h"
 
 namespace sd::testing {
 namespace {

@@ -83,7 +83,8 @@ TEST_F(EngineTest, HierarchiesThousandsDeepNeedNoRecursion) {
     EXPECT_FALSE(chain.back()->ActiveInHierarchy());
     EXPECT_TRUE(chain[kDepth / 2 - 1]->ActiveInHierarchy());
     EXPECT_EQ(journal.back(), "r:disable");
-    chain[kDepth / 2]->GetTransform().SetParent(nullptr, false);  // the cached activity follows moves too
+    chain[kDepth / 2]->GetTransform().SetParent(nullptr,
+                                                false);  // the cached activity follows moves too
     chain[kDepth / 2]->SetActive(true);
     chain[kDepth / 2 - 1]->SetActive(false);
     EXPECT_TRUE(chain.back()->ActiveInHierarchy());

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/Input.h"
 #include "platform/input/GameInput.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/PlayerVehicleInput.h"
+
 #include "support/PhysicsFixture.h"
 
 namespace sd {

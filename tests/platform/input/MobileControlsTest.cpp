@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "support/EngineFixture.h"
 #include "platform/input/MobileControls.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/vehicle/VehicleSettings.h"
+
+#include "support/EngineFixture.h"
 
 namespace sd {
 namespace {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/app/Input.h"
-#include "support/EngineFixture.h"
 #include "platform/input/GameInput.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/MobileControls.h"
@@ -19,6 +18,8 @@
 #include "platform/ui/UiPointerInput.h"
 #include "platform/ui/UiTextInput.h"
 #include "platform/vehicle/VehicleSettings.h"
+
+#include "support/EngineFixture.h"
 
 namespace sd {
 namespace {

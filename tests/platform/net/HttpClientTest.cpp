@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/net/HttpClient.h"
+
 #include "support/LoopbackHttpServer.h"
 
 namespace sd {

@@ -2,6 +2,7 @@
 
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/MeshCollider.h"
+
 #include "support/PhysicsFixture.h"
 
 namespace sd::testing {

@@ -1,17 +1,18 @@
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include "platform/render/DebugDraw.h"
 #include "platform/render/GlFixture.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/Light.h"
 #include "platform/render/PngCodec.h"
+
 #include "support/TempFolder.h"
 
 namespace sd::testing {

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "platform/render/PngCodec.h"
 #include "platform/render/PngFixtures.h"

@@ -1,10 +1,10 @@
 #pragma once
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
+
+#include <png.h>
 
 namespace sd {
 

@@ -3,6 +3,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+
 #include "support/EngineFixture.h"
 
 namespace sd::testing {

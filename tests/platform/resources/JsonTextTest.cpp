@@ -1,8 +1,8 @@
 // The JSON text reader every data asset goes through: hostile text gives short errors naming
 // the file, never the library's exceptions, a crash or a megabyte message.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/resources/JsonText.h"
 
@@ -21,11 +21,14 @@ TEST(JsonTextTest, HostileTextIsAShortErrorNamingTheFile) {
         const char* message;  // part of the error after the file name
     };
     const Case cases[] = {
-        {"nested 100,000 deep", Nested(100000), "at line 1, column 65: arrays and objects nested deeper"},
-        {"brackets in a string do not count", "[\"" + std::string(1000, '[') + "\", [}", "malformed JSON at line 1"},
+        {"nested 100,000 deep", Nested(100000),
+         "at line 1, column 65: arrays and objects nested deeper"},
+        {"brackets in a string do not count", "[\"" + std::string(1000, '[') + "\", [}",
+         "malformed JSON at line 1"},
         {"number overflow", "{\"a\": 1e999}", "number out of range"},
         {"overflow with a megabyte of digits", "[" + megabyte + "e999]", "number out of range"},
-        {"unterminated megabyte string", "[\"" + std::string(1 << 20, 'x'), "malformed JSON at line 1"},
+        {"unterminated megabyte string", "[\"" + std::string(1 << 20, 'x'),
+         "malformed JSON at line 1"},
         {"bad token on line 3", "{\n\"a\": 1,\n\"b\": nope}", "malformed JSON at line 3, column"},
     };
     for (const Case& c : cases) {
@@ -57,7 +60,8 @@ TEST(JsonTextTest, ShortJsonShowsAPrefixOfAnyValue) {
         {"small values whole", json{{"a", 1}, {"b", "x"}}, R"({"a":1,"b":"x"})"},
         {"a megabyte string", json(std::string(1 << 20, 'q')), "\"" + std::string(59, 'q') + "..."},
         {"a long array", wide, "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,..."},
-        {"a cut inside a UTF-8 letter", json(std::string(59, 'a') + "\xc3\xa9"), "\"" + std::string(59, 'a') + "..."},
+        {"a cut inside a UTF-8 letter", json(std::string(59, 'a') + "\xc3\xa9"),
+         "\"" + std::string(59, 'a') + "..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,13 +1,13 @@
 // Every shipped picture and clip loads through the packaged resources under the name the
 // screens and the game use, and has the shape its users rely on.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/audio/OggFile.h"
 #include "platform/audio/WavFile.h"
@@ -311,10 +311,10 @@ TEST_F(PackagedMediaTest, EverySoundLoadsCleanAndLoopsWithoutAClick) {
 
 TEST_F(PackagedMediaTest, WavDataEndingPartWayThroughAFrameKeepsWholeFrames) {
     // Stereo 8-bit with 5 data bytes: two whole frames and half of a third.
-    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 41, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
-                                0x44, 0xac, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 8, 0,
-                                'd', 'a', 't', 'a', 5, 0, 0, 0, 128, 255, 0, 128, 200};
+    std::vector<uint8_t> wav = {'R', 'I', 'F',  'F',  41, 0,   0,   0, 'W', 'A', 'V', 'E',  'f',
+                                'm', 't', ' ',  16,   0,  0,   0,   1, 0,   2,   0,   0x44, 0xac,
+                                0,   0,   0x88, 0x58, 1,  0,   2,   0, 8,   0,   'd', 'a',  't',
+                                'a', 5,   0,    0,    0,  128, 255, 0, 128, 200};
     const AudioClipRef clip = DecodeWav(wav, "Audio/Odd");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->channels, 2);

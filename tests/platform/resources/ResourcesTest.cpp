@@ -1,8 +1,8 @@
 // Packaged resources by name, the asset database and the animator it feeds.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Transform.h"
 #include "platform/render/Animator.h"
@@ -10,6 +10,7 @@
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/PackagedImages.h"
 #include "platform/resources/Resources.h"
+
 #include "support/EngineFixture.h"
 
 namespace sd::testing {

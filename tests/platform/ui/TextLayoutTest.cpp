@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"

@@ -1,9 +1,9 @@
 #pragma once
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/render/GlRenderer.h"

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -155,8 +155,8 @@ TEST_F(UiInputTest, ReleaseOffThePressedElementIsNoClickAndDragsCarryTheirMoveme
     EXPECT_FALSE(button.IsPressed());
     ASSERT_EQ(events.events.size(), 6u);
     EXPECT_FLOAT_EQ(events.events[1].position.x, 110);  // begins where it was pressed
-    EXPECT_FLOAT_EQ(events.events[2].delta.x, 20);       // from the press
-    EXPECT_FLOAT_EQ(events.events[3].delta.x, 370);      // from the last move
+    EXPECT_FLOAT_EQ(events.events[2].delta.x, 20);      // from the press
+    EXPECT_FLOAT_EQ(events.events[3].delta.x, 370);     // from the last move
     EXPECT_FLOAT_EQ(events.events[3].delta.y, 290);
     EXPECT_EQ(events.events[0].pointerId, 3);
 
@@ -296,7 +296,9 @@ TEST_F(TextInputTest, TapFocusesTypingAppendsAndEnterEndsTheEdit) {
     UiTextInput::Type("R\xC3\xA9");  // "Ré"
     UiTextInput::Type("der");
     UiTextInput::Type("s!");  // over the limit
-    EXPECT_EQ(field->GetText(), "R\xC3\xA9" "der");
+    EXPECT_EQ(field->GetText(),
+              "R\xC3\xA9"
+              "der");
     UiTextInput::Backspace();
     UiTextInput::Backspace();
     UiTextInput::Backspace();
@@ -330,8 +332,14 @@ TEST(InputContentTest, TypedTextIsFilteredByTheContentType) {
     const Case cases[] = {
         {InputContent::Standard, "", "a b\xC3\xA9", "a b\xC3\xA9"},
         {InputContent::Standard, "", "line\nbreak\ttab\x1b", "linebreaktab"},  // one line
-        {InputContent::Standard, "", "\xC2\x85" "c1", "c1"},                   // C1 control
-        {InputContent::Standard, "", "bad\xC3" "x\xFF", "badx"},               // broken UTF-8
+        {InputContent::Standard, "",
+         "\xC2\x85"
+         "c1",
+         "c1"},  // C1 control
+        {InputContent::Standard, "",
+         "bad\xC3"
+         "x\xFF",
+         "badx"},  // broken UTF-8
         {InputContent::Alphanumeric, "", "ab 12_\xC3\xA9", "ab12"},
         {InputContent::Integer, "", "-12a3", "-123"},
         {InputContent::Integer, "4", "-5", "5"},  // a minus only in front

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/PhysicsFixture.h"
 #include "platform/vehicle/ChaseCamera.h"
+
+#include "support/PhysicsFixture.h"
 
 namespace sd::testing {
 namespace {

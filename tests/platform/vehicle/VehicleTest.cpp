@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 
-#include "support/PhysicsFixture.h"
+#include <gtest/gtest.h>
+
 #include "platform/vehicle/VehicleRegistry.h"
+
+#include "support/PhysicsFixture.h"
 
 namespace sd::testing {
 namespace {

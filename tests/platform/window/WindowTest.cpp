@@ -1,16 +1,17 @@
-#include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/window/Window.h"
+
 #include "support/TempFolder.h"
 
 namespace sd::testing {
@@ -53,8 +54,8 @@ protected:
     std::string skipped;
 };
 
-#define OPEN_OR_SKIP(var, ...)                    \
-    auto var = Open(__VA_ARGS__);                 \
+#define OPEN_OR_SKIP(var, ...)    \
+    auto var = Open(__VA_ARGS__); \
     if (!var) GTEST_SKIP() << skipped;
 
 TEST_F(WindowTest, SizeAndFullscreenAreKeptInThePreferences) {
