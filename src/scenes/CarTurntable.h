@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 
 #include "menus/CarsSelection.h"
 #include "ui/ObjectDragRotate.h"
@@ -21,5 +22,24 @@ public:
     void OnUpdate() override;
     void OnPointerEvent(const PointerEvent& event) override;
 };
+
+// A car's stand filmed into a screen: the entities' names, where the car stands, the camera's
+// eye (from the spot) and the height it aims at, and the picture's size and place on the screen
+// (from its centre).
+struct StandView {
+    const char* stand;
+    const char* view;
+    const char* camera;
+    Vector3 spot;
+    Vector2 size;
+    Vector2 at;
+    Vector3 eye;
+    float aimHeight;
+};
+
+// A round stand under the spot (round, so it need not turn with the car), filmed by a camera
+// that is a child of the screen, so it draws only while the screen is open, into a picture on
+// the screen that is resized to the pixels it is shown at. Returns the picture's entity.
+Entity& BuildStandView(Scene& scene, Entity& screen, const StandView& look);
 
 }  // namespace sd

@@ -1,11 +1,5 @@
 // Car selection: the car on its turntable, the arrows, the lock note and the start button.
-#include "platform/render/Camera.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/ui/ParticleEffect.h"
-#include "platform/ui/RawImage.h"
-#include "platform/ui/RenderTextureFit.h"
 
 #include "menus/CarsSelection.h"
 #include "scenes/CarTurntable.h"
@@ -60,35 +54,15 @@ void BuildStats(Entity& screen, CarsScreenView& view) {
 // The turntable camera draws into a texture that the screen shows behind its controls; it
 // is a child of the screen, so it only draws while the screen is open.
 void BuildCarView(Scene& scene, Entity& screen) {
-    // Round, so it need not turn with the spot (whose one child is the shown car).
-    Entity& disc = scene.CreateEntity("Turntable");
-    disc.AddComponent<MeshFilter>().sharedMesh = Mesh::CreateCylinder(48);
-    auto plate = Material::Create("Turntable");
-    plate->color = Asphalt;
-    disc.AddComponent<MeshRenderer>().SetSharedMaterial(plate);
-    disc.GetTransform().SetLocalScale({5.8f, 0.04f, 5.8f});
-    disc.GetTransform().SetLocalPosition(kDisplaySpot + Vector3{0, -0.04f, 0});
-
-    // Resized to the pixels it is shown at from the first frame on.
-    auto target = RenderTexture::Create(static_cast<int>(kCarViewSize.x),
-                                        static_cast<int>(kCarViewSize.y), "CarView");
-    Entity& view = scene.CreateEntity("CarView", &screen);
-    Place(view, Center, kCarViewSize, kCarViewAt);
-    auto& picture = view.AddComponent<RawImage>();
-    picture.texture = target;
-    picture.raycastTarget = false;
-    view.AddComponent<RenderTextureFit>();
-
-    Entity& cameraEntity = scene.CreateEntity("CarViewCamera", &screen);
-    const Vector3 eye = kDisplaySpot + Vector3{0, 2.6f, -8.5f};
-    cameraEntity.GetTransform().SetPosition(eye);
-    cameraEntity.GetTransform().SetRotation(
-        Quaternion::LookRotation(kDisplaySpot + Vector3{0, 0.55f, 0} - eye));
-    auto& camera = cameraEntity.AddComponent<Camera>();
-    camera.fieldOfView = 30;
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = Color::Clear();  // the menu's backdrop shows around the car
-    camera.targetTexture = target;
+    BuildStandView(scene, screen,
+                   {"Turntable",
+                    "CarView",
+                    "CarViewCamera",
+                    kDisplaySpot,
+                    kCarViewSize,
+                    kCarViewAt,
+                    {0, 2.6f, -8.5f},
+                    0.55f});
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
 // The main menu: title, play, settings, rate and quit, the profile chip, the wallet and the
 // cross-promotion views.
-#include "platform/render/Camera.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/RawImage.h"
-#include "platform/ui/RenderTextureFit.h"
 
 #include "ads/NewA.h"
 #include "economy/AssetsUi.h"
+#include "scenes/CarTurntable.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/MenuShowcase.h"
 #include "scenes/ScreenNames.h"
@@ -70,37 +65,18 @@ constexpr Vector2 kShowcaseAt{35, 40};  // from the screen's centre
 
 void BuildShowcase(MenuContext& menu, Entity& screen) {
     Scene& scene = menu.scene;
-    Entity& disc = scene.CreateEntity("ShowcaseStand");
-    disc.AddComponent<MeshFilter>().sharedMesh = Mesh::CreateCylinder(48);
-    auto plate = Material::Create("ShowcaseStand");
-    plate->color = Asphalt;
-    disc.AddComponent<MeshRenderer>().SetSharedMaterial(plate);
-    disc.GetTransform().SetLocalScale({5.8f, 0.04f, 5.8f});
-    disc.GetTransform().SetLocalPosition(kShowcaseSpot + Vector3{0, -0.04f, 0});
+    // A child of the main screen: it draws only while the main menu is up.
+    Entity& view = BuildStandView(scene, screen,
+                                  {"ShowcaseStand",
+                                   "ShowcaseView",
+                                   "ShowcaseCamera",
+                                   kShowcaseSpot,
+                                   kShowcaseSize,
+                                   kShowcaseAt,
+                                   {0, 2.5f, -8.2f},
+                                   0.4f});
     Entity& spot = scene.CreateEntity("ShowcaseSpot");
     spot.GetTransform().SetPosition(kShowcaseSpot);
-
-    // Resized to the pixels it is shown at from the first frame on.
-    auto target = RenderTexture::Create(static_cast<int>(kShowcaseSize.x),
-                                        static_cast<int>(kShowcaseSize.y), "ShowcaseView");
-    Entity& view = scene.CreateEntity("ShowcaseView", &screen);
-    Place(view, Center, kShowcaseSize, kShowcaseAt);
-    auto& picture = view.AddComponent<RawImage>();
-    picture.texture = target;
-    picture.raycastTarget = false;
-    view.AddComponent<RenderTextureFit>();
-
-    // A child of the main screen: it draws only while the main menu is up.
-    Entity& cameraEntity = scene.CreateEntity("ShowcaseCamera", &screen);
-    const Vector3 eye = kShowcaseSpot + Vector3{0, 2.5f, -8.2f};
-    cameraEntity.GetTransform().SetPosition(eye);
-    cameraEntity.GetTransform().SetRotation(
-        Quaternion::LookRotation(kShowcaseSpot + Vector3{0, 0.4f, 0} - eye));
-    auto& camera = cameraEntity.AddComponent<Camera>();
-    camera.fieldOfView = 30;
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = Color::Clear();  // the menu's backdrop shows around the car
-    camera.targetTexture = target;
 
     Entity& namePanel = MakePanel(screen, "ShowcaseNamePanel", Center, {300, 56},
                                   {kShowcaseAt.x, kShowcaseAt.y - kShowcaseSize.y / 2 - 8});

@@ -29,11 +29,14 @@
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
 #include "scenes/ScreenNames.h"
+#include "support/SceneSteps.h"
 
 namespace {
 
 using namespace sd;
 namespace N = ScreenNames;
+using sd::testing::Finish;
+using sd::testing::ToLevel;
 
 struct Shot {
     const char* name;
@@ -59,26 +62,12 @@ void ToCars(Engine& engine) {
     Tap(engine, N::LevelPlayButton);
 }
 
-void ToLevel(Engine& engine, int level) {
-    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
-    engine.LoadScene(kLevelScene);
-    for (int i = 0; i < 600 && !VehicleRegistry::ActivePlayerVehicle(); ++i) engine.StepFrame();
-    engine.StepSeconds(1.5f);  // the camera eased out, the car settled
-}
-
 void Fail(Engine& engine) {
     ToLevel(engine, 0);
     engine.StepSeconds(GameManager::kDamageDelay);
     GameManager* m = engine.FindFirst<GameManager>();
     for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
     engine.StepSeconds(1.5f);
-}
-
-void Finish(Engine& engine, int level) {
-    ToLevel(engine, level);
-    engine.StepSeconds(GameManager::kDamageDelay);
-    LevelComplete::LevelCompleted.Raise();
-    engine.StepSeconds(2);
 }
 
 const std::vector<Shot>& Shots() {

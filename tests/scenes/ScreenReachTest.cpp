@@ -25,11 +25,14 @@
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
 #include "scenes/ScreenNames.h"
+#include "support/SceneSteps.h"
 
 namespace sd {
 namespace {
 
 namespace N = ScreenNames;
+using testing::Finish;
+using testing::ToLevel;
 
 struct ScreenCase {
     const char* top;  // the entity holding the screen or popup on top
@@ -42,20 +45,6 @@ void Tap(Engine& engine, const std::string& name) {
     Button* b = e ? e->GetComponent<Button>() : nullptr;
     ASSERT_TRUE(b && b->Click()) << "cannot tap " << name;
     engine.StepFrame();
-}
-
-void ToLevel(Engine& engine, int level) {
-    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
-    engine.LoadScene(kLevelScene);
-    for (int i = 0; i < 600 && !VehicleRegistry::ActivePlayerVehicle(); ++i) engine.StepFrame();
-    engine.StepSeconds(1.5f);
-}
-
-void Finish(Engine& engine, int level) {
-    ToLevel(engine, level);
-    engine.StepSeconds(GameManager::kDamageDelay);
-    LevelComplete::LevelCompleted.Raise();
-    engine.StepSeconds(2);
 }
 
 const std::vector<ScreenCase>& Cases() {

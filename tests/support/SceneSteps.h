@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelComplete.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/BuildList.h"
+
+namespace sd::testing {
+
+// Loads the level scene at `level` and steps until the car can be driven, then a little more:
+// the camera has eased out and the car has settled.
+inline void ToLevel(Engine& engine, int level) {
+    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
+    engine.LoadScene(kLevelScene);
+    for (int i = 0; i < 600 && !VehicleRegistry::ActivePlayerVehicle(); ++i) engine.StepFrame();
+    engine.StepSeconds(1.5f);
+}
+
+// The level at `level` completed once hits count, and its completion screen faded in.
+inline void Finish(Engine& engine, int level) {
+    ToLevel(engine, level);
+    engine.StepSeconds(GameManager::kDamageDelay);
+    LevelComplete::LevelCompleted.Raise();
+    engine.StepSeconds(2);
+}
+
+}  // namespace sd::testing
