@@ -6,10 +6,10 @@ function(sd_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# sd_add_test(NAME SOURCES ... DEPS ... [TIMEOUT s]): one test executable per subsystem,
+# sd_add_test(NAME SOURCES ... DEPS ... [TIMEOUT s] [SHARDS n]): one test executable per subsystem,
 # registered with CTest.
 function(sd_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
@@ -21,9 +21,20 @@ function(sd_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE SD_TESTDATA_DIR="${SD_TESTDATA_DIR}"
                                              SD_SHARED_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                       ENVIRONMENT "SD_PREFS=${CMAKE_BINARY_DIR}/test-prefs/${name}.sqlite")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                         ENVIRONMENT "SD_PREFS=${CMAKE_BINARY_DIR}/test-prefs/${name}.sqlite")
+    return()
+  endif()
+  # A program of long tests runs as SHARDS entries, each with its share of the tests (the test
+  # framework's own sharding), so each entry keeps to the time limit under the sanitizers too.
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}_${shard} COMMAND ${name})
+    set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT
+      "SD_PREFS=${CMAKE_BINARY_DIR}/test-prefs/${name}_${shard}.sqlite;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # sd_add_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program in build/bin.
