@@ -46,7 +46,11 @@ constexpr const char* kUsage =
     "                  write a PNG of the window at the end of the level (the completion\n"
     "                  or failure screen); the run steps fixed frames as fast as it can\n"
     "  --frames N      with --screenshot: take it at the Nth frame of the level scene\n"
-    "                  instead (the chase camera on the road) and end the run there\n"
+    "                  instead (the chase camera on the road) and end the run there;\n"
+    "                  with --frame-report: end the run at that frame\n"
+    "  --frame-report  print at exit \"frames=N median_ms=X p95_ms=Y worst_ms=Z quality=Q\"\n"
+    "                  over the level scene's frames after its first second, then one\n"
+    "                  \"scene=NAME frames=...\" line per scene shown (menu, loading, level)\n"
     "  --prefs PATH    preference file (default: $SD_PREFS, else\n"
     "                  $XDG_DATA_HOME/steady-drive/prefs.sqlite)\n"
     "  --seed N        seed of the shared random generator (repeatable runs)\n"
@@ -57,6 +61,7 @@ struct Options {
     int car = -1;
     bool unlockAll = false;
     bool headless = false;
+    bool frameReport = false;
     std::string prefsPath;
     std::optional<uint32_t> seed;
     std::string screenshot;           // PNG of the window; empty: none
@@ -76,6 +81,8 @@ Options Parse(int argc, char** argv, bool& help) {
         } else if (arg == "--autopilot") {
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--frame-report") {
+            o.frameReport = true;
         } else if (arg == "--unlock-all") {
             o.unlockAll = true;
         } else if (arg == "--mode") {
@@ -106,8 +113,10 @@ Options Parse(int argc, char** argv, bool& help) {
         throw cli::UsageError("--autopilot needs --mode M and --level N");
     if (!help && o.headless && !o.screenshot.empty())
         throw cli::UsageError("--screenshot needs the window, not --headless");
-    if (!help && o.frames && o.screenshot.empty())
-        throw cli::UsageError("--frames needs --screenshot FILE");
+    if (!help && o.headless && o.frameReport)
+        throw cli::UsageError("--frame-report needs the window, not --headless");
+    if (!help && o.frames && o.screenshot.empty() && !o.frameReport)
+        throw cli::UsageError("--frames needs --screenshot FILE or --frame-report");
     return o;
 }
 
@@ -174,10 +183,17 @@ int RunAutopilotCommand(int argc, char** argv) {
                 return true;
             }
             if (engine.ActiveSceneIndex() == kLevelScene) ++levelFrames;
-            if (o.frames && !shotAsked && levelFrames == *o.frames) askShot();
+            if (o.frames && capture && !shotAsked && levelFrames == *o.frames) askShot();
             if (!window->Step(capture)) quit = true;
-            // Ends the run at the shot: the rest of the level is not needed for the picture.
-            return !quit && !(o.frames && shotAsked);
+            // Ends the run at the shot (or the frames to report): the rest of the level is not
+            // needed.
+            const bool framesDone = o.frames && (capture ? shotAsked : levelFrames >= *o.frames);
+            return !quit && !framesDone;
+        };
+        auto report = [&] {
+            if (o.frameReport && window)
+                std::fputs(window->FrameReport(kLevelSceneName).c_str(), stdout);
+            std::fflush(stdout);
         };
         EnterLevelThroughMenu(engine, step, *o.mode, *o.level, o.car);
         const LevelOutcome outcome = PlayLevelWithAutopilot(engine, step);
@@ -187,12 +203,14 @@ int RunAutopilotCommand(int argc, char** argv) {
             return cli::ExitError;
         }
         // The run stopped at the frame asked for, before the level ended.
-        if (o.frames && shotAsked && !quit && outcome.kind == LevelOutcome::Kind::TimedOut) {
-            if (!shotWritten) {
+        if (o.frames && !quit && outcome.kind == LevelOutcome::Kind::TimedOut &&
+            (shotAsked || !capture)) {
+            if (capture && !shotWritten) {
                 std::fprintf(stderr, "drive: %s\n", shotMessage.c_str());
                 return cli::ExitError;
             }
-            std::printf("%s\n", shotMessage.c_str());
+            if (capture) std::printf("%s\n", shotMessage.c_str());
+            report();
             return cli::ExitOk;
         }
         if (capture && !quit) {
@@ -213,7 +231,7 @@ int RunAutopilotCommand(int argc, char** argv) {
         if (!outcome.error.empty()) Log::Warning("autopilot: " + outcome.error);
         std::printf("%s\n", OutcomeLine(outcome).c_str());
         if (capture) std::printf("%s\n", shotMessage.c_str());
-        std::fflush(stdout);
+        report();
         return outcome.kind == LevelOutcome::Kind::Completed ? cli::ExitOk : cli::ExitError;
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "drive: %s\n", ex.what());

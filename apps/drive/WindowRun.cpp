@@ -9,6 +9,7 @@
 #include "platform/app/AppServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/input/WindowInput.h"
 #include "platform/render/GlRenderer.h"
@@ -32,6 +33,29 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }
 
 }  // namespace
+
+std::string WindowSession::FrameReport(const std::string& scene) const {
+    // The first second is start-up (shaders compiled, textures uploaded), not play.
+    std::vector<double> main;
+    std::vector<std::string> order;
+    std::vector<std::vector<double>> perScene;
+    for (const FrameSample& f : samples_) {
+        if (scene.empty() ? f.runSeconds >= 1 : (f.scene == scene && f.sceneSeconds >= 1))
+            main.push_back(f.ms);
+        auto at = std::find(order.begin(), order.end(), f.scene);
+        if (at == order.end()) {
+            order.push_back(f.scene);
+            perScene.emplace_back();
+            at = order.end() - 1;
+        }
+        perScene[static_cast<size_t>(at - order.begin())].push_back(f.ms);
+    }
+    std::string out =
+        FrameSummaryText(SummariseFrames(main)) + " quality=" + renderer_->settings.quality + "\n";
+    for (size_t i = 0; i < order.size(); ++i)
+        out += "scene=" + order[i] + " " + FrameSummaryText(SummariseFrames(perScene[i])) + "\n";
+    return out;
+}
 
 WindowSession::WindowSession(Engine& engine) : engine_(engine) {}
 
@@ -82,10 +106,20 @@ bool WindowSession::Step(bool fixedTime) {
     const auto now = std::chrono::steady_clock::now();
     const double real = std::min(Seconds(now - last_), kMaxFrameSeconds);
     last_ = now;
+    if (samples_.empty()) runStart_ = now;
+    const std::string scene = engine_.ActiveSceneName();
+    if (samples_.empty() || scene != sceneName_) {
+        sceneName_ = scene;
+        sceneStart_ = now;
+    }
     if (fixedTime) {
         engine_.StepFrame();
     } else {
         engine_.Step(static_cast<float>(real));
+    }
+    if (!window_->IsMinimized()) {
+        samples_.push_back({scene, Seconds(std::chrono::steady_clock::now() - now) * 1000,
+                            Seconds(now - runStart_), Seconds(now - sceneStart_)});
     }
     if (!window_->IsMinimized()) framesDrawn_ = true;
     // Nothing is drawn (so no vsync wait) while minimised: do not spin.
@@ -131,6 +165,7 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
                       " ms after start");
         }
     }
+    if (options.frameReport) std::fputs(session->FrameReport().c_str(), stdout);
     if (screenshotRun) {
         if (!screenshotWritten) {
             std::fprintf(stderr, "drive: %s\n", screenshotMessage.c_str());

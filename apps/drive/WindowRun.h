@@ -31,7 +31,20 @@ public:
     Window& GetWindow() { return *window_; }
     GlRenderer& Renderer() { return *renderer_; }
 
+    // Lines of the frame report: "frames=N median_ms=X p95_ms=Y worst_ms=Z quality=Q" over
+    // the drawn frames after the first second, of the whole run or, when `scene` is given, of
+    // that scene only (after its own first second); then one "scene=NAME frames=..." line
+    // per scene shown, over all of its frames.
+    std::string FrameReport(const std::string& scene = {}) const;
+
 private:
+    struct FrameSample {
+        std::string scene;
+        double ms;            // the whole frame: input, update, drawing and presenting
+        double runSeconds;    // since the first frame of the run
+        double sceneSeconds;  // since the scene was loaded
+    };
+
     explicit WindowSession(Engine& engine);
 
     Engine& engine_;
@@ -40,6 +53,9 @@ private:
     std::unique_ptr<UiOverlay> interface_;
     std::unique_ptr<WindowInput> input_;
     std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::time_point runStart_, sceneStart_;
+    std::string sceneName_;
+    std::vector<FrameSample> samples_;
     bool framesDrawn_ = false;
     bool audioOpened_ = false;
     bool iconSet_ = false;
@@ -49,6 +65,7 @@ struct WindowRunOptions {
     long long frames = -1;   // frames to draw before exiting; -1 runs until the player quits
     std::string screenshot;  // PNG written from the last frame; frames default to 60 then
     std::chrono::steady_clock::time_point started;  // process start, for the first-frame time
+    bool frameReport = false;                       // print the frame report at exit
     // Buttons (or toggles) tapped by entity name, one every 20 frames from frame 60: a screenshot
     // run reaches a screen as a player would.
     std::vector<std::string> taps;

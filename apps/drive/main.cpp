@@ -40,6 +40,9 @@ constexpr const char* kUsage =
     "  --screenshot FILE\n"
     "                  draw N frames (--frames, default 60) in the window, write the\n"
     "                  last one to FILE as a PNG and exit\n"
+    "  --frame-report  in the window, print at exit one line \"frames=N median_ms=X\n"
+    "                  p95_ms=Y worst_ms=Z quality=Q\" over the frames after the first\n"
+    "                  second, then one \"scene=NAME frames=...\" line per scene shown\n"
     "  --tap NAME      in the window, tap the middle of the button of that name as a\n"
     "                  player would, so not through a popup (repeatable; one every\n"
     "                  20 frames from frame 60), e.g. to reach a screen for a\n"
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     long long seed = -1;
     long long frames = -1;
     bool headless = false;
+    bool frameReport = false;
     std::string screenshot;
     std::vector<std::string> taps;
     for (int i = 1; i < argc; ++i) {
@@ -92,6 +96,8 @@ int main(int argc, char** argv) {
             return sd::cli::ExitOk;
         } else if (arg == "--headless") {
             headless = true;
+        } else if (arg == "--frame-report") {
+            frameReport = true;
         } else if (arg == "--screenshot") {
             const char* v = value("--screenshot");
             if (!v || !*v) return BadUsage("--screenshot needs a file name");
@@ -119,6 +125,7 @@ int main(int argc, char** argv) {
 
     if (headless && !screenshot.empty())
         return BadUsage("--screenshot needs the window, not --headless");
+    if (headless && frameReport) return BadUsage("--frame-report needs the window, not --headless");
 
     // The GL driver loads, and the menu's music and level pictures decode, while the menu is
     // built.
@@ -133,7 +140,8 @@ int main(int argc, char** argv) {
         sd::Engine engine;
         engine.SetBuildList(sd::GameBuildList());
         engine.LoadSceneNow(sd::kMenuScene);
-        if (!headless) return sd::drive::RunWindowed(engine, {frames, screenshot, started, taps});
+        if (!headless)
+            return sd::drive::RunWindowed(engine, {frames, screenshot, started, frameReport, taps});
         if (frames < 0) frames = 600;
         for (long long f = 0; f < frames && !sd::AppServices::QuitRequested(); ++f)
             engine.StepFrame();

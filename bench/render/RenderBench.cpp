@@ -84,11 +84,14 @@ struct Probe {
 class LevelView {
 public:
     static LevelView& Get(int objects) {
-        static std::unique_ptr<LevelView> view;
+        std::unique_ptr<LevelView>& view = Held();
         if (!view) view.reset(new LevelView());
         if (view->objects_ != objects) view->Load(objects);
         return *view;
     }
+    // Torn down by main after the run, while the engine's own process-wide tables still
+    // live: left to the exit handlers, it went after them (a double free at exit).
+    static void Release() { Held().reset(); }
 
     Engine engine;
     std::unique_ptr<Window> window;
@@ -190,6 +193,11 @@ private:
             e.AddComponent<MeshFilter>().sharedMesh = cube;
             e.AddComponent<MeshRenderer>().SetSharedMaterial(materials[i % materials.size()]);
         }
+    }
+
+    static std::unique_ptr<LevelView>& Held() {
+        static std::unique_ptr<LevelView> view;
+        return view;
     }
 
     int objects_ = -1;
@@ -555,4 +563,17 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstMenuFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The level view goes before exit: see LevelView::Release.
+void ReleaseLevelView() { LevelView::Release(); }
+
 }  // namespace sd
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    sd::ReleaseLevelView();
+    benchmark::Shutdown();
+    return 0;
+}

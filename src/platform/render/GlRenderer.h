@@ -24,7 +24,8 @@ struct RenderSettings {
     float fogEnd = 520;                                 // metres; fully the horizon colour
     Vector3 defaultSunDirection{-0.35f, -0.85f, 0.4f};  // where light travels without a Light
     int shadowMapSize = 2048;                           // pixels a side; 0 turns shadows off
-    float shadowDistance = 70;  // metres of the shadowed square around what the camera sees
+    float shadowDistance = 70;     // metres of the shadowed square around what the camera sees
+    std::string quality = "high";  // the preset these settings come from, for reports
 };
 
 // What one drawn frame cost, for tests and the benchmark.
