@@ -126,9 +126,12 @@ void GameManager::LevelFailed() {
         Log::Warning("GameManager.LevelFailed: no active player vehicle; nothing to stop");
     }
     if (Entity* screen = LevelFailedUi.Get()) {
-        Transform& panel = screen->GetTransform().GetChild(0);
-        Extensions::AddButtonEventChild(panel, "AdButton", this, &GameManager::ShowSkipLevelAd);
-        Extensions::AddButtonEventChild(panel, "ResetButton", this, &GameManager::ResetLevel);
+        if (failedButtonsWired_ != screen) {
+            Transform& panel = screen->GetTransform().GetChild(0);
+            Extensions::AddButtonEventChild(panel, "AdButton", this, &GameManager::ShowSkipLevelAd);
+            Extensions::AddButtonEventChild(panel, "ResetButton", this, &GameManager::ResetLevel);
+            failedButtonsWired_ = screen;
+        }
     } else {
         Log::Warning("GameManager: LevelFailedUi is not set; its buttons are not wired");
     }

@@ -95,6 +95,9 @@ private:
 
     // A copy (from a template) subscribes on its own.
     SubscriptionId levelCompletedSubscription_;
+    // The failure screen whose buttons have their listeners: every hit past the limit runs
+    // the failure steps again, and one tap must still act once.
+    Ref<Entity> failedButtonsWired_;
 };
 
 }  // namespace sd

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/input/MobileControls.h"
+#include "platform/ui/FocusOnShow.h"
 #include "platform/ui/ParticleEffect.h"
 
 #include "scenes/MenuScreens.h"
@@ -169,6 +170,7 @@ void BuildPauseScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
     Button& resume = MakeButton(panel, N::ResumeButton, "RESUME", ButtonStyle::Primary, Bottom,
                                 kResultButton, {kResultRowX, Margin});
     OnTap(resume, display, [](LevelHud& h) { h.SetPaused(false); });
+    popup.AddComponent<FocusOnShow>().target = &resume;
     display.pauseScreen = &popup;
 }
 
@@ -218,7 +220,8 @@ void BuildFailedScreen(Entity& canvas, GameManager& manager, LevelHud& display) 
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });
     // The skip and the retry: the game manager adds their actions when the level fails.
     ResultButton(r.content, N::SkipButton, "SKIP", ButtonStyle::Secondary, 0);
-    ResultButton(r.content, N::RetryButton, "RETRY", ButtonStyle::Primary, 1);
+    Button& retry = ResultButton(r.content, N::RetryButton, "RETRY", ButtonStyle::Primary, 1);
+    r.screen.AddComponent<FocusOnShow>().target = &retry;  // Enter tries again
     r.screen.AddComponent<EffectOnShow>().clipName = SceneClips::Failure;
     manager.LevelFailedUi = &r.screen;
 }
@@ -244,6 +247,7 @@ void BuildCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& displa
         if (m.GameCompletedUI && m.GameCompletedUI->ActiveSelf() && m.GameOverUi)
             m.GameOverUi->SetActive(false);
     });
+    r.screen.AddComponent<FocusOnShow>().target = &next;  // Enter drives on
     r.screen.AddComponent<EffectOnShow>().clipName = SceneClips::Finish;
     auto& confetti = r.screen.AddComponent<ParticleEffect>();
     confetti.duration = 1.5f;
@@ -261,6 +265,7 @@ void BuildGameCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& di
     Button& menu =
         ResultButton(r.content, N::GameCompletedMenuButton, "MENU", ButtonStyle::Primary, 0);
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });
+    r.screen.AddComponent<FocusOnShow>().target = &menu;
     r.screen.AddComponent<EffectOnShow>().clipName = SceneClips::Finish;
     manager.GameCompletedUI = &r.screen;
 }

@@ -92,11 +92,11 @@ TEST_F(GameManagerTest, HitsCountUpToTheLimitAndEveryLaterHitFailsAgain) {
     EXPECT_FALSE(car.canControl);
     EXPECT_EQ(FailedUiButton("AdButton").onClick.RuntimeListenerCount(), 1);
 
-    HitWall(car);  // past the limit: the failure steps run again, buttons wired again
+    HitWall(car);  // past the limit: the failure steps run again, the buttons keep one each
     EXPECT_EQ(failures, 2);
     EXPECT_EQ(manager->CollisionCount, 3);
-    EXPECT_EQ(FailedUiButton("AdButton").onClick.RuntimeListenerCount(), 2);
-    EXPECT_EQ(FailedUiButton("ResetButton").onClick.RuntimeListenerCount(), 2);
+    EXPECT_EQ(FailedUiButton("AdButton").onClick.RuntimeListenerCount(), 1);
+    EXPECT_EQ(FailedUiButton("ResetButton").onClick.RuntimeListenerCount(), 1);
 }
 
 TEST_F(GameManagerTest, OnlyTheFirstCountedHitStopsTheCar) {

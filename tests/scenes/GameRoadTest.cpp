@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/vehicle/VehicleSettings.h"
 
@@ -232,6 +233,31 @@ TEST_F(GameRoadTest, SkipAdvancesOnceAndGoesToTheNextLevel) {
     ASSERT_TRUE(WaitForLevel());
     EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 4);
     EXPECT_EQ(Stored(Keys::ALL_LEVELS_KEY), 4);
+    EXPECT_EQ(TextOf(N::HudLevelText), "5");
+}
+
+TEST_F(GameRoadTest, TheFailureScreenFocusesRetryAndOneSkipTapSkipsOnce) {
+    EnterLevelDirectly(3, 3);
+    LogCapture log;
+    HitUntilFailed();
+    // Hits past the limit run the failure steps again; the buttons keep one listener each.
+    for (int i = 0; i < 4; ++i) Manager()->OnPlayerCollision(CollisionInfo{});
+    Seconds(0.3f);
+    EXPECT_EQ(UiNavigation::Selected(), Find(N::RetryButton)->GetComponent<Button>());
+    ASSERT_TRUE(Find(N::SkipButton)->GetComponent<Button>()->Click());
+    int skips = 0;
+    for (const LogLine& line : log.Lines()) skips += line.text == "Level Skip Called" ? 1 : 0;
+    EXPECT_EQ(skips, 1);
+}
+
+TEST_F(GameRoadTest, TheCompletionScreenFocusesNextSoEnterDrivesOn) {
+    EnterLevelDirectly(3, 3);
+    ReachFinish();
+    Seconds(0.3f);
+    EXPECT_EQ(UiNavigation::Selected(), Find(N::NextButton)->GetComponent<Button>());
+    ASSERT_TRUE(UiNavigation::Submit());
+    engine->StepFrame();
+    ASSERT_TRUE(WaitForLevel());
     EXPECT_EQ(TextOf(N::HudLevelText), "5");
 }
 

@@ -73,6 +73,23 @@ void Fail(Engine& engine) {
 const std::vector<Shot>& Shots() {
     static const std::vector<Shot> shots = {
         {"main", true, [](Engine& e) { Claim(e); }},
+        {"main_keys", true,
+         [](Engine& e) {
+             Claim(e);
+             e.StepSeconds(0.5f);
+             UiNavigation::Select(e.FindEntity(N::SettingsButton)->GetComponent<Button>());
+         }},
+        {"main_play_keys", true,
+         [](Engine& e) {
+             Claim(e);
+             e.StepSeconds(0.5f);
+             UiNavigation::Select(e.FindEntity(N::PlayButton)->GetComponent<Button>());
+         }},
+        {"daily_reward_keys", true,
+         [](Engine& e) {
+             e.StepSeconds(0.5f);
+             UiNavigation::Select(e.FindEntity(N::ClaimDailyRewardButton)->GetComponent<Button>());
+         }},
         {"exit", true,
          [](Engine& e) {
              Claim(e);

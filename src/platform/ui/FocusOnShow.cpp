@@ -1,0 +1,46 @@
+#include "platform/ui/FocusOnShow.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiNavigation.h"
+#include "platform/ui/UiTextInput.h"
+
+namespace sd {
+
+void FocusOnShow::OnEnable() {
+    pending_ = true;
+    waited_ = 0;
+    TryFocus();
+}
+
+void FocusOnShow::OnUpdate() {
+    if (!pending_) return;
+    if (TryFocus()) return;
+    waited_ += Engine::Current().UnscaledDeltaTime();
+    if (waited_ >= patience) pending_ = false;
+}
+
+bool FocusOnShow::TryFocus() {
+    Component* c = target.Get();
+    if (!c) {
+        pending_ = false;
+        return false;
+    }
+    if (auto* field = dynamic_cast<InputField*>(c)) {
+        // Typing goes there; the selection stays where it is, so the field's on-screen keys
+        // (shown for a field reached by the arrows) do not pop up for a keyboard player.
+        if (!field->IsUsable()) return false;
+        UiTextInput::Focus(*field);
+        pending_ = UiTextInput::Focused() != field;
+        return !pending_;
+    }
+    const std::vector<Component*> reachable = UiNavigation::Selectables();
+    if (std::find(reachable.begin(), reachable.end(), c) == reachable.end()) return false;
+    UiNavigation::Select(c);
+    pending_ = false;
+    return true;
+}
+
+}  // namespace sd
