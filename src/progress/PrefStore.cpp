@@ -68,9 +68,13 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
 void PrefStore::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
 
 void PrefStore::SetIntAdd(std::string_view key, int value) {
+    // Read and write under one write lock: another game on the same file cannot write between
+    // them, so neither addition is lost.
+    PreferenceStore::Transaction group(Store());
     // Unsigned arithmetic wraps without undefined behaviour; the cast back is modular (C++20).
     auto sum = static_cast<std::uint32_t>(GetInt(key, 0)) + static_cast<std::uint32_t>(value);
     Store().SetInt(key, static_cast<int>(sum));
+    group.Commit();
 }
 
 void PrefStore::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }

@@ -15,11 +15,15 @@ void UnsavedNotice::Dismiss() {
 }
 
 void UnsavedNotice::OnUpdate() {
-    const std::string& reason = PreferenceStore::Current().UnsavedReason();
-    if (reason.empty() || reason == shown_) return;
-    shown_ = reason;
-    if (Text* t = reasonText.Get()) t->text = Message(reason);
-    if (Text* t = exitNote.Get()) t->text = "Progress of this run is not saved.";
+    PreferenceStore& store = PreferenceStore::Current();
+    const std::string& reason = store.UnsavedReason();
+    // Not saving weighs more than how the store started, so it replaces that note.
+    const std::string text = reason.empty() ? store.StartNotice() : Message(reason);
+    if (text.empty() || text == shown_) return;
+    shown_ = text;
+    if (Text* t = reasonText.Get()) t->text = text;
+    if (Text* t = exitNote.Get(); t && !reason.empty())
+        t->text = "Progress of this run is not saved.";
     if (Entity* p = panel.Get(); p && !dismissed) p->SetActive(true);
 }
 

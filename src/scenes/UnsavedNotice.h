@@ -8,8 +8,9 @@
 namespace sd {
 
 // Tells the player that progress is not being saved, with the preference store's reason
-// (a read-only file, a full disk, a file locked by another program). It is checked every
-// frame because a write may fail later; once closed it stays closed in this scene.
+// (a read-only file, a full disk, a file locked by another program), or that the saved
+// progress was damaged and the game started afresh. It is checked every frame because a
+// write may fail later; once closed it stays closed in this scene.
 class UnsavedNotice : public Component {
     SD_COMPONENT(UnsavedNotice)
 public:

@@ -1,10 +1,13 @@
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -200,6 +203,30 @@ TEST_F(PrefStoreTest, SetIntAddStartsFromZeroAndWrapsAround32Bits) {
         PrefStore::SetIntAdd("allLevels", c.add);
         EXPECT_EQ(PrefStore::GetInt("allLevels", -1), c.after);
     }
+}
+
+// Another game on the same file is in the middle of adding to the wallet (its write not yet
+// committed) when this one adds: this add must wait for it and add to its sum, not to the
+// value from before and so undo it.
+TEST_F(PrefStoreTest, SetIntAddWaitsForAnotherGamesWriteAndLosesNeither) {
+    PrefStore::SetInt("CANKLSN8", 1000);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "BEGIN IMMEDIATE;"
+                           "UPDATE prefs SET value = value + 100 WHERE key = 'CANKLSN8'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Well within the store's busy timeout, and long after this game has started its add.
+    std::thread commitLater([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    PrefStore::SetIntAdd("CANKLSN8", 1);
+    commitLater.join();
+    sqlite3_close(other);
+    EXPECT_EQ(PrefStore::GetInt("CANKLSN8"), 1101);
+    EXPECT_TRUE(PreferenceStore::Current().UnsavedReason().empty());
 }
 
 TEST_F(PrefStoreTest, BoolTextIsParsedInAnyCaseWithSurroundingSpace) {

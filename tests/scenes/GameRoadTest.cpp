@@ -1,5 +1,6 @@
 // The game's real scenes end to end, headless: menu taps by entity name, the level scene
 // built from the packaged level text, the autopilot driving, and a SQLite preference file.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -337,6 +338,22 @@ TEST_F(GameRoadTest, AFileThatCannotBeWrittenIsToldOnTheMenuWithItsReason) {
     engine->StepFrames(2);
     EXPECT_FALSE(Shown(N::UnsavedNotice));  // closed for the rest of the scene
     sqlite3_close(other);
+}
+
+TEST_F(GameRoadTest, ADamagedFileIsMovedAsideAndToldOnTheMenu) {
+    engine.reset();
+    PreferenceStore::SetCurrent(nullptr);
+    std::filesystem::copy_file(SD_SHARED_TESTDATA_DIR "/prefs/misordered-keys.sqlite", prefsPath,
+                               std::filesystem::copy_options::overwrite_existing);
+    StartGame();
+    ASSERT_TRUE(Shown(N::UnsavedNotice));
+    const std::string text =
+        Find(N::UnsavedNotice)->FindChild("NoticeText")->GetComponent<Text>()->text;
+    EXPECT_NE(text.find("starts afresh"), std::string::npos) << text;
+    EXPECT_NE(text.find(prefsPath + ".corrupt-"), std::string::npos) << text;
+    // Progress is saved again, so the exit popup keeps saying so.
+    EXPECT_EQ(engine->FindFirst<UnsavedNotice>()->exitNote->text, "Your progress is saved.");
+    EXPECT_EQ(Stored("currentLevel"), -1);  // defaults, nothing read from the damaged file
 }
 
 TEST_F(GameRoadTest, TrafficRunsWithTheModesDensityOnlyWhereTheLevelHasLanes) {

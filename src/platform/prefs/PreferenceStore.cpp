@@ -246,7 +246,10 @@ void Probe(const std::string& path) {
     if (rc != SQLITE_OK) FailOpen(guard.db, rc, path, "open");
     sqlite3_busy_timeout(guard.db, PreferenceStore::kBusyTimeoutMs);
     sqlite3_limit(guard.db, SQLITE_LIMIT_LENGTH, 2 * PreferenceStore::kMaxValueBytes + 1024);
-    std::string check = QueryText(guard.db, path, "PRAGMA quick_check");
+    // The full check: the quick one misses keys out of order, and then a lookup by key finds
+    // another row or none, so a write would "succeed" where no read finds it. On a store of
+    // every key the game writes it costs well under a millisecond (bench_engine).
+    std::string check = QueryText(guard.db, path, "PRAGMA integrity_check(1)");
     if (check != "ok") throw UnusableFile{"damaged: " + check.substr(0, 200)};
     Classify(guard.db, path);
 }
@@ -283,6 +286,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         throw PreferenceStoreError("Preference path " + path + " is not a regular file");
     }
+    std::string notice;
     for (int attempt = 0;; ++attempt) {
         FileId examined = IdOf(path);
         try {
@@ -292,6 +296,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
             if (!ec && size > 0) Probe(sqlitePath);
             auto store = OpenChecked(sqlitePath, false);
             store->path_ = path;
+            store->startNotice_ = notice;
             return store;
         } catch (const UnusableFile& unusable) {
             if (attempt == 2) {
@@ -304,6 +309,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
             std::string aside = MoveAside(path);
             Log::Warning("Preference file " + path + " is not a usable store (" + unusable.reason +
                          "); moved it to " + aside + " and starting with defaults");
+            notice =
+                "Saved progress could not be read, so the game starts afresh; the old file is "
+                "kept as " +
+                aside;
         }
     }
 }
@@ -423,6 +432,17 @@ void PreferenceStore::CopyReadableRows(const std::string& path) {
         }
         sqlite3_busy_timeout(guard.db, 200);
         sqlite3_limit(guard.db, SQLITE_LIMIT_LENGTH, 2 * kMaxValueBytes + 1024);
+        std::string check;
+        if (TryQueryText(guard.db, "PRAGMA integrity_check(1)", check) != SQLITE_OK) continue;
+        if (check != "ok") {
+            // Damaged, and we may not move it: none of its rows is trusted.
+            Log::Warning("Preference file " + path + " is damaged (" + check.substr(0, 200) +
+                         ") and cannot be moved aside; starting with defaults");
+            startNotice_ =
+                "Saved progress could not be read, so the game starts afresh; the damaged file " +
+                path + " is left as it is";
+            return;
+        }
         try {
             if (Classify(guard.db, path) != FileState::Ours) return;
         } catch (const PreferenceStoreNewerError&) {

@@ -51,10 +51,10 @@ public:
     // How long a write waits for another process holding the file.
     static constexpr int kBusyTimeoutMs = 5000;  // milliseconds
 
-    // Opens or creates the store file. A file that is not a usable store (not SQLite, damaged,
-    // another schema) is renamed aside to "<path>.corrupt-<unix seconds>", a warning names
-    // both paths and a fresh store starts empty. Throws PreferenceStoreError when the file can
-    // be neither used nor moved aside.
+    // Opens or creates the store file. A file that is not a usable store (not SQLite, damaged
+    // as a full integrity check finds it, another schema) is renamed aside to "<path>.corrupt-<unix
+    // seconds>", a warning names both paths and a fresh store starts empty. Throws
+    // PreferenceStoreError when the file can be neither used nor moved aside.
     static std::unique_ptr<PreferenceStore> Open(const std::string& path);
     // A store that lives as long as the object; the same rules, nothing persisted.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
@@ -96,6 +96,10 @@ public:
     // failed); empty while every write reaches the file. Told once, as a warning, when it
     // first happens.
     const std::string& UnsavedReason() const { return unsavedReason_; }
+    // What the player is to be told about how this store started: a damaged file was moved
+    // aside (the text names where), or could be neither trusted nor moved; empty when the file
+    // opened as it was.
+    const std::string& StartNotice() const { return startNotice_; }
 
     // Groups writes into one commit: all of them reach the file or none does, whether the
     // game is killed in between or one of them fails. Transactions inside one join it.
@@ -145,6 +149,7 @@ private:
         PrefValue value;
     };
     std::string unsavedReason_;
+    std::string startNotice_;
     bool inMemory_ = false;
     std::vector<PendingWrite> pending_;  // this group's writes, replayed if the file fails
     int transactionDepth_ = 0;

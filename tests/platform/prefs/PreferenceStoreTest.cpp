@@ -232,6 +232,10 @@ std::string DamagedStore(const TempFolder& folder) {
     return bytes;
 }
 
+std::string MisorderedStore() {
+    return ReadBytes(SD_SHARED_TESTDATA_DIR "/prefs/misordered-keys.sqlite");
+}
+
 TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) {
     struct Case {
         const char* note;
@@ -246,6 +250,9 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideWithItsBytesAndAFreshStoreSt
         {"our file from an unknown earlier schema version", OurSchema(sources, 0, true)},
         {"our marks but no preference table", OurSchema(sources, 1, false)},
         {"damaged pages", DamagedStore(sources)},
+        // Found by the pref-file fuzz target: passes the quick check, fails the full one, and
+        // a lookup by key finds another row or none (a write of currentLevel read back wrong).
+        {"keys out of their order", MisorderedStore()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -257,6 +264,8 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideWithItsBytesAndAFreshStoreSt
         auto store = PreferenceStore::Open(path);
         EXPECT_FALSE(store->HasKey("key1"));
         store->SetInt("fresh", 1);
+        EXPECT_TRUE(store->SetInt("currentLevel", 3));
+        EXPECT_EQ(store->GetInt("currentLevel"), 3);
 
         std::vector<fs::path> aside = AsideFiles(folder);
         ASSERT_EQ(aside.size(), 1u);
@@ -264,6 +273,8 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideWithItsBytesAndAFreshStoreSt
         ASSERT_EQ(log.Count(LogLevel::Warning), 1);
         EXPECT_TRUE(log.Contains(path, LogLevel::Warning));
         EXPECT_TRUE(log.Contains(aside[0].string(), LogLevel::Warning));
+        EXPECT_NE(store->StartNotice().find(aside[0].string()), std::string::npos)
+            << "the player is told where the old file went: " << store->StartNotice();
 
         store.reset();
         EXPECT_EQ(PreferenceStore::Open(path)->GetInt("fresh"), 1);
@@ -516,16 +527,21 @@ TEST_F(PreferenceStoreTest, ReadOnlyFileOrFolderStartsInMemoryAndLeavesTheFile) 
         const char* what;
         fs::perms file, folder;
         const char* reason;
+        bool damaged;  // a damaged file that cannot be moved aside: none of its rows is read
     };
     const Case cases[] = {
-        {"read-only file", fs::perms(0444), fs::perms(0777), "is read-only"},
-        {"read-only folder", fs::perms(0666), fs::perms(0555), "cannot be written"},
+        {"read-only file", fs::perms(0444), fs::perms(0777), "is read-only", false},
+        {"read-only folder", fs::perms(0666), fs::perms(0555), "cannot be written", false},
+        {"damaged file in a read-only folder", fs::perms(0666), fs::perms(0555),
+         "cannot be written", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         const std::string path = folder.File("prefs.sqlite");
-        {
+        if (c.damaged) {
+            WriteBytes(path, MisorderedStore());
+        } else {
             auto store = PreferenceStore::Open(path);
             store->SetInt("currentLevel", 7);
             store->SetString("name", "Ada");
@@ -546,7 +562,7 @@ TEST_F(PreferenceStoreTest, ReadOnlyFileOrFolderStartsInMemoryAndLeavesTheFile) 
                 const bool kept = store->SetInt("currentLevel", 8);
                 report = std::to_string(store->GetInt("currentLevel").value_or(-1)) + "|" +
                          store->GetString("name").value_or("?") + "|" + (kept ? "kept" : "lost") +
-                         "|" + store->UnsavedReason();
+                         "|" + store->UnsavedReason() + "|" + store->StartNotice();
             } catch (const std::exception& e) {
                 report = std::string("threw: ") + e.what();
             }
@@ -561,8 +577,9 @@ TEST_F(PreferenceStoreTest, ReadOnlyFileOrFolderStartsInMemoryAndLeavesTheFile) 
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(report.rfind("8|Ada|kept|", 0), 0u) << report;
+        EXPECT_EQ(report.rfind(c.damaged ? "8|?|kept|" : "8|Ada|kept|", 0), 0u) << report;
         EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+        EXPECT_EQ(report.find("starts afresh") != std::string::npos, c.damaged) << report;
         fs::permissions(folder.Path(), fs::perms(0700));
         EXPECT_TRUE(ReadBytes(path) == before);
         EXPECT_TRUE(AsideFiles(folder).empty());
