@@ -3,6 +3,7 @@
 #include "platform/core/Entity.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvent.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiReach.h"
 
 namespace sd {
@@ -36,8 +37,12 @@ void Button::OnPointerEvent(const PointerEvent& event) {
 Color Button::CurrentTint() const {
     if (!IsUsable()) return colors.disabled;
     if (pressed_) return colors.pressed;
-    if (hovered_ || selected_) return colors.highlighted;
+    if (ShowsHighlight()) return colors.highlighted;
     return colors.normal;
+}
+
+bool Button::ShowsHighlight() const {
+    return (hovered_ && UiNavigation::ShowsHover()) || (selected_ && UiNavigation::ShowsFocus());
 }
 
 Image* Button::TintedImage() const {

@@ -45,6 +45,8 @@ public:
     void SetSelected(bool selected) { selected_ = selected; }
     // The tint for the current state.
     Color CurrentTint() const;
+    // Hovered while the pointer was used last, or selected while the keys were.
+    bool ShowsHighlight() const;
     // The image the tint applies to, or null.
     Image* TintedImage() const;
     void OnDisable() override;

@@ -17,6 +17,7 @@ namespace {
 
 struct NavigationState {
     Ref<Component> selected;
+    UiDevice lastDevice = UiDevice::None;
 };
 
 Ref<Component>& SelectedRef() { return EngineLocal<NavigationState>().selected; }
@@ -85,6 +86,12 @@ Vector2 Along(NavigateDirection d) {
 
 }  // namespace
 
+UiDevice UiNavigation::LastDevice() { return EngineLocal<NavigationState>().lastDevice; }
+
+void UiNavigation::NoteDevice(UiDevice device) {
+    EngineLocal<NavigationState>().lastDevice = device;
+}
+
 Component* UiNavigation::Selected() {
     Component* c = SelectedRef().Get();
     if (!c) return nullptr;
@@ -110,6 +117,7 @@ std::vector<Component*> UiNavigation::Selectables() {
 }
 
 bool UiNavigation::Move(NavigateDirection direction) {
+    NoteDevice(UiDevice::Keys);
     const std::vector<Candidate> all = Candidates();
     if (all.empty()) {
         Select(nullptr);
@@ -144,6 +152,7 @@ bool UiNavigation::Move(NavigateDirection direction) {
 }
 
 bool UiNavigation::Cycle(int step) {
+    NoteDevice(UiDevice::Keys);
     const std::vector<Candidate> all = Candidates();
     if (all.empty()) {
         Select(nullptr);
@@ -159,6 +168,7 @@ bool UiNavigation::Cycle(int step) {
 }
 
 bool UiNavigation::Submit() {
+    NoteDevice(UiDevice::Keys);
     Component* c = Selected();
     if (!c) return false;
     if (auto* b = dynamic_cast<Button*>(c)) b->Click();

@@ -9,6 +9,11 @@ class Component;
 
 enum class NavigateDirection { Up, Down, Left, Right };
 
+// What the player moved or pressed with last. The keys' focus and the pointer's hover are two
+// things; only the last device's mark shows, so a mouse resting over one button never looks
+// like the keyboard's choice. Before either is used both show.
+enum class UiDevice { None, Keys, Pointer };
+
 // Moving between the interface's controls without a pointer, per engine: arrows, the D-pad and
 // the left stick move the selection to the nearest control in that direction on screen, Tab
 // cycles, Enter, Space and A press the selected one. A control can be selected when it is
@@ -32,6 +37,12 @@ public:
 
     // Every control that can be selected now, in drawing order.
     static std::vector<Component*> Selectables();
+
+    // Move, Cycle and Submit count as the keys; the pointer notes itself (UiPointerInput.h).
+    static UiDevice LastDevice();
+    static void NoteDevice(UiDevice device);
+    static bool ShowsFocus() { return LastDevice() != UiDevice::Pointer; }  // the ring
+    static bool ShowsHover() { return LastDevice() != UiDevice::Keys; }     // the hover tint
 };
 
 }  // namespace sd

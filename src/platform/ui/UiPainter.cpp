@@ -212,6 +212,7 @@ void UiPainter::CollectControls(Entity& root) {
 
 void UiPainter::CollectControlsBelow(Entity& entity, const Component* navigated) {
     if (!entity.ActiveSelf()) return;
+    const bool showFocus = UiNavigation::ShowsFocus();
     for (const auto& component : entity.Components()) {
         const Component& c = *component;
         switch (KindOf(c)) {
@@ -221,11 +222,11 @@ void UiPainter::CollectControlsBelow(Entity& entity, const Component* navigated)
                 const bool usable = b.IsUsable();
                 if (image) {
                     const ControlColors& k = b.colors;
-                    controls_[image].tint = !usable                             ? k.disabled
-                                            : b.IsPressed()                     ? k.pressed
-                                            : (b.IsHovered() || b.IsSelected()) ? k.highlighted
-                                                                                : k.normal;
-                    if (b.IsSelected() && usable) selected_.insert(image);
+                    controls_[image].tint = !usable              ? k.disabled
+                                            : b.IsPressed()      ? k.pressed
+                                            : b.ShowsHighlight() ? k.highlighted
+                                                                 : k.normal;
+                    if (b.IsSelected() && usable && showFocus) selected_.insert(image);
                 }
                 if (b.IsPressed() && usable) pressed_[&entity] = b.pressedScale;
                 break;
@@ -235,14 +236,15 @@ void UiPainter::CollectControlsBelow(Entity& entity, const Component* navigated)
                 Image* box = t.targetGraphic ? t.targetGraphic.Get() : t.GetComponent<Image>();
                 if (box) {
                     controls_[box].tint = t.IsUsable() ? t.colors.normal : t.colors.disabled;
-                    if (t.IsSelected()) selected_.insert(box);
+                    if (t.IsSelected() && showFocus) selected_.insert(box);
                 }
                 if (Image* mark = t.graphic.Get()) controls_[mark].hidden = !t.IsOn();
                 break;
             }
             case UiKind::InputField: {
                 const auto& f = static_cast<const InputField&>(c);
-                if (!f.IsFocused() && navigated != &f) break;
+                // The field being typed into always shows it: that is where letters go.
+                if (!f.IsFocused() && (navigated != &f || !showFocus)) break;
                 if (Image* box = f.GetComponent<Image>()) selected_.insert(box);
                 break;
             }
@@ -323,22 +325,7 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
     const float amount = image.GetFillAmount();
     if (!(amount > 0) || !(r.width > 0) || !(r.height > 0)) return;
     const float k = p.pixelsPerUnit * std::min(std::fabs(p.scale.x), std::fabs(p.scale.y));
-    if (selected_.count(&image)) {
-        // The keyboard's or pad's choice: a ring just outside the control, drawn behind it.
-        const float ring = std::max(2.0f, std::round(4 * k));
-        const UiRect outer{r.x - ring, r.y - ring, r.width + 2 * ring, r.height + 2 * ring};
-        const float radius = std::min({std::max(image.cornerRadius, 16.0f) * k + ring,
-                                       outer.width * 0.5f, outer.height * 0.5f});
-        UseAtlas();
-        const Color ringColor = WithAlpha(focusRing, alpha);
-        if (color.a >= 0.99f) {
-            PaintRounded(outer, radius, ringColor, screen_);  // the face covers the middle
-        } else {
-            // A see-through face (a lock's shade, a pedal) must not show the ring's colour
-            // through it: only the band between the face's outline and the ring's.
-            PaintRoundedBand(outer, radius, r, std::max(0.0f, radius - ring), ringColor);
-        }
-    }
+    if (selected_.count(&image)) PaintFocusRing(r, image.cornerRadius, k, alpha);
 
     const Sprite* sprite = image.sprite.get();
     if (!sprite || !sprite->texture) {
@@ -390,6 +377,27 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
     }
     if (amount < 1) CutFill(r, uv, image.fillMethod, image.fillOrigin, amount);
     out_->AddQuadClipped(r, uv, color, screen_);
+}
+
+void UiPainter::PaintFocusRing(const UiRect& r, float cornerRadius, float k, float alpha) {
+    // The keys' choice: a white band standing a little off the control, edged in the panels'
+    // dark blue, so it reads on amber buttons, dark panels and the sky alike and never as a
+    // part of the control (a tile's amber frame, a chosen level's white frame). Only bands are
+    // drawn: a see-through face (a lock's shade, a pedal) shows nothing of it through itself.
+    const float gap = std::max(1.0f, std::round(3 * k));
+    const float band = std::max(2.0f, std::round(4 * k));
+    const float edge = std::max(1.0f, std::round(2 * k));
+    auto grown = [&r](float by) {
+        return UiRect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+    };
+    const float face =
+        std::min({std::max(cornerRadius, 16.0f) * k, r.width * 0.5f, r.height * 0.5f});
+    UseAtlas();
+    const float bandIn = gap, bandOut = gap + band, edgeOut = bandOut + edge;
+    PaintRoundedBand(grown(edgeOut), face + edgeOut, grown(bandOut), face + bandOut,
+                     WithAlpha(focusRingEdge, focusRingEdge.a * alpha));
+    PaintRoundedBand(grown(bandOut), face + bandOut, grown(bandIn), face + bandIn,
+                     WithAlpha(focusRing, alpha));
 }
 
 void UiPainter::PaintRawImage(const RawImage& image, const UiPlacement& p, float alpha) {

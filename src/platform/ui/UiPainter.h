@@ -25,7 +25,9 @@ class UiPainter {
 public:
     explicit UiPainter(UiFonts fonts, int atlasSize = 1024);
 
-    Color focusRing{1, 0.706f, 0, 1};  // around the selected control and the typing field
+    // Around the selected control and the typing field: a white band with a dark edge.
+    Color focusRing{1, 1, 1, 1};
+    Color focusRingEdge{0.118f, 0.165f, 0.220f, 0.9f};
 
     // Paints the current engine's interface for a screen of this size into `out` (cleared).
     void Paint(Vector2 screenPixels, UiBatch& out);
@@ -45,6 +47,7 @@ private:
     void PaintEntity(Entity& entity, const UiPlacement& placement, float alpha);
     void PaintImage(const Image& image, const UiPlacement& p, float alpha);
     void PaintRawImage(const RawImage& image, const UiPlacement& p, float alpha);
+    void PaintFocusRing(const UiRect& r, float cornerRadius, float k, float alpha);
     void PaintText(const Text& text, const UiPlacement& p, float alpha);
     void PaintInputField(const InputField& field, const UiPlacement& p, float alpha);
     void PaintParticles(const ParticleEffect& effect, const UiPlacement& p, float alpha);

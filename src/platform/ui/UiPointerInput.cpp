@@ -13,6 +13,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiReach.h"
 #include "platform/ui/UiTextInput.h"
 
@@ -105,6 +106,7 @@ Entity* PointerHandlerOf(Entity* element) {
 }
 
 bool UiPointer::Down(int id, Vector2 position) {
+    UiNavigation::NoteDevice(UiDevice::Pointer);
     PointerState& state = State();
     if (auto it = state.held.find(id); it != state.held.end()) {
         // A press without its release (events lost to another window): let the old one go.
@@ -162,6 +164,10 @@ bool UiPointer::IsHeld(int id) { return State().held.count(id) != 0; }
 
 void UiPointer::Hover(Vector2 position) {
     PointerState& state = State();
+    // Only a mouse that moved is the player's hand on it; one resting under a changing
+    // screen is not.
+    if (!state.mouse || state.mouse->x != position.x || state.mouse->y != position.y)
+        UiNavigation::NoteDevice(UiDevice::Pointer);
     state.mouse = position;
     Entity* now = PointerHandlerOf(PickUiElement(UiHitTargets(UiScreen::Size()), position));
     Entity* before = state.hovered.Get();

@@ -221,6 +221,41 @@ TEST_F(WindowInputTest, KeysAndPadMoveTheSelectionAndPressTheButton) {
     EXPECT_EQ(top + bottom, 4);
 }
 
+TEST_F(WindowInputTest, ARestingMouseNeitherMovesNorHidesTheKeysFocus) {
+    int top = 0, bottom = 0;
+    Button& topButton = NewButton("Top", {540, 400, 200, 60}, &top);
+    Button& bottomButton = NewButton("Bottom", {540, 260, 200, 60}, &bottom);
+    const int overBottom = 720 - 290;  // window points, y down
+    Send(MouseMotion(600, overBottom));
+    engine.StepFrame();
+    ASSERT_TRUE(bottomButton.IsHovered());
+    EXPECT_EQ(bottomButton.CurrentTint(), bottomButton.colors.highlighted);
+
+    // The keys choose the top button while the mouse rests on the bottom one.
+    UiNavigation::Select(&bottomButton);
+    Send(Key(SDL_SCANCODE_UP, true));
+    engine.StepFrames(10);  // the hover is looked at again every frame
+    EXPECT_EQ(UiNavigation::Selected(), &topButton);
+    EXPECT_EQ(UiNavigation::LastDevice(), UiDevice::Keys);
+    EXPECT_EQ(topButton.CurrentTint(), topButton.colors.highlighted);
+    EXPECT_TRUE(bottomButton.IsHovered());
+    EXPECT_EQ(bottomButton.CurrentTint(), bottomButton.colors.normal) << "only the focus shows";
+    Send(Key(SDL_SCANCODE_UP, false));
+    Send(Key(SDL_SCANCODE_RETURN, true));
+    engine.StepFrame();
+    Send(Key(SDL_SCANCODE_RETURN, false));
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(bottom, 0);
+
+    // The mouse moves: its hover shows again, the focus stays where the keys left it.
+    Send(MouseMotion(610, overBottom));
+    engine.StepFrame();
+    EXPECT_EQ(UiNavigation::LastDevice(), UiDevice::Pointer);
+    EXPECT_EQ(bottomButton.CurrentTint(), bottomButton.colors.highlighted);
+    EXPECT_EQ(topButton.CurrentTint(), topButton.colors.normal);
+    EXPECT_EQ(UiNavigation::Selected(), &topButton);
+}
+
 TEST_F(WindowInputTest, TypingGoesToTheFocusedFieldAndNotToTheGameKeys) {
     Entity& e = scene.CreateEntity("Name", canvas);
     RectLayout& l = e.AddComponent<RectLayout>();

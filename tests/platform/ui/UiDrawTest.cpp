@@ -280,7 +280,7 @@ TEST_F(UiDrawTest, TheChosenControlHasARingAndAFocusedFieldACaret) {
     Button& button = face.GetEntity().AddComponent<Button>();
     Image& box = Rect("Field", nullptr, {0.5f, 0.5f}, {200, 60}, Color::White(), {0, -40});
     InputField& field = box.GetEntity().AddComponent<InputField>();
-    const Rgba8 ring{255, 180, 0, 255};
+    const Rgba8 ring{255, 255, 255, 255};
     // Just outside the button's edge, and where the caret of an empty field stands.
     const Texture plain = Draw(300, 200);
     EXPECT_TRUE(Near(At(plain, 150, 172), kBlack));
@@ -292,9 +292,11 @@ TEST_F(UiDrawTest, TheChosenControlHasARingAndAFocusedFieldACaret) {
     field.OnPointerEvent(PointerEvent{PointerEvent::Kind::Click});
     ASSERT_TRUE(field.IsFocused());
     const Texture chosen = Draw(300, 200);
-    EXPECT_TRUE(Near(At(chosen, 150, 172), ring));
+    // The ring stands a few pixels off the face, so it never reads as a frame of the control.
+    EXPECT_TRUE(Near(At(chosen, 150, 171), kBlack));
+    EXPECT_TRUE(Near(At(chosen, 150, 175), ring));
     EXPECT_TRUE(Near(At(chosen, 150, 150), {245, 245, 245, 255}));  // the face, tinted as hovered
-    EXPECT_TRUE(Near(At(chosen, 150, 28), ring));                   // the typing field's ring
+    EXPECT_TRUE(Near(At(chosen, 150, 25), ring));                   // the typing field's ring
     for (int x = 52; x < 80; ++x) ink += At(chosen, x, 60).r < 100;
     EXPECT_GT(ink, 0);  // the dark caret on the white field
 }
@@ -309,9 +311,9 @@ TEST_F(UiDrawTest, TheRingOfASeeThroughControlLeavesWhatIsUnderItAsItWas) {
     const Rgba8 under = At(Draw(200, 200), 100, 100);
     lock.SetSelected(true);
     const Texture chosen = Draw(200, 200);
-    EXPECT_TRUE(Near(At(chosen, 100, 100), under, 40));  // the hover tint only, no amber
+    EXPECT_TRUE(Near(At(chosen, 100, 100), under, 40));  // the hover tint only, no ring colour
     EXPECT_LT(int(At(chosen, 100, 100).r), 60);
-    EXPECT_TRUE(Near(At(chosen, 100, 152), {255, 180, 0, 255}));  // the ring
+    EXPECT_TRUE(Near(At(chosen, 100, 155), {255, 255, 255, 255}));  // the ring
 }
 
 TEST_F(UiDrawTest, AnEmptyFieldShowsItsPlaceholderDimmedUntilSomethingIsTyped) {
