@@ -6,6 +6,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
   nlohmann-json3-dev libmcrypt-dev \
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libvorbis-dev libglm-dev \
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth sox python3 \
+  help2man appstream desktop-file-utils dpkg-dev \
   clang clang-format clang-tidy libclang-rt-14-dev
 
 BUILD ?= build
@@ -13,7 +14,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 
-.PHONY: all deps build test play bench sanitize fuzz fuzz-build levels content cars format format-check lint clean
+.PHONY: all deps build install package test play bench sanitize fuzz fuzz-build levels content cars format format-check lint clean
 
 all: build
 
@@ -37,6 +38,16 @@ build: $(BUILD)/build.ninja
 # Window tests draw under a virtual X server where there is one; elsewhere they skip or draw
 # offscreen.
 XVFB := $(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xvfb-run -a -s "-screen 0 1920x1080x24"')
+
+# Installs the game the Debian way for a game (the program as games/steady-drive, its files in
+# share/games/steady-drive) and the tools (bin/) under PREFIX; DESTDIR stages as usual.
+PREFIX ?= /usr/local
+install: deps build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The .deb packages in $(BUILD)/: steady-drive (the game) and steady-drive-tools.
+package: deps build
+	cd $(BUILD) && cpack
 
 test: deps build
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -15,6 +15,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlDriverWarmUp.h"
 #include "platform/resources/PackagedImages.h"
+#include "platform/resources/Resources.h"
 
 #include "common/Cli.h"
 #include "drive/AutopilotCommand.h"
@@ -51,8 +52,31 @@ constexpr const char* kUsage =
     "in the window: F11 or Alt+Enter fullscreen, F3 debug drawing, F12 screenshot\n"
     "(saved in the pictures folder under steady-drive/)\n"
     "\n"
+    "assets: the game's files are looked for beside the program first (in\n"
+    "../share/games/steady-drive from the program's folder, as installed), then in the\n"
+    "folder named by $SD_ASSETS, then in the source folder it was built from\n"
+    "\n"
     "  --autopilot ... play one level with the autopilot (drive --autopilot --help)\n"
     "  validate ...    play every level with the autopilot (drive validate --help)\n";
+
+// "drive" in the build folder, "steady-drive" as installed: the help names the one run.
+std::string ProgramName(const char* argv0) {
+    const std::string_view path = argv0 ? argv0 : "drive";
+    const size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.empty() ? "drive" : std::string(name);
+}
+
+std::string Usage(const char* argv0) {
+    std::string text = kUsage;
+    const std::string name = ProgramName(argv0);
+    for (const std::string from : {"usage: drive ", "(drive "}) {
+        const std::string to = from.substr(0, from.size() - 6) + name + " ";
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
 
 bool ParseNumber(std::string_view text, long long& out) {
     auto v = sd::cli::ParseWhole<long long>(text);
@@ -89,10 +113,10 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage(argv[0]).c_str(), stdout);
             return sd::cli::ExitOk;
         } else if (arg == "--version") {
-            std::printf("drive %s\n", SD_VERSION);
+            std::printf("%s %s\n", ProgramName(argv[0]).c_str(), SD_VERSION);
             return sd::cli::ExitOk;
         } else if (arg == "--headless") {
             headless = true;
@@ -136,6 +160,8 @@ int main(int argc, char** argv) {
         sd::PreferenceStore::SetCurrent(
             sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));
         if (seed >= 0) sd::Random::Seed(static_cast<uint32_t>(seed));
+        const sd::Resources::AssetsLocation assets = sd::Resources::LocateAssets();
+        sd::Log::Info("assets: " + assets.dir.string() + " (" + assets.source + ")");
 
         sd::Engine engine;
         engine.SetBuildList(sd::GameBuildList());

@@ -1,6 +1,7 @@
 #include "platform/resources/Resources.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/resources/JsonText.h"
 
 namespace sd {
@@ -15,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct State {
-    fs::path assetsDir = SD_ASSETS_DIR;
+    fs::path assetsDir = Resources::LocateAssets().dir;
     std::map<std::string, fs::path> redirects;
     std::map<std::string, std::string> texts;
     bool indexed = false;
@@ -75,6 +77,23 @@ bool UnsafeName(const std::string& name) {
 }
 
 }  // namespace
+
+Resources::AssetsLocation Resources::LocateAssets() {
+    std::error_code ec;
+    // The program's own file, symbolic links resolved, so that a link to an installed program
+    // still finds the tree it was installed with.
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = (program.parent_path() / kInstalledAssets).lexically_normal();
+        if (fs::is_directory(beside, ec)) return {beside, "beside the program"};
+    }
+    if (const char* env = std::getenv("SD_ASSETS"); env && *env) {
+        if (fs::is_directory(env, ec)) return {env, "SD_ASSETS"};
+        Log::Warning(std::string("SD_ASSETS names ") + env +
+                     ", which is not a folder; looking in the build folder");
+    }
+    return {SD_ASSETS_DIR, "build folder"};
+}
 
 fs::path Resources::AssetsDir() { return S().assetsDir; }
 

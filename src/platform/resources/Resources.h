@@ -26,7 +26,16 @@ class Resources {
 public:
     static constexpr uintmax_t kMaxBytes = 64u << 20;  // bytes; larger files are refused unread
 
-    // The folder searched for packaged resources; SD_ASSETS_DIR unless set.
+    // Where the packaged resources are looked for unless SetAssetsDir says otherwise, first
+    // that is a folder: beside the program (kInstalledAssets from the program's folder, as an
+    // installed or unpacked tree lays them out), then $SD_ASSETS, then the build-time folder.
+    static constexpr const char* kInstalledAssets = "../share/games/steady-drive";
+    struct AssetsLocation {
+        std::filesystem::path dir;
+        std::string source;  // "beside the program", "SD_ASSETS" or "build folder"
+    };
+    static AssetsLocation LocateAssets();
+    // The folder searched for packaged resources: LocateAssets() unless set.
     static std::filesystem::path AssetsDir();
     static void SetAssetsDir(std::filesystem::path dir);
 

@@ -135,7 +135,7 @@ TEST_F(PackagedMediaTest, MissingOrBrokenPictureNamesTheResource) {
     } catch (const ResourceError& e) {
         EXPECT_NE(std::string(e.what()).find("icons/NoSuchIcon"), std::string::npos);
     }
-    Resources::Redirect("icons/Broken", SD_ASSETS_DIR "/steady-drive.desktop");
+    Resources::Redirect("icons/Broken", SD_ASSETS_DIR "/README.md");
     try {
         LoadPackagedSprite("icons/Broken");
         FAIL() << "expected a ResourceError";

@@ -310,5 +310,36 @@ TEST_F(AnimatorTest, PlaysKeysInGameTimeAndLoops) {
         0.1f);
 }
 
+// Where the game's files are looked for when nothing sets the folder (a test program has
+// nothing beside it, so $SD_ASSETS and the build folder decide; the installed tree's case is
+// the dist_installed_game test).
+TEST_F(ResourcesTest, AssetsFolderComesFromTheEnvironmentThenTheBuildFolder) {
+    struct Case {
+        const char* env;  // SD_ASSETS; null: unset
+        bool useDir;      // SD_ASSETS names the test's folder
+        const char* source;
+    };
+    const Case cases[] = {
+        {nullptr, false, "build folder"},
+        {"", false, "build folder"},                 // empty counts as unset
+        {"/no/such/folder", false, "build folder"},  // not a folder: warned and passed over
+        {nullptr, true, "SD_ASSETS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env ? c.env : (c.useDir ? "the test folder" : "unset"));
+        if (c.useDir) {
+            setenv("SD_ASSETS", dir.c_str(), 1);
+        } else if (c.env) {
+            setenv("SD_ASSETS", c.env, 1);
+        } else {
+            unsetenv("SD_ASSETS");
+        }
+        const Resources::AssetsLocation found = Resources::LocateAssets();
+        EXPECT_EQ(found.source, c.source);
+        EXPECT_EQ(found.dir, c.useDir ? dir : fs::path(SD_ASSETS_DIR));
+    }
+    unsetenv("SD_ASSETS");
+}
+
 }  // namespace
 }  // namespace sd::testing
