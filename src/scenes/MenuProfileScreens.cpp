@@ -1,5 +1,6 @@
 // The popups over the menu: the registration panel, the starting reward and the daily reward.
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusOnShow.h"
 #include "platform/ui/InputField.h"
 
 #include "economy/DailyRewards.h"
@@ -125,6 +126,10 @@ void BuildNameKeyboard(Entity& popup, Entity& panel, InputField& input) {
     Place(keys, Top, {rowWidth, height}, {0, -kKeysTop});
 
     auto& keyboard = popup.AddComponent<NameKeyboard>();
+    // A tap on the field brings the keys too: a mouse or a finger may be all the player has.
+    input.onTapped.AddSceneListener([ref = Ref<NameKeyboard>(&keyboard)] {
+        if (ref) ref->Show();
+    });
     keyboard.field = &input;
     keyboard.keys = &keys;
     keyboard.panel = panel.GetComponent<RectLayout>();
@@ -190,6 +195,17 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
     input.placeholder = "Your name";
     Text& error = MakeLabel(panel, N::NameError, "", BodySize, Danger, true);
     Place(error.GetEntity(), Top, {640, 30}, {0, -192});
+    // What makes a name, inside the field's right end until the name has it.
+    Text& hint = MakeLabel(field.GetEntity(), N::NameHint, "3 or more letters", SmallSize + 2,
+                           Theme::Locked, true, Align::Right);
+    Place(hint.GetEntity(), Right, {220, 40}, {-16, 0});
+    input.onValueChanged.AddSceneListener(
+        [hintRef = Ref<Text>(&hint), errorRef = Ref<Text>(&error)](const std::string& name) {
+            const bool valid = RgistrationUI::CharacterCount(name) >= RgistrationUI::kMinNameLength;
+            if (hintRef) hintRef->GetEntity().SetActive(!valid);
+            // The message of a refused submit goes once the name would pass.
+            if (valid && errorRef) errorRef->GetEntity().SetActive(false);
+        });
     Text& helmetCaption =
         MakeLabel(panel, "HelmetCaption", "PICK A HELMET", SmallSize, TextMuted, true);
     Place(helmetCaption.GetEntity(), Top, {480, 24}, {0, -232});
@@ -203,7 +219,16 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
                                BottomLeft, {200, ButtonHeight}, {Margin, Margin});
     // Drawn after the buttons, so Tab still goes from the name straight on to them.
     BuildNameKeyboard(popup, panel, input);
-    popup.SetActive(false);
+    // Typing goes into the name as soon as the panel is up.
+    popup.AddComponent<FocusOnShow>().target = &input;
+    if (RegistrationManager::IsUserRegistered()) {
+        popup.SetActive(false);
+    } else {
+        // The first start opens on the panel itself, fully up from the first frame: a fade
+        // would let the welcome panel and the car's name below show through it.
+        popup.GetComponent<CanvasGroup>()->alpha = 1;
+        fade.alpha = 100;
+    }
 
     auto& ui = fader.AddComponent<RgistrationUI>();
     ui.nameInput = &input;

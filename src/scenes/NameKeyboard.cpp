@@ -15,9 +15,15 @@ void NameKeyboard::OnEnable() {
 void NameKeyboard::OnDisable() { Hide(); }
 
 void NameKeyboard::OnUpdate() {
-    if (shown_ || !field) return;
-    const bool fieldSelected = UiNavigation::Selected() == field.Get();
-    if (fieldSelected || GameInput::Get().ConnectedPads() > 0) Show();
+    if (!field) return;
+    const bool selected = UiNavigation::Selected() == field.Get();
+    const bool typing = field->IsFocused();
+    // Moved onto by the arrows or Tab; not the field a keyboard player just pressed Enter in
+    // (its typing ends as it becomes the selection).
+    const bool reached = selected && !selectedBefore_ && !(typingBefore_ && !typing);
+    selectedBefore_ = selected;
+    typingBefore_ = typing;
+    if (!shown_ && (reached || GameInput::Get().ConnectedPads() > 0)) Show();
 }
 
 void NameKeyboard::Show() {
@@ -31,6 +37,7 @@ void NameKeyboard::Show() {
 
 void NameKeyboard::Hide() {
     shown_ = false;
+    selectedBefore_ = typingBefore_ = false;
     if (keys) keys->SetActive(false);
     if (panel && normalHeight_ > 0) panel->size.y = normalHeight_;
 }

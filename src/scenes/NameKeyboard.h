@@ -10,9 +10,10 @@
 
 namespace sd {
 
-// Letter keys under a name field for a player without a keyboard to type on (a game pad, or
-// arrows and Enter only). Hidden until the field is selected by navigation or a pad is
-// plugged in, then kept up until its panel closes, so moving onto a key does not hide it.
+// Letter keys under a name field for a player without a keyboard to type on (a mouse or a
+// finger alone, a game pad, or arrows and Enter only). Hidden until the field is tapped,
+// reached by navigation or a pad is plugged in, then kept up until its panel closes, so moving
+// onto a key does not hide it. A field left chosen by Enter after typing does not bring them.
 // While it is up the panel it lies in is `grownHeight` high, to make room for it.
 class NameKeyboard : public Component {
     SD_COMPONENT(NameKeyboard)
@@ -42,6 +43,8 @@ public:
 private:
     void Relabel();
     bool shown_ = false;
+    bool selectedBefore_ = false;  // the field was the selection last frame
+    bool typingBefore_ = false;    // the field had the keyboard last frame
     bool capitals_ = true;
     float normalHeight_ = 0;
 };

@@ -28,6 +28,7 @@ inline constexpr const char* RegistrationFader = "RegistrationFader";
 inline constexpr const char* RegistrationPanel = "RegistrationPanel";
 inline constexpr const char* NameInput = "NameInput";
 inline constexpr const char* NameError = "NameError";
+inline constexpr const char* NameHint = "NameHint";  // "3 or more letters" until the name is
 inline constexpr const char* RegisterButton = "RegisterButton";
 inline constexpr const char* RegistrationCloseButton = "RegistrationCloseButton";
 inline std::string AvatarButton(int index) { return "AvatarButton" + std::to_string(index); }

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/GameInput.h"
+#include "platform/input/InputEvents.h"
+#include "platform/input/WindowInput.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusOnShow.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiNavigation.h"
@@ -62,9 +66,12 @@ TEST_F(MenuPointerTest, FirstStartByMouseClicksOnly) {
     Click(N::PlayButton);
     EXPECT_FALSE(Shown(N::ModesScreen));
 
+    // The name is typed with the mouse alone: a click on the field brings the letter keys.
     Click(N::NameInput);
     ASSERT_EQ(UiTextInput::Focused(), Find(N::NameInput)->GetComponent<InputField>());
-    UiTextInput::Type("Ada");
+    ASSERT_TRUE(KeysShown());
+    for (const char* key : {"KeyA", "KeyD", "KeyA"}) Click(key);
+    EXPECT_EQ(Find(N::NameInput)->GetComponent<InputField>()->GetText(), "Ada");
     Click(N::RegisterButton);
     Seconds(0.5f);
     EXPECT_FALSE(Shown(N::RegistrationPanel));
@@ -123,6 +130,48 @@ TEST_F(MenuPointerTest, FirstStartByKeyboardOnly) {
     UiNavigation::Submit();
     engine.StepFrame();
     EXPECT_EQ(AssetsManagers::Get(Assets::Money), 1000);
+}
+
+// A keyboard player on the first start: the panel is up and takes the name from the first
+// frame, Tab goes name -> helmets -> LET'S GO, and the hint goes once the name would pass.
+TEST_F(MenuPointerTest, FirstStartTheNameTakesTypingAtOnceAndTabGoesOnInOrder) {
+    using sd::testing::Key;
+    WindowInput keys(nullptr);  // the window's key handling, fed by hand
+    OpenMenu();
+    Entity& panel = *Find(N::RegistrationPanel);
+    ASSERT_TRUE(panel.ActiveInHierarchy());
+    EXPECT_EQ(panel.GetComponent<CanvasGroup>()->alpha, 1) << "no fade over the menu behind";
+    InputField& name = *Find(N::NameInput)->GetComponent<InputField>();
+    EXPECT_EQ(UiTextInput::Focused(), &name);
+    EXPECT_TRUE(Shown(N::NameHint));
+    EXPECT_EQ(TextOf(N::NameHint), "3 or more letters");
+
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", "Ad");
+    keys.HandleEvent(typed);
+    EXPECT_TRUE(Shown(N::NameHint)) << "two letters are not a name yet";
+    std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", "a");
+    keys.HandleEvent(typed);
+    EXPECT_EQ(name.GetText(), "Ada");
+    EXPECT_FALSE(Shown(N::NameHint));
+
+    const std::string order[] = {N::AvatarButton(0), N::AvatarButton(1), N::AvatarButton(2),
+                                 N::AvatarButton(3), N::AvatarButton(4), N::AvatarButton(5),
+                                 N::RegisterButton};
+    for (const std::string& next : order) {
+        keys.HandleEvent(Key(SDL_SCANCODE_TAB, true));
+        keys.HandleEvent(Key(SDL_SCANCODE_TAB, false));
+        engine.StepFrame();
+        EXPECT_EQ(SelectedName(), next);
+    }
+    EXPECT_FALSE(KeysShown()) << "a keyboard player needs no letter keys";
+    keys.HandleEvent(Key(SDL_SCANCODE_RETURN, true));
+    engine.StepFrame();
+    keys.HandleEvent(Key(SDL_SCANCODE_RETURN, false));
+    Seconds(0.5f);
+    EXPECT_FALSE(Shown(N::RegistrationPanel));
+    EXPECT_EQ(RegistrationManager::CurrentUserName(), "Ada");
 }
 
 // No keyboard to type on: the arrows reach the name field, which brings up the letter keys;

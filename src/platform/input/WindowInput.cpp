@@ -131,10 +131,13 @@ bool WindowInput::HandleKeyDown(const SDL_Event& e) {
             }
             return true;
         }
-        if (IsEnter(key)) return UiTextInput::Submit(), true;
-        if (key == SDL_SCANCODE_TAB) {
-            UiTextInput::EndEdit();
-            UiNavigation::Cycle(shift ? -1 : 1);
+        if (IsEnter(key) || key == SDL_SCANCODE_TAB) {
+            // The keys go on from the field typed into (it may have been given the keyboard
+            // without being chosen): Tab to its neighbour, Enter leaves it chosen.
+            UiNavigation::NoteDevice(UiDevice::Keys);
+            UiNavigation::Select(UiTextInput::Focused());
+            UiTextInput::Submit();
+            if (key == SDL_SCANCODE_TAB) UiNavigation::Cycle(shift ? -1 : 1);
             return true;
         }
         if (key == SDL_SCANCODE_ESCAPE) UiTextInput::EndEdit();  // and still the back key
@@ -232,13 +235,25 @@ void WindowInput::OnInput() {
             {InputAction::NavigateLeft, NavigateDirection::Left},
             {InputAction::NavigateRight, NavigateDirection::Right},
         };
-        if (!UiTextInput::Focused()) {
-            for (const Step& s : kSteps)
-                if (input.Pressed(s.action)) UiNavigation::Move(s.direction);
-            // Enter or A with nothing selected shows where the selection starts instead.
-            if (input.Pressed(InputAction::Submit) && !UiNavigation::Submit())
-                UiNavigation::Move(NavigateDirection::Down);
+        // While a field has the keyboard the keys' arrows and Space are its own (HandleKeyDown
+        // keeps them); what arrives here is a pad's. A pad moves off the field and A finishes
+        // the entry, as Tab and Enter do, going on from the field.
+        auto leaveField = [] {
+            if (InputField* typing = UiTextInput::Focused()) {
+                UiNavigation::Select(typing);
+                UiTextInput::Submit();
+                return true;
+            }
+            return false;
+        };
+        for (const Step& s : kSteps) {
+            if (!input.Pressed(s.action)) continue;
+            leaveField();
+            UiNavigation::Move(s.direction);
         }
+        // Enter or A with nothing selected shows where the selection starts instead.
+        if (input.Pressed(InputAction::Submit) && !leaveField() && !UiNavigation::Submit())
+            UiNavigation::Move(NavigateDirection::Down);
     }
     InputField* field = UiTextInput::Focused();
     const bool wantText = field != nullptr;

@@ -117,7 +117,9 @@ bool InputField::DeleteBackward() {
 }
 
 void InputField::OnPointerEvent(const PointerEvent& event) {
-    if (event.kind == PointerEvent::Kind::Click && IsUsable()) UiTextInput::Focus(*this);
+    if (event.kind != PointerEvent::Kind::Click || !IsUsable()) return;
+    UiTextInput::Focus(*this);
+    onTapped.Invoke();
 }
 
 void InputField::OnDisable() {
