@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsMaterial.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetDatabase.h"
@@ -18,11 +19,17 @@ MaterialRef Paint(const std::string& name, Color c) {
     return m;
 }
 
+// A car's shell rubs little: pushed into a wall at an angle it slides along it, as arcade cars
+// do, rather than sticking at a walking pace. The tyres grip through the wheels, not this.
+constexpr float kBodyFriction = 0.05f;
+
 void AddBox(Template& t, const std::string& name, Vector3 centre, Vector3 size) {
+    static const PhysicsMaterialRef shell = PhysicsMaterial::Create("CarBody", kBodyFriction);
     Entity& e = t.CreateChild(name);
     auto& box = e.AddComponent<BoxCollider>();
     box.center = centre;
     box.size = size;
+    box.sharedMaterial = shell;
 }
 
 }  // namespace

@@ -211,6 +211,12 @@ float GameInput::RampSteer(float current, float target, float dt) const {
                        (outwards ? settings.steerRampUp : settings.steerReturn) * dt);
 }
 
+float GameInput::DigitalSteerLimit() const {
+    const VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    if (!car || !car->IsActiveAndEnabled()) return 1;
+    return car->SteerForSideAcceleration(settings.keySideAcceleration);
+}
+
 void GameInput::OnInput() {
     pressed_ = pending_;
     pending_.reset();
@@ -222,7 +228,8 @@ void GameInput::OnInput() {
     keyboard_.throttle = held(InputAction::Throttle) - held(InputAction::BrakeReverse);
     keySteer_ =
         RampSteer(keySteer_, held(InputAction::SteerRight) - held(InputAction::SteerLeft), dt);
-    keyboard_.steer = keySteer_;
+    const float digitalLimit = DigitalSteerLimit();
+    keyboard_.steer = keySteer_ * digitalLimit;
     keyboard_.handbrake = false;
     for (const KeyBinding& b : KeyBindings())
         if (b.action == InputAction::Handbrake && keys_[b.key]) keyboard_.handbrake = true;
@@ -252,7 +259,7 @@ void GameInput::OnInput() {
     touch_.throttle = touchHeld(TouchControl::Gas) - touchHeld(TouchControl::Brake);
     touchSteer_ =
         RampSteer(touchSteer_, touchHeld(TouchControl::Right) - touchHeld(TouchControl::Left), dt);
-    touch_.steer = touchSteer_;
+    touch_.steer = touchSteer_ * digitalLimit;
     for (const auto& [by, steer] : wheels_) touch_.steer = Larger(touch_.steer, steer);
 
     vehicle_ = {};

@@ -25,9 +25,13 @@ enum class TiltSource {
     SteerKeys,         // no sensor: the keyboard's steer keys stand in
 };
 
+// The feel of the player's steering; plain values a settings screen may change.
 struct GameInputSettings {
-    float steerRampUp = 3.5f;     // per second: keys reach full lock in about 0.3 s
-    float steerReturn = 6;        // per second back to the centre once released
+    float steerRampUp = 2.5f;  // per second: keys and steer buttons reach full lock in 0.4 s
+    float steerReturn = 4;     // per second back to the centre once released: 0.25 s from full
+    // m/s^2 sideways that a held key or steer button asks of the car: its lock shrinks with
+    // speed, so a key held through a bend follows it instead of swerving into the wall.
+    float keySideAcceleration = 8;
     float stickDeadZone = 0.15f;  // share of the stick's travel that does nothing
     float triggerDeadZone = 0.05f;
     float tiltFullLock = 30;         // degrees of tilt for full lock
@@ -95,6 +99,7 @@ private:
     Pad& PadOf(SDL_JoystickID id);
     void StickNavigation(Pad& pad);
     float RampSteer(float current, float target, float dt) const;
+    float DigitalSteerLimit() const;
 
     Engine& engine_;
     std::array<bool, SDL_NUM_SCANCODES> keys_{};
@@ -105,8 +110,8 @@ private:
     std::map<const void*, float> wheels_;
     std::vector<PlayerVehicleInput*> drivers_;
     VehicleInput keyboard_, gamepad_, touch_, vehicle_;
-    float keySteer_ = 0;    // smoothed
-    float touchSteer_ = 0;  // smoothed touch buttons
+    float keySteer_ = 0;    // smoothed, as a share of DigitalSteerLimit()
+    float touchSteer_ = 0;  // smoothed touch buttons, the same way
 };
 
 }  // namespace sd

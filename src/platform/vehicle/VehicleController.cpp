@@ -83,6 +83,27 @@ float VehicleController::SpeedKmh() const {
 
 float VehicleController::SteerAngle() const { return state_->steerAngle; }
 
+float VehicleController::LockAngle() const {
+    // Less lock at speed, as a driver would give.
+    return Lerp(maxSteerAngle, highSpeedSteerAngle,
+                std::fabs(SpeedKmh()) / std::max(maxSpeed, 1.0f));
+}
+
+float VehicleController::SteerForSideAcceleration(float sideAcceleration) const {
+    float front = -1e9f, rear = 1e9f;
+    for (const WheelSettings& w : wheels) {
+        if (w.steer) front = std::max(front, w.position.z);
+        if (!w.steer) rear = std::min(rear, w.position.z);
+    }
+    const float wheelbase = front > rear ? front - rear : 2.5f;  // metres
+    const float speed = std::fabs(SpeedKmh()) / 3.6f;            // metres per second
+    const float lock = LockAngle();
+    if (speed < 0.5f || lock <= 0) return 1;
+    // A car on a circle of radius r = v^2 / a turns its front wheels by about atan(L / r).
+    const float angle = std::atan(wheelbase * sideAcceleration / (speed * speed)) * kRad2Deg;
+    return Clamp01(angle / lock);
+}
+
 bool VehicleController::IsGrounded() const {
     if (!state_->vehicle) return false;
     for (int i = 0; i < state_->vehicle->getNumWheels(); ++i)
@@ -154,10 +175,7 @@ void VehicleController::OnFixedUpdate() {
     const float speedKmh = vehicle.getCurrentSpeedKmHour();
     const float speed = speedKmh / 3.6f;  // metres per second along the car, signed
 
-    // Less lock at speed, as a driver would give.
-    float lock =
-        Lerp(maxSteerAngle, highSpeedSteerAngle, std::fabs(speedKmh) / std::max(maxSpeed, 1.0f));
-    state_->steerAngle = MoveTowards(state_->steerAngle, in.steer * lock, steerSpeed * dt);
+    state_->steerAngle = MoveTowards(state_->steerAngle, in.steer * LockAngle(), steerSpeed * dt);
 
     float push = 0;  // newtons at the driven wheels, along the car
     float brake = in.brake;

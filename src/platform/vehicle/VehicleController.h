@@ -72,7 +72,11 @@ public:
     Rigidbody* GetRigidbody() const;
     float SpeedKmh() const;    // forward speed, negative when reversing
     float SteerAngle() const;  // degrees, current front wheel angle
-    bool IsGrounded() const;   // any wheel touches the ground
+    float LockAngle() const;   // degrees: full lock at the present speed
+    // The share of the present lock (0..1) that asks the car for `sideAcceleration` m/s^2 at its
+    // present speed, by its wheelbase; 1 at a walking pace, where full lock asks for less.
+    float SteerForSideAcceleration(float sideAcceleration) const;
+    bool IsGrounded() const;  // any wheel touches the ground
     int CollisionsHandled() const { return collisionsHandled_; }
     // Indicator lamps blink at 1.5 Hz while an indicator is on.
     bool IndicatorLampLit() const;
