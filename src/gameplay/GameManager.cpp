@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
@@ -48,9 +49,11 @@ GameManager* GameManager::FindLive() {
 
 void GameManager::InstallHooks() {
     // The car's collision reaches the game before the controller's own handling; an error in
-    // the count must not cost the controller its part, so it stops here.
+    // the count must not cost the controller its part, so it stops here. Only a new impact is
+    // a collision to count: the car touches what it was touching a moment ago again and again.
     VehicleController::SetCollisionHook([](VehicleController&, const CollisionInfo& collision) {
-        if (GameManager* manager = FindLive())
+        GameManager* manager = FindLive();
+        if (manager && manager->NewImpact(collision.rigidbody))
             Engine::Guard("GameManager.OnPlayerCollision",
                           [&] { manager->OnPlayerCollision(collision); });
     });
@@ -93,9 +96,56 @@ void GameManager::Unsubscribe() {
     }
 }
 
+void GameManager::OnFixedUpdate() {
+    VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    Rigidbody* body = car ? car->GetRigidbody() : nullptr;
+    if (!body) return;
+    const double now = Engine::Current().GameTime();
+    for (const PhysicsWorld::Touch& touch : PhysicsWorld::Of(*this).TouchingOf(*body))
+        lastTouch_[touch.rigidbody ? &touch.rigidbody->GetEntity() : nullptr] = now;
+    for (auto it = lastTouch_.begin(); it != lastTouch_.end();)
+        it = now - it->second > kImpactSeparation ? lastTouch_.erase(it) : std::next(it);
+    WatchLevelBounds(*body);
+}
+
+bool GameManager::NewImpact(const Rigidbody* other) {
+    const double now = Engine::Current().GameTime();
+    auto [it, added] = lastTouch_.try_emplace(other ? &other->GetEntity() : nullptr, now);
+    const bool fresh = added || now - it->second >= kImpactSeparation;
+    it->second = now;
+    return fresh;
+}
+
+void GameManager::WatchLevelBounds(const Rigidbody& car) {
+    if (IsLevelFailed || IsLevelPassed) return;
+    if (!boundsKnown_) {
+        // The level is what the static colliders make; it is built before the car is spawned.
+        boundsKnown_ = PhysicsWorld::Of(*this).StaticBounds(boundsMin_, boundsMax_);
+        if (!boundsKnown_) return;
+    }
+    const Vector3 p = car.GetTransform().Position();
+    const float m = kLevelBoundsMargin;
+    const bool outside = p.y < boundsMin_.y - m || p.x < boundsMin_.x - m ||
+                         p.x > boundsMax_.x + m || p.z < boundsMin_.z - m || p.z > boundsMax_.z + m;
+    outsideFor_ = outside ? outsideFor_ + Time::FixedDeltaTime() : 0;
+    if (outsideFor_ >= kLeftLevelTime) LeftTheLevel();
+}
+
+void GameManager::LeftTheLevel() {
+    if (IsLevelFailed || IsLevelPassed) return;
+    FailReason = kLeftTheRoadReason;
+    OnLevelFailed.Invoke();
+    IsLevelFailed = true;
+    LevelFailed();
+    // Held where it left, so that the views of the end do not follow it down.
+    if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle())
+        if (Rigidbody* body = car->GetRigidbody()) body->SetEnabled(false);
+}
+
 void GameManager::OnPlayerCollision(const CollisionInfo& collision) {
     if (!shouldDamage) return;
     if (CollisionCount >= MaxCollisionCount) {
+        if (FailReason.empty()) FailReason = kCollisionLimitReason;
         OnLevelFailed.Invoke();
         if (!IsLevelPassed) IsLevelFailed = true;
         LevelFailed();
@@ -117,6 +167,8 @@ void GameManager::enableShouldDamage() { shouldDamage = true; }
 void GameManager::LevelFailed() {
     if (IsLevelPassed) return;
     ShowEndView("GameManager.LevelFailed");
+    if (Text* reason = FailedReasonText.Get())
+        reason->text = FailReason.empty() ? kCollisionLimitReason : FailReason;
     CallLater("ShowLevelFailedUI", kFailedUiDelay, [this] { ShowLevelFailedUI(); });
     Show(LevelUnplayable, "LevelUnplayable", false);
     if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle()) {

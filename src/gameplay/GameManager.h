@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -37,6 +38,7 @@ public:
     Event<> OnLevelCompleted;             // raised when the level is completed
     Event<> OnLevelFailed;                // raised at every collision at or past the limit
     Event<> OnLevelSkipButtonPressed;     // raised by the skip button
+    Ref<Text> FailedReasonText;           // the failure screen's line that says why
 
     // ---- state ----
     bool IsLevelFailed = false;
@@ -45,17 +47,32 @@ public:
     bool shouldDamage = false;  // collisions count only once set, 3 s after enabling
     bool nextCalled = false;    // the skip was taken in this scene
     int CurrentController = 0;  // steering control index; also the default when none is stored
+    std::string FailReason;     // why the level failed, as the failure screen says it
 
     // Seconds of game time before collisions count, and the other fixed delays of the level.
     static constexpr float kDamageDelay = 3;       // seconds
     static constexpr float kStopCarDelay = 1;      // seconds after the first counted hit
     static constexpr float kFailedUiDelay = 1;     // seconds
     static constexpr float kGameOverDelay = 1.5f;  // seconds
+    // A counted collision is a new impact: touching an obstacle after this long clear of it.
+    // Static obstacles (walls, gates, the road) are one obstacle, so resting against a wall or
+    // scraping along its pieces is one impact; each moving body (a traffic car, a crate that
+    // broke away) is one of its own.
+    static constexpr float kImpactSeparation = 0.5f;  // seconds
+    // Out of the level (below it, or outside its bounds by the margin) this long fails it.
+    static constexpr float kLeftLevelTime = 1;      // seconds
+    static constexpr float kLevelBoundsMargin = 2;  // metres
+    static constexpr const char* kCollisionLimitReason =
+        "Too many collisions. Try again, or skip this level once.";
+    static constexpr const char* kLeftTheRoadReason = "You left the road";
 
     // ---- operations (also the targets of the scene's buttons and events) ----
     void OnPlayerCollision(const CollisionInfo& collision);
     void enableShouldDamage();
     void LevelFailed();
+    // The car left the level: fails it through the same steps as the collision limit, with
+    // its own reason.
+    void LeftTheLevel();
     void ShowLevelFailedUI();
     void StopCar();
     void LevelCompleted();
@@ -76,6 +93,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Notes what the car touches (for new impacts) and whether it is still in the level.
+    void OnFixedUpdate() override;
 
     // Installs what the platform and progress call into the game: the vehicle controller's
     // collision hook (to OnPlayerCollision of the first live game manager) and the
@@ -83,6 +102,9 @@ public:
     static void InstallHooks();
     // The first live game manager, or null.
     static GameManager* FindLive();
+    // Whether a collision with this party (its rigid body, null for a static collider) is a
+    // new impact; notes the touch either way. The collision hook counts only new impacts.
+    bool NewImpact(const Rigidbody* other);
 
 private:
     // Shows or hides a screen setting; an unset one is a scene mistake, reported, not fatal.
@@ -93,11 +115,18 @@ private:
     Levels* Data(const char* operation);
     void Unsubscribe();
 
+    void WatchLevelBounds(const Rigidbody& car);
+
     // A copy (from a template) subscribes on its own.
     SubscriptionId levelCompletedSubscription_;
     // The failure screen whose buttons have their listeners: every hit past the limit runs
     // the failure steps again, and one tap must still act once.
     Ref<Entity> failedButtonsWired_;
+    // Game time each obstacle was last touched; the static world is the null key.
+    std::unordered_map<const Entity*, double> lastTouch_;
+    bool boundsKnown_ = false;
+    Vector3 boundsMin_, boundsMax_;
+    float outsideFor_ = 0;  // seconds the car has been out of the level
 };
 
 }  // namespace sd

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace sd {
 
@@ -28,7 +30,17 @@ void TrafficCar::OnStart() {
     Engine::Current().Destroy(GetEntity(), kLifetime);
 }
 
+void TrafficCar::OnCollision(const CollisionInfo& collision) {
+    if (stopped) return;
+    const Entity* other =
+        collision.rigidbody ? &collision.rigidbody->GetEntity() : collision.entity;
+    if (!other || !other->GetComponent<VehicleController>()) return;
+    stopped = true;
+    Engine::Current().Destroy(GetEntity(), kGoneAfterHit);
+}
+
 void TrafficCar::OnUpdate() {
+    if (stopped) return;
     Transform& t = GetTransform();
     t.SetPosition(t.Position() + t.Forward() * (speed * Time::DeltaTime()));
     // A turn per frame, not per second: how the wheels have always looked.

@@ -22,9 +22,16 @@ public:
     DriveType Type = DriveType::Fast;
 
     static constexpr float kLifetime = 30;  // seconds of game time
+    // A car that touches the player's car stops there (it must not carry it along) and is gone
+    // this long after.
+    static constexpr float kGoneAfterHit = 1.5f;  // seconds
+
+    // ---- state ----
+    bool stopped = false;  // it touched the player's car
 
     void OnStart() override;
     void OnUpdate() override;
+    void OnCollision(const CollisionInfo& collision) override;
 };
 
 }  // namespace sd

@@ -214,8 +214,9 @@ Button& ResultButton(Entity& parent, const std::string& name, const std::string&
 void BuildFailedScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
     ResultScreen r =
         MakeResultScreen(canvas, N::FailedScreen, "LEVEL FAILED", Danger, display, true);
-    Body(r.panel, "Hint", "Too many collisions. Try again, or skip this level once.", Top,
-         {640, 32}, {0, -140});
+    // The game manager says there why the level failed.
+    manager.FailedReasonText =
+        &Body(r.panel, "Hint", GameManager::kCollisionLimitReason, Top, {640, 32}, {0, -140});
     Button& menu = ResultButton(r.content, N::FailedMenuButton, "MENU", ButtonStyle::Secondary, -1);
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });
     // The skip and the retry: the game manager adds their actions when the level fails.

@@ -22,8 +22,10 @@ protected:
         manager->enableShouldDamage();
         return car;
     }
-    // A hit on the wall as the car's controller reports it.
+    // A new hit on the wall as the car's controller reports it: a moment after the last one,
+    // so that it is a new impact.
     void HitWall(VehicleController& car) {
+        Step(GameManager::kImpactSeparation + 0.05f);
         CollisionInfo info;
         info.entity = engine.FindEntity("Wall");
         info.collider = info.entity->GetComponent<Collider>();

@@ -71,7 +71,7 @@ protected:
     void BuildLevelScene(Scene& s) {
         Entity& ground = s.CreateEntity("Ground");
         ground.GetTransform().SetPosition({0, -0.5f, 0});
-        ground.AddComponent<BoxCollider>().size = {400, 1, 400};
+        ground.AddComponent<BoxCollider>().size = {groundSize, 1, groundSize};
 
         Entity& wall = s.CreateEntity("Wall");
         wall.GetTransform().SetPosition({kWallLane, 1, kObstacleZ});
@@ -164,6 +164,7 @@ protected:
     std::string prefsPath = folder.File("prefs.sqlite");
     LevelsRef levels = std::make_shared<Levels>();
     int maxCollisionCount = 3;
+    float groundSize = 400;  // metres each way, centred on the origin
     std::function<void(GameManager&)> configureManager;
     int menuLoads = 0;
     int levelLoads = 0;

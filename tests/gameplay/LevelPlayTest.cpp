@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/GameplayFixture.h"
+#include "gameplay/TrafficCar.h"
 
 namespace sd::testing {
 namespace {
@@ -63,6 +64,8 @@ TEST_F(LevelPlayTest, LevelFailsAtTheCollisionLimit) {
     Entity& wall = *engine.FindEntity("Wall");
     const Color original = WallColor(wall);
 
+    ChaseCamera& camera = *engine.FindFirst<ChaseCamera>();
+    camera.thirdPersonAutoFocus = true;  // as the player spawn leaves it
     ASSERT_TRUE(DriveIntoSomething(car));
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(manager->IsLevelFailed);
@@ -70,7 +73,6 @@ TEST_F(LevelPlayTest, LevelFailsAtTheCollisionLimit) {
     EXPECT_FALSE(car.canControl);
     EXPECT_FALSE(manager->IsCallPending("StopCar")) << "no delayed stop at the limit";
     EXPECT_EQ(WallColor(wall), original) << "no blink at the limit";
-    ChaseCamera& camera = *engine.FindFirst<ChaseCamera>();
     EXPECT_EQ(camera.thirdPersonHeight, 5);
     EXPECT_TRUE(camera.autoChangeCameraMode);
     EXPECT_EQ(camera.autoChangeDelay, 2);
@@ -79,6 +81,8 @@ TEST_F(LevelPlayTest, LevelFailsAtTheCollisionLimit) {
     EXPECT_FALSE(failedUi.ActiveSelf());
     Step(1.0f + 0.05f);
     EXPECT_TRUE(failedUi.ActiveSelf());
+    Step(3.0f);
+    EXPECT_EQ(camera.thirdPersonHeight, 5) << "the view of the end holds while the screen is up";
 
     // Its buttons: the skip raises the scene's skip event, the reset reloads the level.
     int skips = 0;
@@ -92,6 +96,131 @@ TEST_F(LevelPlayTest, LevelFailsAtTheCollisionLimit) {
     EXPECT_EQ(engine.ActiveSceneIndex(), 2);
 }
 
+// Counted collisions are new impacts: contact with an obstacle after 0.5 s clear of it. The
+// limit is high so that the count shows what each drive adds.
+class ImpactTest : public LevelPlayTest {
+protected:
+    ImpactTest() { maxCollisionCount = 50; }
+    int Counted() const { return manager->CollisionCount - 1; }
+};
+
+TEST_F(ImpactTest, ABumpThenRestingAgainstTheWallCountsOnce) {
+    LoadLevel();
+    VehicleController& car = SpawnCar(kWallLane, 4);
+    Step(3.0f);
+    ASSERT_TRUE(DriveIntoSomething(car));
+    EXPECT_EQ(Counted(), 1);
+    // No key pressed: the car settles against the wall (or just off it) and stays there.
+    Step(3.0f);
+    EXPECT_EQ(Counted(), 1) << "resting after the bump";
+    // Creeping up to the wall again is a touch of its own; resting there for a minute after
+    // it, pressed against the wall, adds nothing.
+    car.input.throttle = 0.15f;
+    const int before = Counted();
+    Step(60.0f);
+    EXPECT_LE(Counted(), before + 1) << "a minute against the wall";
+    EXPECT_FALSE(manager->IsLevelFailed);
+}
+
+TEST_F(ImpactTest, ScrapingAlongAWallOfManyPiecesCountsOnce) {
+    LoadLevel();
+    // A wall of 2 m pieces along +z, to the right of a lane of its own.
+    constexpr float lane = 25;
+    for (int i = 0; i < 16; ++i) {
+        Entity& piece = engine.CreateEntity("Side_" + std::to_string(i));
+        piece.GetTransform().SetPosition({lane + 1.4f, 0.5f, -3 + 2.0f * static_cast<float>(i)});
+        piece.AddComponent<BoxCollider>().size = {0.5f, 1, 2};
+    }
+    VehicleController& car = SpawnCar(lane);
+    Step(3.0f);
+    car.input.throttle = 1;
+    car.input.steer = 0.12f;  // into the wall, and along it
+    Step(4.0f);
+    EXPECT_GT(car.GetTransform().Position().z, 12) << "the car ran along the wall";
+    EXPECT_EQ(Counted(), 1);
+}
+
+TEST_F(ImpactTest, TwoBumpsTwoSecondsApartCountTwice) {
+    LoadLevel();
+    VehicleController& car = SpawnCar(kWallLane, 4);
+    Step(3.0f);
+    ASSERT_TRUE(DriveIntoSomething(car));
+    // Back off for two seconds, then drive in again.
+    car.input.throttle = -1;
+    Step(2.0f);
+    car.input.throttle = 0;
+    ASSERT_TRUE(DriveIntoSomething(car));
+    EXPECT_EQ(Counted(), 2);
+}
+
+// A traffic car (a kinematic body driven by its transform) that runs into the waiting car:
+// one counted collision, the traffic car stops and goes, and the car is not carried along.
+TEST_F(ImpactTest, ATrafficCarCrossingIntoTheCarCountsOnceAndDoesNotCarryIt) {
+    LoadLevel();
+    constexpr float lane = 40;
+    // Across the traffic lane, its nose and tail beyond the lane's edges.
+    VehicleController& car = SpawnCar(lane, 0);
+    car.GetTransform().SetRotation(Quaternion::Euler({0, 90, 0}));
+    Step(3.0f);
+    const Vector3 waitingAt = car.GetTransform().Position();
+
+    Entity& traffic = engine.CreateEntity("TrafficCar");
+    traffic.GetTransform().SetPosition({lane, 0, 25});  // z > 0: it turns round, drives -z
+    auto& box = traffic.AddComponent<BoxCollider>();
+    box.size = {1.8f, 1.4f, 4.2f};
+    box.center = {0, 0.9f, 0};
+    auto& body = traffic.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    body.mass = 1500;
+    traffic.AddComponent<TrafficCar>().speed = 12;
+    Ref<Entity> trafficRef = traffic;
+
+    // It reaches the car 1.5 s later; by 5 s a car it carried would be 40 m away.
+    Step(2.0f);
+    ASSERT_TRUE(trafficRef);
+    EXPECT_TRUE(trafficRef->GetComponent<TrafficCar>()->stopped);
+    const Vector3 stoppedAt = trafficRef->GetTransform().Position();
+    Step(0.5f);
+    ASSERT_TRUE(trafficRef);
+    EXPECT_EQ(trafficRef->GetTransform().Position(), stoppedAt) << "it stopped where it hit";
+    Step(2.5f);
+    EXPECT_FALSE(trafficRef) << "and is gone";
+    EXPECT_EQ(Counted(), 1);
+    EXPECT_LT((car.GetTransform().Position() - waitingAt).Magnitude(), 6)
+        << "knocked aside, not carried";
+}
+
+// Off the edge of a small ground: the level fails with its own reason, through the failure
+// steps of the collision limit, and the car is held where it left.
+TEST_F(ImpactTest, ACarDrivenOffTheLevelFailsItWithItsReason) {
+    groundSize = 60;
+    configureManager = [&](GameManager& m) {
+        m.FailedReasonText =
+            m.LevelFailedUi->GetScene()->CreateEntity("Reason").AddComponent<Text>();
+    };
+    LoadLevel();
+    int failures = 0;
+    manager->OnLevelFailed.AddListener([&] { ++failures; });
+    VehicleController& car = SpawnCar(25);
+    car.input.throttle = 1;
+    ASSERT_TRUE(StepUntil([&] { return car.GetTransform().Position().y < -1; }, 10))
+        << "the car drove off the edge";
+    const double fellAt = engine.GameTime();
+    ASSERT_TRUE(StepUntil([&] { return manager->IsLevelFailed; }, 3));
+    EXPECT_LT(engine.GameTime() - fellAt, 2.5);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(manager->FailReason, GameManager::kLeftTheRoadReason);
+    EXPECT_EQ(Counted(), 0) << "not a collision";
+    EXPECT_FALSE(car.canControl);
+    const float heldAt = car.GetTransform().Position().y;
+    Step(GameManager::kFailedUiDelay + 0.05f);
+    EXPECT_TRUE(Screen("LevelFailedUi").ActiveSelf());
+    EXPECT_EQ(manager->FailedReasonText->text, GameManager::kLeftTheRoadReason);
+    Step(3.0f);
+    EXPECT_EQ(failures, 1) << "it fails once";
+    EXPECT_NEAR(car.GetTransform().Position().y, heldAt, 0.01) << "no endless fall";
+}
+
 TEST_F(LevelPlayTest, FinishStopsTheCarThenCompletesTheLevelAndStoresProgress) {
     LoadLevel();
     int arrived = 0;
@@ -100,6 +229,8 @@ TEST_F(LevelPlayTest, FinishStopsTheCarThenCompletesTheLevelAndStoresProgress) {
     finish.OnArrived.AddListener([&] { ++arrived; });
     manager->OnLevelCompleted.AddListener([&] { ++completed; });
     VehicleController& car = SpawnCar(kFinishLane);
+    ChaseCamera& camera = *engine.FindFirst<ChaseCamera>();
+    camera.thirdPersonAutoFocus = true;  // as the player spawn leaves it
 
     car.input.throttle = 1;
     ASSERT_TRUE(StepUntil([&] { return finish.levelCompleted; }));
@@ -122,6 +253,7 @@ TEST_F(LevelPlayTest, FinishStopsTheCarThenCompletesTheLevelAndStoresProgress) {
     EXPECT_FALSE(Screen("GameOverUi").ActiveSelf());
     Step(1.5f + 0.05f);
     EXPECT_TRUE(Screen("GameOverUi").ActiveSelf());
+    EXPECT_EQ(camera.thirdPersonHeight, 5) << "the view of the end holds while the screen is up";
 
     // Progress reached the file: a later start of the game sees it.
     PreferenceStore::SetCurrent(PreferenceStore::Open(prefsPath));

@@ -89,4 +89,45 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     return true;
 }
 
+std::vector<PhysicsWorld::Touch> PhysicsWorld::TouchingOf(const Rigidbody& body) const {
+    std::vector<Touch> out;
+    const btCollisionObject* self = body.BulletBody();
+    if (!self) return out;
+    for (const auto& [a, b] : touching_) {
+        if (a != self && b != self) continue;
+        const btCollisionObject* other = a == self ? b : a;
+        if (!other->hasContactResponse() || !self->hasContactResponse()) continue;
+        Collider* c = ColliderOf(other, 0);
+        if (!c) continue;
+        out.push_back({c, RigidbodyOf(other, c)});
+    }
+    return out;
+}
+
+bool PhysicsWorld::StaticBounds(Vector3& min, Vector3& max) const {
+    bool any = false;
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    const btCollisionObjectArray& objects = bullet_->world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* obj = objects[i];
+        if (!obj->isStaticObject() || obj->isKinematicObject() || !obj->hasContactResponse())
+            continue;
+        btVector3 a, b;
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), a, b);
+        if (!any) {
+            lo = a;
+            hi = b;
+            any = true;
+        } else {
+            lo.setMin(a);
+            hi.setMax(b);
+        }
+    }
+    if (any) {
+        min = FromBt(lo);
+        max = FromBt(hi);
+    }
+    return any;
+}
+
 }  // namespace sd

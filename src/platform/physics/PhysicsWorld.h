@@ -61,6 +61,17 @@ public:
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit = nullptr,
                  bool hitTriggers = false);
 
+    // What touches `body` after the last step, triggers left out: each touching collider with
+    // its rigid body (null for a static collider).
+    struct Touch {
+        Collider* collider = nullptr;
+        Rigidbody* rigidbody = nullptr;
+    };
+    std::vector<Touch> TouchingOf(const Rigidbody& body) const;
+    // The box around every static collider in the world (what a level is built of), false
+    // when there is none.
+    bool StaticBounds(Vector3& min, Vector3& max) const;
+
     long StepCount() const { return stepCount_; }
     int BodyCount() const { return static_cast<int>(bodies_.size()); }
     int FollowerCount() const { return static_cast<int>(followers_.size()); }
