@@ -263,6 +263,8 @@ void Levels::LevelUp() const {
         UnlockNextLevel();
         if (AllLevels() < TotalLevels) PrefStore::SetIntAdd(kAllLevelsKey, 1);
         PrefStore::SetIntAdd(kCurrentLevelKey, 1);
+        // The level earned is open in level selection too, as the completion screen says.
+        if (CurrentLevel() < LevelsPerMode) UnlockNextLevel();
         if (CurrentLevel() >= LevelsPerMode) {
             const int mode = CurrentMode();
             if (mode >= 0 && mode <= 2)

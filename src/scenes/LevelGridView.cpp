@@ -79,12 +79,14 @@ void LevelGridView::WireAdButton(int index) {
     button->onClick.AddSceneListener([self = Ref<LevelGridView>(this), index] {
         if (!self || !self->manager || self->manager->indexOfAdlock != index || !self->adGate)
             return;
-        self->adGate->Show([self, index] {
-            if (!self || !self->manager || self->manager->indexOfAdlock != index) return;
-            self->manager->Unlock();
-            // The opened level is the one the player wants: choose it as a tap would.
-            self->manager->levelSelections[static_cast<size_t>(index)]->OnClicked();
-        });
+        self->adGate->Show(
+            [self, index] {
+                if (!self || !self->manager || self->manager->indexOfAdlock != index) return;
+                self->manager->Unlock();
+                // The opened level is the one the player wants: choose it as a tap would.
+                self->manager->levelSelections[static_cast<size_t>(index)]->OnClicked();
+            },
+            /*rewardWithoutAd=*/false);  // a level is earned by playing: no free unlock
     });
 }
 

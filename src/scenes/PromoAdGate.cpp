@@ -11,7 +11,7 @@ bool PromoAdGate::AdAvailable() {
     return client && client->adFetched && client->fullscreenCanvas;
 }
 
-bool PromoAdGate::Show(std::function<void()> reward) {
+bool PromoAdGate::Show(std::function<void()> reward, bool rewardWithoutAd) {
     if (busy) return false;
     busy = true;
     reward_ = std::move(reward);
@@ -20,7 +20,8 @@ bool PromoAdGate::Show(std::function<void()> reward) {
         adShowing = true;
         return true;
     }
-    if (noticeText) noticeText->text = kNoAdMessage;
+    if (!rewardWithoutAd) reward_ = nullptr;
+    if (noticeText) noticeText->text = rewardWithoutAd ? kNoAdMessage : kNoAdAvailableMessage;
     if (noticePanel) noticePanel->SetActive(true);
     CallLater("Finish", NoAdWait, [this] { Finish(); });
     return true;

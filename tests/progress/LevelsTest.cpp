@@ -240,7 +240,8 @@ TEST_F(LevelsTest, LevelUpUnlocksTheCompletedLevelAndAdvances) {
     Progress(0, 4, 4);
     l.LevelUp();
     EXPECT_EQ(PrefStore::GetString("lvl4_0"), "false");  // the level just completed
-    EXPECT_FALSE(PrefStore::HasKey("lvl5_0"));           // the next stays locked
+    EXPECT_EQ(PrefStore::GetString("lvl5_0"), "false");  // and the one it opens
+    EXPECT_FALSE(PrefStore::HasKey("lvl6_0"));
     EXPECT_EQ(l.CurrentLevel(), 5);
     EXPECT_EQ(l.AllLevels(), 5);
     EXPECT_FALSE(PrefStore::HasKey("mode0"));
@@ -287,6 +288,7 @@ TEST_F(LevelsTest, LastLevelCompletesTheMode) {
     EXPECT_EQ(l.CurrentLevel(), 50);  // until the game manager sets it back to 0
     EXPECT_TRUE(l.ModeCompleted());
     EXPECT_EQ(PrefStore::GetString("mode1"), "true");
+    EXPECT_FALSE(PrefStore::HasKey("lvl50_1")) << "no level after the last to open";
     EXPECT_FALSE(PrefStore::HasKey("mode0"));
     EXPECT_FALSE(PrefStore::HasKey("mode2"));
     // A mode number outside 0..2 stores no flag.

@@ -71,14 +71,14 @@ TEST_F(GameAdsTest, WithoutAFeedTheGameHasNoAdClientAndPlaysOn) {
     Step(2);
     EXPECT_FALSE(Showing("BannerAd"));
     EXPECT_EQ(server.RequestCount(), 0);
-    // The ad lock still opens its level, after the notice.
+    // The ad lock says that no ad is available, and the level stays to be earned by playing.
     ASSERT_TRUE(Tap(N::ClaimDailyRewardButton));
     ASSERT_TRUE(Tap(N::PlayButton));
     ASSERT_TRUE(Tap(N::ModeButton(0)));
     ASSERT_TRUE(TapAdLock());
     EXPECT_TRUE(engine.FindEntity(N::AdNotice));
     Step(2);
-    EXPECT_FALSE(PrefStore::GetBool(Levels::LevelLockKey(1, 0), true));
+    EXPECT_TRUE(PrefStore::GetBool(Levels::LevelLockKey(1, 0), true));
 }
 
 TEST_F(GameAdsTest, AConfiguredFeedFillsTheMenuViewsAndTheAdLockShowsTheFullScreenAd) {

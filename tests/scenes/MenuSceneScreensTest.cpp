@@ -47,23 +47,22 @@ TEST_F(MenuScreensTest, LevelGridHasFiftyNamedButtonsInTenColumns) {
     EXPECT_EQ(TextOf(N::LevelHintText), "Finish the levels before it to open this one");
 }
 
-TEST_F(MenuScreensTest, AdLockWithoutAnAdSaysSoThenUnlocksAndChoosesTheLevel) {
+// A level is earned by playing: with no ad the badge only says so, and opens nothing.
+TEST_F(MenuScreensTest, AdLockWithoutAnAdOnlySaysThatNoAdIsAvailable) {
     OpenLevels(0);
     Entity* ad = Find(N::LevelButton(1))->FindChild("Lock/AdButton");
     ASSERT_TRUE(ad && ad->ActiveInHierarchy());
     ad->GetComponent<Button>()->Click();
     engine.StepFrame();
     ASSERT_TRUE(Shown(N::AdNotice));
-    EXPECT_FALSE(PrefStore::HasKey(Levels::LevelLockKey(1, 0)));
-    ad->GetComponent<Button>()->Click();  // a second tap while waiting changes nothing
+    EXPECT_EQ(Find(N::AdNotice)->FindChild("Panel/NoticeText")->GetComponent<Text>()->text,
+              PromoAdGate::kNoAdAvailableMessage);
+    ad->GetComponent<Button>()->Click();  // a second tap while it shows changes nothing
     Seconds(PromoAdGate{}.NoAdWait + 0.1f);
     EXPECT_FALSE(Shown(N::AdNotice));
-    EXPECT_FALSE(PrefStore::GetBool(Levels::LevelLockKey(1, 0), true));
-    EXPECT_FALSE(PrefStore::HasKey(Levels::LevelLockKey(2, 0)));
-    EXPECT_EQ(PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, -1), 1);
-    EXPECT_TRUE(Usable(N::LevelPlayButton));
-    // The badge moved on to the next locked level.
-    EXPECT_TRUE(Find(N::LevelButton(2))->FindChild("Lock/AdButton")->ActiveInHierarchy());
+    EXPECT_FALSE(PrefStore::HasKey(Levels::LevelLockKey(1, 0)));
+    EXPECT_FALSE(Usable(N::LevelPlayButton));
+    EXPECT_TRUE(ad->ActiveInHierarchy()) << "the badge stays on the locked level";
 }
 
 TEST_F(MenuScreensTest, HarderModesShowTheirLocksUntilOpened) {
