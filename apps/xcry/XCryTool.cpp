@@ -15,6 +15,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/Resources.h"
 
@@ -138,15 +141,45 @@ int LevelCount() {
     return lines;
 }
 
-std::vector<std::string> LevelWarnings(Engine& engine) {
-    std::vector<std::string> warnings;
+// What keeps a built level from being played: no spawn point, no finish.
+std::vector<std::string> LevelErrors(Engine& engine) {
+    std::vector<std::string> errors;
     bool spawn = false;
     for (const char* name : kSpawnNames) spawn = spawn || engine.FindEntity(name) != nullptr;
     if (!spawn)
-        warnings.push_back(
+        errors.push_back(
             "no active spawn point (SpawnPoint, spawn point, spawnpoint or SPAWN POINT)");
     if (!engine.FindFirst<LevelComplete>())
-        warnings.push_back("no active LevelComplete: the level cannot be finished");
+        errors.push_back("no active LevelComplete: the level cannot be finished");
+    return errors;
+}
+
+// What a level can do without but likely should not: a route that bends with no waypoints,
+// seen as something solid across the straight way from the spawn point to the finish.
+std::vector<std::string> LevelWarnings(Engine& engine) {
+    std::vector<std::string> warnings;
+    if (engine.FindEntity("Waypoint_0")) return warnings;
+    Entity* spawn = nullptr;
+    for (const char* name : kSpawnNames)
+        if (Entity* e = engine.FindEntity(name)) spawn = e;
+    LevelComplete* finish = engine.FindFirst<LevelComplete>();
+    if (!spawn || !finish) return warnings;
+    Vector3 to = finish->GetTransform().Position();
+    if (auto* box = finish->GetEntity().GetComponent<BoxCollider>())
+        to = finish->GetTransform().TransformPoint(box->center);
+    const Vector3 from = spawn->GetTransform().Position();
+    Vector3 way = to - from;
+    way.y = 0;  // level, at the spawn point's height: the car drives, it does not fly
+    if (way.Magnitude() < 1e-3f) return warnings;
+    PhysicsWorld& world = engine.Service<PhysicsWorld>();
+    world.Flush();
+    RaycastHit hit;
+    if (world.Raycast(from, way.Normalized(), way.Magnitude(), &hit) && hit.collider) {
+        warnings.push_back("the straight way from the spawn point to the finish is blocked by '" +
+                           hit.collider->GetEntity().name +
+                           "' and the level has no waypoints (Waypoint_0, Waypoint_1, ...): "
+                           "a route that bends needs them");
+    }
     return warnings;
 }
 
@@ -166,6 +199,9 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             ++bad;
             continue;
         }
+        const std::vector<std::string> errors = LevelErrors(scene.engine);
+        for (const std::string& e : errors) out << "level " << level << ": " << e << "\n";
+        if (!errors.empty()) ++bad;
         for (const std::string& w : LevelWarnings(scene.engine))
             out << "level " << level << ": warning: " << w << "\n";
     }

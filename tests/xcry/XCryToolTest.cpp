@@ -129,12 +129,29 @@ TEST_F(XCryToolTest, AuthorThenDumpAndCheck) {
     EXPECT_NE(out.str().find("3 levels, 2 bad\n"), std::string::npos);
 }
 
-TEST_F(XCryToolTest, CheckWarnsAboutMissingSpawnAndFinish) {
+// A level nobody can play is bad; a bent route without waypoints only a warning.
+TEST_F(XCryToolTest, CheckFailsWithoutSpawnOrFinishAndWarnsOfABendWithoutWaypoints) {
     ASSERT_EQ(Run(Author(R"({"name": "Bare"})", 0)), 0) << err.str();
+    EXPECT_EQ(Run(Levels({"check"})), 1) << out.str() << err.str();
+    EXPECT_NE(out.str().find("level 0: no active spawn point"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("level 0: no active LevelComplete"), std::string::npos);
+    EXPECT_NE(out.str().find("1 level, 1 bad\n"), std::string::npos);
+
+    // The finish round a corner: a wall stands across the straight way to it.
+    const char* bent = R"({"name": "Bent", "static": true, "children": [
+      {"name": "SpawnPoint", "position": [0, 0.5, 0]},
+      {"name": "Corner", "position": [0, 0.5, 30], "scale": [20, 1, 1],
+       "components": [{"type": "BoxCollider"}]},
+      {"name": "Finish", "position": [20, 1, 60], "components": [
+        {"type": "BoxCollider", "isTrigger": true}, {"type": "LevelComplete"}]}]})";
+    fs::remove(dir / "dta.txt");
+    fs::remove(dir / "data.json");
+    ASSERT_EQ(Run(Author(bent, 0)), 0) << err.str();
     EXPECT_EQ(Run(Levels({"check"})), 0) << out.str() << err.str();
-    EXPECT_NE(out.str().find("level 0: warning: no active spawn point"), std::string::npos)
+    EXPECT_NE(out.str().find("level 0: warning: the straight way from the spawn point to the "
+                             "finish is blocked by 'Corner'"),
+              std::string::npos)
         << out.str();
-    EXPECT_NE(out.str().find("level 0: warning: no active LevelComplete"), std::string::npos);
     EXPECT_NE(out.str().find("1 level, 0 bad\n"), std::string::npos);
 }
 
