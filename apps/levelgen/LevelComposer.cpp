@@ -97,6 +97,12 @@ SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& ent
         {{(t.left + t.right + kWallThickness) / 2, kWallHeight / 2, t.front + kWallThickness / 2},
          {},
          {t.right - t.left + kWallThickness, kWallHeight, kWallThickness}}));
+    // Its near end is closed too: a car that turned onto it drove off the world there.
+    group.Child(Wall(
+        "TrafficWallStart",
+        {{(t.left + t.right + kWallThickness) / 2, kWallHeight / 2, t.back - kWallThickness / 2},
+         {},
+         {t.right - t.left + kWallThickness, kWallHeight, kWallThickness}}));
     int dash = 0;
     for (float z = t.back + 2; z + 3 < t.front; z += 9) {
         group.Child(RoadBox("TrafficDash_" + std::to_string(dash++),
@@ -110,7 +116,7 @@ SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& ent
     group.Child(SceneNode("TrafficSpawnSlow").Position({t.left + 2, 0, -6}));
     group.Child(SceneNode("TrafficSpawnFast")
                     .Position({t.right - 2, 0, static_cast<float>(layout.trafficEnd) + 20}));
-    entities += 8 + dash;
+    entities += 9 + dash;
     return group;
 }
 

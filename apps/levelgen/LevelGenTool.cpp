@@ -100,6 +100,23 @@ std::string TwoDigits(int n) {
     return buf;
 }
 
+// A level's scene of an earlier name (an authored scene replaced, or a generated level now
+// authored) would be built in its place, or put the levels out of sequence: it goes.
+void RemoveOtherScenes(const fs::path& dir, int level, const std::string& kept, std::ostream& out) {
+    const std::string prefix = TwoDigits(level) + "_";
+    std::vector<fs::path> stale;
+    for (const fs::directory_entry& f : fs::directory_iterator(dir)) {
+        const std::string name = f.path().filename().string();
+        if (f.is_regular_file() && name.starts_with(prefix) && name.ends_with(".json") &&
+            name != kept)
+            stale.push_back(f.path());
+    }
+    for (const fs::path& p : stale) {
+        fs::remove(p);
+        out << "level " << level << ": removed the stale scene " << p.string() << "\n";
+    }
+}
+
 int Scenes(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
     Options o = ParseOptions(args, {"--out", "--level"});
     const fs::path dir = o.out ? *o.out : Resources::AssetsDir() / "levels" / "scenes";
@@ -114,6 +131,7 @@ int Scenes(const std::vector<std::string>& args, std::ostream& out, std::ostream
         const LevelFiles files = MakeLevelFiles(level);
         const fs::path path = dir / files.sceneFileName;
         WriteFile(path, files.sceneText);
+        RemoveOtherScenes(dir, level, files.sceneFileName, out);
         for (const MeshFile& m : files.meshes) WriteFile(meshDir / m.fileName, m.text);
         out << "level " << level << ": " << files.entities << " entities, " << files.meshes.size()
             << " surface meshes -> " << path.string() << "\n";

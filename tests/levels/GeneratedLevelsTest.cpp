@@ -1,13 +1,18 @@
 // The level generator: difficulty that rises, roads without gaps, and levels that carry what
 // the game and the autopilot look for.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "levelgen/LevelComposer.h"
 #include "levelgen/LevelFiles.h"
+#include "levelgen/LevelGenTool.h"
 #include "levelgen/LevelPlan.h"
 #include "levelgen/RoadLayout.h"
 #include "levelgen/RoadPath.h"
@@ -240,6 +245,25 @@ TEST(GeneratedLevelsTest, SameSeedSameLevelOtherSeedOtherLevel) {
     const std::string a = DumpScene(ComposeLevel(plan, 77).scene);
     EXPECT_EQ(a, DumpScene(ComposeLevel(plan, 77).scene));
     EXPECT_NE(a, DumpScene(ComposeLevel(plan, 78).scene));
+}
+
+// Writing a level's scene removes an older scene of the same level under another name (an
+// authored scene replaced): left, it put the levels out of sequence for `make levels`.
+TEST(GeneratedLevelsTest, ScenesRemovesAStaleSceneOfTheSameLevel) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("levelgen-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "02_old_barriers.json") << "{}";
+    std::ofstream(dir / "03_other_level.json") << "{}";
+    std::ostringstream out, err;
+    ASSERT_EQ(RunLevelGenTool({"scenes", "--out", dir.string(), "--level", "2"}, out, err), 0)
+        << err.str();
+    EXPECT_FALSE(fs::exists(dir / "02_old_barriers.json")) << out.str();
+    EXPECT_TRUE(fs::exists(dir / MakeLevelFiles(2).sceneFileName));
+    EXPECT_TRUE(fs::exists(dir / "03_other_level.json")) << "another level's scene stays";
+    EXPECT_NE(out.str().find("removed the stale scene"), std::string::npos);
+    fs::remove_all(dir);
 }
 
 }  // namespace
