@@ -35,9 +35,14 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Window tests draw under a virtual X server where there is one; elsewhere they skip or draw
-# offscreen.
-XVFB := $(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xvfb-run -a -s "-screen 0 1920x1080x24"')
+# Window tests draw under a virtual X server. Whether there is one is asked when the recipe runs,
+# after deps has installed xvfb, so the first `make test` on a fresh machine uses it too; a run
+# under it requires the display (SD_REQUIRE_DISPLAY), so a window test that cannot open one fails
+# rather than skips. Without xvfb-run the tests use the desktop's display, or skip.
+WITH_DISPLAY = if command -v xvfb-run >/dev/null 2>&1; then \
+	  export SD_REQUIRE_DISPLAY=$${SD_REQUIRE_DISPLAY:-1}; \
+	  set -- xvfb-run -a -s "-screen 0 1920x1080x24"; \
+	else set --; fi;
 
 # Installs the game the Debian way for a game (the program as games/steady-drive, its files in
 # share/games/steady-drive) and the tools (bin/) under PREFIX; DESTDIR stages as usual.
@@ -50,7 +55,7 @@ package: deps build
 	cd $(BUILD) && cpack
 
 test: deps build
-	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(WITH_DISPLAY) set -x; "$$@" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 play: deps build
 	$(BUILD)/bin/drive
@@ -63,8 +68,9 @@ $(SANITIZE_BUILD)/build.ninja:
 
 sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE no_sanitize
+	@$(WITH_DISPLAY) set -x; \
+	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  "$$@" ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE no_sanitize
 
 # Fuzz targets (libFuzzer, clang) as NAME:SEED_FOLDER; each runs for FUZZ_TIME seconds.
 # New inputs go to the build folder's corpus (listed first), never into the repository.

@@ -95,6 +95,16 @@ function(sd_add_usage_test name tool)
   add_test(NAME ${name} COMMAND sh -c "\"$0\" \"$@\" >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:${tool}> ${ARGN})
 endfunction()
 
+# sd_add_window_test(NAME COMMAND ...): a CTest entry whose command opens a window. Where no
+# display opens it is skipped, and fails where the run requires a display (SD_REQUIRE_DISPLAY).
+function(sd_add_window_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/WindowRun.sh ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "window test skipped: no display"
+                       ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
+  sd_display_test(${name})
+endfunction()
+
 # sd_display_test(NAME): a test that opens a window or a GL context. Under the sanitizers the
 # leak check is off for it: the GL driver and the X libraries keep allocations until the process
 # ends and are unloaded before the check can name them. The address and undefined-behaviour

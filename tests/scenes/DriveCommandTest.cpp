@@ -8,6 +8,7 @@
 
 #include "platform/prefs/PreferenceStore.h"
 
+#include "support/Display.h"
 #include "support/TempFolder.h"
 
 namespace sd {
@@ -18,10 +19,14 @@ struct DriveRun {
     std::string out;
 };
 
-DriveRun RunDrive(const std::string& args, bool withErrors = false) {
+// A window run keeps the leak check off in the game: the GL driver and the X libraries keep
+// allocations to the end of the process (as for the window test programs).
+DriveRun RunDrive(const std::string& args, bool withErrors = false, bool window = false) {
     DriveRun run;
-    const std::string command = std::string("LIBGL_ALWAYS_SOFTWARE=1 '") + SD_DRIVE_PATH + "' " +
-                                args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    const std::string command =
+        std::string(window ? "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " : "") +
+        "LIBGL_ALWAYS_SOFTWARE=1 '" + SD_DRIVE_PATH + "' " + args +
+        (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[256];
@@ -57,8 +62,9 @@ TEST(DriveCommandTest, TapsGoThroughThePointerAndStopAtPopups) {
     const DriveRun run =
         RunDrive("--prefs '" + prefs + "' --screenshot '" + folder.File("shot.png") +
                      "' --tap PlayButton --tap ClaimDailyRewardButton",
-                 true);
-    if (run.out.find("cannot open a window") != std::string::npos) GTEST_SKIP() << "no display";
+                 true, true);
+    if (run.out.find("cannot open a window") != std::string::npos)
+        SD_SKIP_WITHOUT_DISPLAY("no display");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("'PlayButton' is covered by 'DailyRewardPopup'; nothing tapped"),
               std::string::npos)

@@ -19,6 +19,7 @@
 #include "platform/ui/UiTextInput.h"
 #include "platform/vehicle/VehicleSettings.h"
 
+#include "support/Display.h"
 #include "support/EngineFixture.h"
 
 namespace sd {
@@ -303,7 +304,7 @@ TEST(WindowInputWindowTest, PasteIsFilteredAndTheWindowsEventsReachTheField) {
         window = std::make_unique<Window>(ws);
     } catch (const WindowError& e) {
         Log::SetStderrEnabled(true);
-        GTEST_SKIP() << e.what();
+        SD_SKIP_WITHOUT_DISPLAY(e.what());
     }
     std::unique_ptr<WindowInput> input = InstallWindowInput(*window);
     Scene& scene = engine.CreateScene("Ui");

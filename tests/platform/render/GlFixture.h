@@ -12,9 +12,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/window/Window.h"
 
+#include "support/Display.h"
+
 namespace sd::testing {
 
-// An engine with a hidden window and its renderer; skips the test where no display opens.
+// An engine with a hidden window and its renderer; skips the test where no display opens
+// (fails it where the run requires one).
 class GlTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -22,7 +25,7 @@ protected:
         try {
             window = std::make_unique<Window>(ws);
         } catch (const WindowError& e) {
-            GTEST_SKIP() << e.what();
+            SD_SKIP_WITHOUT_DISPLAY(e.what());
         }
         renderer = std::make_unique<GlRenderer>(*window);
     }

@@ -15,11 +15,13 @@
 #include "platform/ui/UiPainter.h"
 #include "platform/window/Window.h"
 
+#include "support/Display.h"
+
 namespace sd::testing {
 
 // An engine with a hidden window, its renderer and the interface painter; Draw paints the
 // live canvases into an offscreen image of any size (black behind them) and reads it back.
-// Skips the test where no display opens.
+// Skips the test where no display opens (fails it where the run requires one).
 class UiDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,7 +29,7 @@ protected:
         try {
             window = std::make_unique<Window>(ws);
         } catch (const WindowError& e) {
-            GTEST_SKIP() << e.what();
+            SD_SKIP_WITHOUT_DISPLAY(e.what());
         }
         renderer = std::make_unique<GlRenderer>(*window);
         painter = std::make_unique<UiPainter>(UiFonts::LoadDejaVu());

@@ -12,6 +12,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/window/Window.h"
 
+#include "support/Display.h"
 #include "support/TempFolder.h"
 
 namespace sd::testing {
@@ -56,7 +57,7 @@ protected:
 
 #define OPEN_OR_SKIP(var, ...)    \
     auto var = Open(__VA_ARGS__); \
-    if (!var) GTEST_SKIP() << skipped;
+    if (!var) SD_SKIP_WITHOUT_DISPLAY(skipped);
 
 TEST_F(WindowTest, SizeAndFullscreenAreKeptInThePreferences) {
     {
