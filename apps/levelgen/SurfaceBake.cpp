@@ -183,7 +183,9 @@ Placed PlaceOf(const SceneJson& e, const Piece& piece) {
 }
 
 // The faces of a piece that can be seen: a thin slab on the ground (road, line) shows its top
-// only; a face that lies against the inside of another piece (a joint) is left out.
+// only, a piece standing on the ground no bottom; a face that lies against the inside of
+// another piece (a joint) is left out. A raised piece (a banner, a ramp) keeps its bottom:
+// faces are drawn from their front only, so a piece must be closed wherever it can be seen.
 void AddFaces(SurfaceMesh& mesh, const Placed& placed, const std::vector<Placed>& all) {
     const Matrix4x4& m = placed.matrix;
     if (placed.piece.plane) {
@@ -198,21 +200,26 @@ void AddFaces(SurfaceMesh& mesh, const Placed& placed, const std::vector<Placed>
         (m.MultiplyPoint({0, 0.5f, 0}) - m.MultiplyPoint({0, -0.5f, 0})).Magnitude();
     const bool groundSlab = height < 0.25f && centre.y < 0.3f;
     const float h = 0.5f;
-    // The unit cube's faces as corners in order around them; the bottom is never seen.
-    const Vector3 faces[5][4] = {
+    // The unit cube's faces as corners in order around them.
+    const Vector3 faces[6][4] = {
         {{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}},      // top
         {{-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}},  // back
         {{h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}},      // front
         {{-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}},  // left
         {{h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}},      // right
+        {{-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}},  // bottom
     };
-    for (int fi = 0; fi < (groundSlab ? 1 : 5); ++fi) {
+    constexpr float kOnGround = 0.3f;  // metres: a bottom no higher than this is never seen
+    for (int fi = 0; fi < (groundSlab ? 1 : 6); ++fi) {
         std::array<Vector3, 4> p;
         Vector3 mid;
+        float top = -1e30f;
         for (int i = 0; i < 4; ++i) {
             p[static_cast<size_t>(i)] = m.MultiplyPoint(faces[fi][i]);
             mid = mid + p[static_cast<size_t>(i)] * 0.25f;
+            top = std::max(top, p[static_cast<size_t>(i)].y);
         }
+        if (fi == 5 && top <= kOnGround) continue;
         if (Vector3::Cross(p[1] - p[0], p[2] - p[0]).SqrMagnitude() < 1e-10f) continue;
         const Vector3 out = (mid - centre).Normalized();
         const Vector3 beyond = mid + out * 0.02f;

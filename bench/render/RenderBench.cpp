@@ -376,7 +376,10 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.width, size.height);
         glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
+        // Faces culled as the game culls them: the same triangles reach the rasteriser.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         glClearColor(0.8f, 0.9f, 0.97f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -410,6 +413,8 @@ public:
         glBindVertexArray(0);
         glBindSampler(0, 0);
         glUseProgram(0);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     }
 
     std::vector<Item> items;

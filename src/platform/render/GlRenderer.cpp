@@ -44,6 +44,7 @@ struct GlRenderer::DrawItem {
     float distance;  // from the eye, metres; orders the transparent draws
     float radius;    // of the world bounding sphere, metres; the shadow caster test
     const MeshRenderer* renderer;
+    bool mirrored;  // the model turns space inside out (an odd number of negative scales)
 };
 
 namespace {
@@ -133,6 +134,12 @@ bool SphereOutside(const Plane planes[6], Vector3 c, float r) {
             return true;
     }
     return false;
+}
+
+float Determinant3(const Matrix4x4& m) {
+    return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[2][1] * m.m[1][2]) -
+           m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
+           m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
 }
 
 float MaxScale(const Matrix4x4& m) {
@@ -349,7 +356,8 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 sh
                                 r->receiveShadows,
                                 (center - eye).Magnitude(),
                                 radius,
-                                r};
+                                r,
+                                Determinant3(model) < 0};
             if (shows && visible) items_.push_back(item);
             if (castsHere) casters_.push_back(item);
         }
@@ -418,7 +426,12 @@ void GlRenderer::DrawCamera(Camera& camera) {
     glUseProgram(p.id);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // level pieces are seen from both sides
+    // Every mesh is wound clockwise seen from outside (left-handed): the faces turned away
+    // from the camera are left out, half the triangles of a closed solid.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    bool frontCw = true;
     glDisable(GL_BLEND);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj.m[0][0]);
     glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, &lightViewProj_.m[0][0]);
@@ -453,6 +466,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
         skyPending = false;
         glUseProgram(p.id);
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
     };
     const Material fallback;
     for (auto it = items_.begin(); it != items_.end(); ++it) {
@@ -482,6 +496,10 @@ void GlRenderer::DrawCamera(Camera& camera) {
             glBindVertexArray(d.mesh->vao);
             boundMesh = d.mesh;
         }
+        if (frontCw == d.mirrored) {
+            frontCw = !d.mirrored;
+            glFrontFace(frontCw ? GL_CW : GL_CCW);  // a mirrored model turns its winding
+        }
         const int receive = shadows && d.receiveShadows ? shadowMaps : 0;
         if (receive != boundShadows) {
             glUniform1i(p.shadows, receive);
@@ -497,6 +515,8 @@ void GlRenderer::DrawCamera(Camera& camera) {
         stats_.triangles += static_cast<int>(d.count / 3);
     }
     if (skyPending) drawSky();
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glDepthMask(GL_TRUE);
@@ -589,7 +609,11 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // The faces turned away from the sun make the map: a lit face is then tested against the
+    // far side of its solid, not against itself, and shows no stair pattern (acne) where the
+    // light grazes it, as along the side of a car.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glDepthMask(GL_TRUE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -598,11 +622,17 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     glViewport(0, 0, mapSize, mapSize);
     auto drawCasters = [this](const std::vector<const DrawItem*>& casters) {
         const GlMesh* bound = nullptr;
+        bool mirrored = false;
+        glFrontFace(GL_CW);
         for (const DrawItem* caster : casters) {
             const DrawItem& d = *caster;
             if (d.mesh != bound) {
                 glBindVertexArray(d.mesh->vao);
                 bound = d.mesh;
+            }
+            if (d.mirrored != mirrored) {
+                mirrored = d.mirrored;
+                glFrontFace(mirrored ? GL_CCW : GL_CW);
             }
             glUniformMatrix4fv(gl_->depthModel, 1, GL_FALSE, &d.model.m[0][0]);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
@@ -642,11 +672,15 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
 }
 
 void GlRenderer::DrawSky(const Matrix4x4& viewProj, Vector3 eye) {
     const Matrix4x4 inverse = viewProj.Inverse();
     // At the far plane behind what is drawn: only the pixels left empty are shaded.
+    glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

@@ -28,7 +28,6 @@ void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     vec3 toEye = uEye - world.xyz;
-    if (dot(n, toEye) < 0.0) n = -n;  // both sides of thin level pieces are lit alike
     float facing = max(dot(n, -uLightDir), 0.0);
     vDirect = uLightColor * facing;
     vBias = 0.0008 + 0.005 * (1.0 - facing);
