@@ -164,6 +164,9 @@ int main(int argc, char** argv) {
         sd::Log::Info("assets: " + assets.dir.string() + " (" + assets.source + ")");
 
         sd::Engine engine;
+        // A player's window hands links to the desktop; tool runs (headless, screenshots)
+        // only record them.
+        if (!headless && screenshot.empty()) sd::AppServices::SetOpener(sd::LinkOpener::System);
         engine.SetBuildList(sd::GameBuildList());
         engine.LoadSceneNow(sd::kMenuScene);
         if (!headless)

@@ -1,5 +1,6 @@
 #include "menus/CarsSelection.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/core/Require.h"
@@ -8,18 +9,19 @@
 
 namespace sd {
 
-std::string CarsSelection::LockNote(int carLockLevel) {
-    const char* mode = "NEWBIE";
-    int count = carLockLevel;
-    if (carLockLevel >= 100) {
-        mode = "SKILLED";
-        count = carLockLevel - 100;
-    } else if (carLockLevel >= 50) {
-        mode = "TALENTED";
-        count = carLockLevel - 50;
-    }
-    if (count == 0) count = 1;
-    return "COMPLETE " + std::to_string(count) + " LEVELS IN " + mode + " MODE TO UNLOCK";
+std::string CarsSelection::LockNote(int levelsNeeded, int levelsDone) {
+    // Says the rule the game applies: a count of completed levels, whichever modes they are
+    // in (the mode names of old notes promised a rule nothing checks).
+    const int needed = levelsNeeded < 1 ? 1 : levelsNeeded;
+    return "Finish " + std::to_string(needed) + (needed == 1 ? " level" : " levels") +
+           " to unlock (" + std::to_string(levelsDone < 0 ? 0 : levelsDone) + " done)";
+}
+
+int CarsSelection::LevelsToUnlock(size_t index) const {
+    const std::vector<int>& counts = Data().CarsLocksLevels;
+    int least = counts.at(index);
+    for (size_t j = index + 1; j < counts.size(); ++j) least = std::min(least, counts[j]);
+    return least;
 }
 
 Levels& CarsSelection::Data() const {
@@ -75,7 +77,7 @@ void CarsSelection::ChangeCar() {
     StartButtonComponent().interactable = !locked;
     Require(statusText, "CarsSelection", "statusText");
     if (locked) {
-        statusText->text = LockNote(data.CarsLocksLevels.at(index));
+        statusText->text = LockNote(LevelsToUnlock(index), data.AllLevels());
     } else {
         PrefStore::SetInt(kCurrentCarKey, current);
     }

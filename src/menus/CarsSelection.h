@@ -43,9 +43,12 @@ public:
 
     void OnStart() override;
 
-    // The lock note of a car by its unlock count; the bounds 50 and 100 are fixed, whatever
-    // the levels per mode.
-    static std::string LockNote(int carLockLevel);
+    // The lock note of a car: the completed levels that open it (counted over every mode,
+    // as "allLevels" counts them) and how many are done.
+    static std::string LockNote(int levelsNeeded, int levelsDone);
+    // The completed levels that open car `index`: the least count of it and of every car
+    // after it, since meeting a later car's count opens every car before it too.
+    int LevelsToUnlock(size_t index) const;
 
 private:
     Levels& Data() const;

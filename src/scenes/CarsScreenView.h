@@ -28,10 +28,21 @@ public:
     bool loadingShown = false;
     int statsShown = -1;  // the car whose bars are shown
 
+    Ref<Button> startButton;
+
     // The start button was pressed while usable: the loading screen comes up once.
     void OnStartPressed();
 
+    // Left and Right step through the cars while the screen is up.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnUpdate() override;
+
+private:
+    // Keeps the keys' focus on the screen when the control it was on becomes unusable ("<" on
+    // the first car, START on a locked one).
+    void KeepFocus();
+    Ref<Component> focused_;  // the selection last frame, while it was one of ours
 };
 
 }  // namespace sd

@@ -3,6 +3,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/UiNavigation.h"
+#include "platform/ui/UiPointerInput.h"
 
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -65,6 +67,7 @@ void LevelGridView::Generate(int newMode) {
     }
     if (manager->infoText) manager->infoText->text = "Choose a level";
     if (hintText) hintText->text = "";
+    hintShows_ = -1;
     if (manager->playBtn)
         if (auto* play = manager->playBtn->GetComponent<Button>()) play->interactable = false;
 }
@@ -100,12 +103,55 @@ void LevelGridView::OnLevelClicked(int index, bool locked) {
             mark->SetActive(static_cast<int>(i) == index);
     }
     if (!hintText) return;
-    if (!locked) {
-        hintText->text = "Level " + std::to_string(index + 1) + " - press PLAY";
-    } else if (index == manager->indexOfAdlock) {
-        hintText->text = "Watch an ad to open this level";
+    hintText->text =
+        locked ? LockHint(index) : "Level " + std::to_string(index + 1) + " - press PLAY";
+    hintShows_ = index;
+}
+
+std::string LevelGridView::LockHint(int index) const {
+    // A level opens when the one before it is finished (the ad-lock level also by its ad).
+    const std::string before = std::to_string(index);
+    const std::string level = std::to_string(index + 1);
+    if (manager && index == manager->indexOfAdlock)
+        return "Finish level " + before + " or watch the ad to open level " + level;
+    return "Finish level " + before + " to open level " + level;
+}
+
+int LevelGridView::TileUnderFocus() const {
+    // The tile the keys' ring or the mouse is on, whichever the player used last.
+    const Entity* at = nullptr;
+    if (UiNavigation::ShowsFocus())
+        if (Component* c = UiNavigation::Selected()) at = &c->GetEntity();
+    if (!at && UiNavigation::ShowsHover()) at = UiPointer::Hovered();
+    if (!at || !manager) return -1;
+    for (size_t i = 0; i < manager->levelSelections.size(); ++i) {
+        const LevelSelection& r = *manager->levelSelections[i];
+        if (at == r.ButtonObject.Get() || at == r.LockObject.Get() || at == r.AdLockButton.Get())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void LevelGridView::OnUpdate() {
+    if (!hintText || !manager) return;
+    // A locked tile pointed at or chosen by the keys says what opens it; off the tiles the
+    // chosen level's line comes back.
+    const int tile = TileUnderFocus();
+    const int shown = tile >= 0 ? tile : selected;
+    if (shown == hintShows_) return;
+    hintShows_ = shown;
+    if (shown < 0) {
+        hintText->text = "";
+        return;
+    }
+    const LevelSelection& r = *manager->levelSelections[static_cast<size_t>(shown)];
+    const bool locked = r.LockObject && r.LockObject->ActiveSelf();
+    if (locked) {
+        hintText->text = LockHint(shown);
+    } else if (shown == selected) {
+        hintText->text = "Level " + std::to_string(shown + 1) + " - press PLAY";
     } else {
-        hintText->text = "Finish the levels before it to open this one";
+        hintText->text = "Level " + std::to_string(shown + 1);
     }
 }
 

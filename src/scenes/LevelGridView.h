@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 
@@ -32,11 +34,17 @@ public:
     // Marks level `index` as chosen and says what it means.
     void OnLevelClicked(int index, bool locked);
 
+    // What opens a locked level, for the hint line.
+    std::string LockHint(int index) const;
+
     void OnEnable() override;
     void OnDisable() override;
+    void OnUpdate() override;
 
 private:
     void WireAdButton(int index);
+    int TileUnderFocus() const;
+    int hintShows_ = -1;  // the level the hint line speaks of
     SubscriptionId subscription_;
 };
 

@@ -1,4 +1,5 @@
 // Car selection: the car on its turntable, the arrows, the lock note and the start button.
+#include "platform/ui/FocusOnShow.h"
 #include "platform/ui/ParticleEffect.h"
 
 #include "menus/CarsSelection.h"
@@ -123,6 +124,9 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     view.nameText = &name;
     view.previousButton = &previous;
     view.nextButton = &next;
+    view.startButton = &start;
+    // Enter starts the shown car; Left and Right step through the cars (CarsScreenView).
+    screen.AddComponent<FocusOnShow>().target = &start;
     view.loadingScene = kLoadingScene;
     BuildStats(screen, view);
 

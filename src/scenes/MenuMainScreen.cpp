@@ -1,6 +1,8 @@
 // The main menu: title, play, settings, rate and quit, the profile chip, the wallet and the
 // cross-promotion views.
 
+#include "platform/app/AppServices.h"
+
 #include "ads/NewA.h"
 #include "economy/AssetsUi.h"
 #include "scenes/CarTurntable.h"
@@ -107,11 +109,17 @@ Entity& BuildMainScreen(MenuContext& menu) {
     const Vector2 side{320, ButtonHeight};
     Button& settings = MakeButton(screen, N::SettingsButton, "SETTINGS", ButtonStyle::Secondary,
                                   Left, side, {Margin, 34});
-    Button& rate = MakeButton(screen, N::RateButton, "RATE US", ButtonStyle::Secondary, Left, side,
-                              {Margin, 34 - (ButtonHeight + Gap)});
-    rate.GetEntity().AddComponent<RateUsButton>();
+    // Rating opens a link: where nothing can open one the button would be dead, so it is
+    // left out and QUIT moves up into its place.
+    float rowY = 34 - (ButtonHeight + Gap);
+    if (AppServices::CanOpenLinks()) {
+        Button& rate = MakeButton(screen, N::RateButton, "RATE US", ButtonStyle::Secondary, Left,
+                                  side, {Margin, rowY});
+        rate.GetEntity().AddComponent<RateUsButton>();
+        rowY -= ButtonHeight + Gap;
+    }
     Button& quit = MakeButton(screen, N::QuitButton, "QUIT", ButtonStyle::Secondary, Left, side,
-                              {Margin, 34 - 2 * (ButtonHeight + Gap)});
+                              {Margin, rowY});
     Button& play = MakeButton(screen, N::PlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
                               {320, 96}, {-Margin, Margin});
     play.GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = HeadingSize;

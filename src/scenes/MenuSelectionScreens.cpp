@@ -19,7 +19,8 @@ constexpr const char* kModeBlurbs[] = {
     "Tighter turns.\nKeep it clean.",
     "Narrow and busy.\nFor steady hands.",
 };
-constexpr const char* kModeUnlockHints[] = {"", "Finish NEWBIE to open", "Finish TALENTED to open"};
+constexpr const char* kModeUnlockHints[] = {"", "Finish every NEWBIE level\nto open it",
+                                            "Finish every TALENTED level\nto open it"};
 
 constexpr const char* kModePictures[] = {"ui/modes/ModeNewbie", "ui/modes/ModeTalented",
                                          "ui/modes/ModeSkilled"};
@@ -56,11 +57,13 @@ Button& BuildModeCard(Entity& screen, int mode) {
     Image& lock = MakeRect(e, "Lock", WithAlpha(PanelSolid, 0.94f), Corner);
     Stretch(lock.GetEntity());
     MakePicture(lock.GetEntity(), "LockIcon", "icons/Lock", Center, {72, 72}, {0, 60}, Locked);
-    Text& lockText = MakeLabel(lock.GetEntity(), "LockText", "LOCKED", HeadingSize, Locked, true);
+    // The mode's own name stays with the lock, so the player knows what waits there.
+    Text& lockText =
+        MakeLabel(lock.GetEntity(), "LockText", ModeName(mode), HeadingSize, Locked, true);
     Place(lockText.GetEntity(), Center, {kCardSize.x, 56}, {0, -16});
     Text& hint =
         MakeLabel(lock.GetEntity(), "LockHint", kModeUnlockHints[mode], BodySize, TextOnPanel);
-    Place(hint.GetEntity(), Center, {kCardSize.x, 40}, {0, -64});
+    Place(hint.GetEntity(), Center, {kCardSize.x, 64}, {0, -76});
     lock.GetEntity().SetActive(false);
     return card;
 }

@@ -27,13 +27,17 @@ std::string RateUsButton::StoreLink() {
     return "market://details?id=" + AppServices::AppIdentifier();
 }
 
+std::string RateUsButton::Link() const {
+    return AppServices::Platform() == RunningPlatform::Android ? StoreLink() : webPage;
+}
+
 void RateUsButton::OnEnable() {
     SystemButton::OnEnable();
     if (AppServices::Platform() != RunningPlatform::Android)
-        Log::Info("Rate us Sat at = " + StoreLink());
+        Log::Info("Rate us Sat at = " + Link());
 }
 
-void RateUsButton::RateUs() { AppServices::OpenUrl(StoreLink()); }
+void RateUsButton::RateUs() { AppServices::OpenUrl(Link()); }
 
 Routine CloseBtn::ShowButton() {
     co_await Wait(5.0f);

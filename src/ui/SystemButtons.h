@@ -35,13 +35,20 @@ protected:
     void Act() override { Quit(); }
 };
 
-// Opens this app's page in the app store so the player can rate it.
+// Opens this app's page so the player can rate it: the store's own link on the phone, the
+// game's web page (an https address) on a desktop, where no store link opens.
 class RateUsButton : public SystemButton {
     SD_COMPONENT(RateUsButton)
 public:
+    static constexpr const char* kWebPage = "https://steadydrive.game/";
+
+    // ---- settings ----
+    std::string webPage = kWebPage;  // opened on platforms other than the phone
+
     void RateUs();
     void OnEnable() override;
     static std::string StoreLink();
+    std::string Link() const;  // the one RateUs opens here
 
 protected:
     void Act() override { RateUs(); }

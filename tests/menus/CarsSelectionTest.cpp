@@ -66,21 +66,17 @@ protected:
     ParticleEffect* effect = nullptr;
 };
 
-TEST(CarsSelectionNote, CountsAndModesFromTheUnlockCount) {
+TEST(CarsSelectionNote, SaysTheCompletedLevelsThatOpenTheCar) {
     struct Case {
-        int lockLevel;
+        int needed, done;
         const char* note;
     } cases[] = {
-        {50, "COMPLETE 1 LEVELS IN TALENTED MODE TO UNLOCK"},  // a count of 0 shows 1
-        {120, "COMPLETE 20 LEVELS IN SKILLED MODE TO UNLOCK"},
-        {7, "COMPLETE 7 LEVELS IN NEWBIE MODE TO UNLOCK"},
-        {0, "COMPLETE 1 LEVELS IN NEWBIE MODE TO UNLOCK"},
-        {49, "COMPLETE 49 LEVELS IN NEWBIE MODE TO UNLOCK"},
-        {100, "COMPLETE 1 LEVELS IN SKILLED MODE TO UNLOCK"},
-        {99, "COMPLETE 49 LEVELS IN TALENTED MODE TO UNLOCK"},
+        {50, 12, "Finish 50 levels to unlock (12 done)"},
+        {120, 0, "Finish 120 levels to unlock (0 done)"},
+        {1, 0, "Finish 1 level to unlock (0 done)"},
+        {0, 0, "Finish 1 level to unlock (0 done)"},  // a count of 0 cannot be locked: say 1
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CarsSelection::LockNote(c.lockLevel), c.note) << c.lockLevel;
+    for (const Case& c : cases) EXPECT_EQ(CarsSelection::LockNote(c.needed, c.done), c.note);
 }
 
 TEST_F(CarsSelectionTest, LockedCarsShowTheirNoteAndCannotStart) {
@@ -92,9 +88,10 @@ TEST_F(CarsSelectionTest, LockedCarsShowTheirNoteAndCannotStart) {
     EXPECT_FALSE(note->ActiveSelf());
     EXPECT_TRUE(start->interactable);
 
-    const char* notes[] = {"COMPLETE 1 LEVELS IN TALENTED MODE TO UNLOCK",
-                           "COMPLETE 20 LEVELS IN SKILLED MODE TO UNLOCK",
-                           "COMPLETE 7 LEVELS IN NEWBIE MODE TO UNLOCK"};
+    // Car 3 opens at 7 and takes cars 1 and 2 with it: 7 is what opens each of them.
+    const char* notes[] = {"Finish 7 levels to unlock (0 done)",
+                           "Finish 7 levels to unlock (0 done)",
+                           "Finish 7 levels to unlock (0 done)"};
     for (const char* expected : notes) {
         SCOPED_TRACE(expected);
         s.NextCar();

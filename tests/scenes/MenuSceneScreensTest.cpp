@@ -1,9 +1,14 @@
 // The menu's screens one at a time: the level grid and its ad lock, mode locks, cars,
 // settings and the loading scene on its own.
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "platform/app/AppServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/UiNavigation.h"
 
 #include "content/CarStats.h"
 #include "progress/Levels.h"
@@ -11,6 +16,7 @@
 #include "scenes/MenuSceneFixture.h"
 #include "scenes/PromoAdGate.h"
 #include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
 
 namespace sd {
 namespace {
@@ -44,7 +50,14 @@ TEST_F(MenuScreensTest, LevelGridHasFiftyNamedButtonsInTenColumns) {
     Find(N::LevelButton(2))->FindChild("Lock")->GetComponent<Button>()->Click();
     engine.StepFrame();
     EXPECT_FALSE(Usable(N::LevelPlayButton));
-    EXPECT_EQ(TextOf(N::LevelHintText), "Finish the levels before it to open this one");
+    EXPECT_EQ(TextOf(N::LevelHintText), "Finish level 2 to open level 3");
+    // Pointed at or reached by the keys, a locked tile says it before any tap.
+    UiNavigation::Select(Find(N::LevelButton(1))->FindChild("Lock")->GetComponent<Button>());
+    engine.StepFrame();
+    EXPECT_EQ(TextOf(N::LevelHintText), "Finish level 1 or watch the ad to open level 2");
+    UiNavigation::Select(nullptr);
+    engine.StepFrame();
+    EXPECT_EQ(TextOf(N::LevelHintText), "Finish level 2 to open level 3");  // the tapped one
 }
 
 // A level is earned by playing: with no ad the badge only says so, and opens nothing.
@@ -74,6 +87,8 @@ TEST_F(MenuScreensTest, HarderModesShowTheirLocksUntilOpened) {
         SCOPED_TRACE(mode);
         EXPECT_FALSE(Usable(N::ModeButton(mode)));
         EXPECT_TRUE(Find(N::ModeButton(mode))->FindChild("Lock")->ActiveSelf());
+        EXPECT_EQ(Find(N::ModeButton(mode))->FindChild("Lock/LockText")->GetComponent<Text>()->text,
+                  mode == 1 ? "TALENTED" : "SKILLED");
     }
     EXPECT_FALSE(Find(N::ModeButton(0))->FindChild("Lock")->ActiveSelf());
 }
@@ -101,7 +116,7 @@ TEST_F(MenuScreensTest, CarsStepThroughLocksAndTheShownCarStandsStill) {
     ASSERT_TRUE(Tap(N::NextCarButton));
     EXPECT_EQ(TextOf(N::CarNameText), "CAR 2 / 5");
     EXPECT_TRUE(Shown(N::CarLockNote));
-    EXPECT_EQ(TextOf(N::CarLockText), "COMPLETE 10 LEVELS IN NEWBIE MODE TO UNLOCK");
+    EXPECT_EQ(TextOf(N::CarLockText), "Finish 10 levels to unlock (0 done)");
     EXPECT_FALSE(Usable(N::CarStartButton));
     EXPECT_EQ(PrefStore::GetInt(PrefKeysManager::CURRENT_CAR_KEY, -1),
               0);  // a locked car is not kept
@@ -118,6 +133,49 @@ TEST_F(MenuScreensTest, CarsStepThroughLocksAndTheShownCarStandsStill) {
     for (int i = 0; i < 6; ++i) Tap(N::NextCarButton);
     EXPECT_EQ(TextOf(N::CarNameText), "CAR 5 / 5");
     EXPECT_FALSE(Usable(N::NextCarButton));
+}
+
+TEST_F(MenuScreensTest, CarsStepWithLeftAndRightAndTheKeysFocusStaysOnTheScreen) {
+    OpenLevels(0);
+    Tap(N::LevelButton(0));
+    Tap(N::LevelPlayButton);
+    Seconds(0.3f);
+    auto selected = [] {
+        Component* c = UiNavigation::Selected();
+        return c ? c->GetEntity().name : std::string("<none>");
+    };
+    EXPECT_EQ(selected(), N::CarStartButton);  // Enter starts the car shown
+    UiNavigation::Move(NavigateDirection::Right);
+    engine.StepFrame();
+    EXPECT_EQ(TextOf(N::CarNameText), "CAR 2 / 5");
+    // START cannot take a locked car: the focus goes to the arrow on, not nowhere.
+    EXPECT_EQ(selected(), N::NextCarButton);
+    UiNavigation::Cycle(-1);  // Tab back from ">" to "<", then Enter
+    engine.StepFrame();
+    ASSERT_EQ(selected(), N::PreviousCarButton);
+    ASSERT_TRUE(UiNavigation::Submit());
+    engine.StepFrame();
+    EXPECT_EQ(TextOf(N::CarNameText), "CAR 1 / 5");
+    EXPECT_FALSE(Usable(N::PreviousCarButton));
+    EXPECT_EQ(selected(), N::NextCarButton);
+    UiNavigation::Move(NavigateDirection::Left);  // already the first car: nothing changes
+    engine.StepFrame();
+    EXPECT_EQ(TextOf(N::CarNameText), "CAR 1 / 5");
+    EXPECT_EQ(selected(), N::NextCarButton);
+}
+
+TEST_F(MenuScreensTest, RateUsShowsOnlyWhereALinkCanBeOpened) {
+    // A desktop without its link opener: no dead button, QUIT takes its place.
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", "/nonexistent", 1);
+    AppServices::SetOpener(LinkOpener::System);
+    OpenMenu();
+    setenv("PATH", saved.c_str(), 1);
+    Tap(N::ClaimDailyRewardButton);
+    EXPECT_FALSE(Find(N::RateButton));
+    EXPECT_FLOAT_EQ(Find(N::QuitButton)->GetComponent<RectLayout>()->position.y,
+                    34 - (Theme::ButtonHeight + Theme::Gap));
 }
 
 TEST_F(MenuScreensTest, MainMenuShowsTheStoredCarOnlyWhileItIsUp) {

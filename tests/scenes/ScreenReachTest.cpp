@@ -189,8 +189,10 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
         for (Component* s : selectable)
             EXPECT_TRUE(onTop(&s->GetEntity()))
                 << NameOf(s) << " behind " << c.top << " can be selected";
-        // From the first control, the arrows lead to every other.
+        // From the first control, the arrows lead to every other (Up and Down alone where
+        // Left and Right are the screen's own, as car selection steps its cars with them).
         ASSERT_FALSE(selectable.empty());
+        const bool sideStepsTaken = UiNavigation::SideStepsTaken();
         std::set<Component*> seen{selectable.front()};
         std::vector<Component*> todo{selectable.front()};
         while (!todo.empty()) {
@@ -198,6 +200,8 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
             todo.pop_back();
             for (NavigateDirection d : {NavigateDirection::Up, NavigateDirection::Down,
                                         NavigateDirection::Left, NavigateDirection::Right}) {
+                const bool side = d == NavigateDirection::Left || d == NavigateDirection::Right;
+                if (side && sideStepsTaken) continue;
                 UiNavigation::Select(from);
                 UiNavigation::Move(d);
                 Component* to = UiNavigation::Selected();

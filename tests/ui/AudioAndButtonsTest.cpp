@@ -90,13 +90,19 @@ TEST_F(UiKitTest, BackButtonGoesToThePreviousSceneNumber) {
 }
 
 TEST_F(UiKitTest, RateAndQuitButtons) {
+    // A desktop opens the game's web page (no store link opens there); the phone its store.
     Entity& e = scene->CreateEntity("rate");
     e.AddComponent<RateUsButton>();
-    std::string link = "market://details?id=" + AppServices::AppIdentifier();
-    EXPECT_TRUE(log.Contains("Rate us Sat at = " + link, LogLevel::Info));  // desktop build
+    const std::string page = RateUsButton::kWebPage;
+    EXPECT_TRUE(log.Contains("Rate us Sat at = " + page, LogLevel::Info));
     e.GetComponent<Button>()->Click();
     ASSERT_FALSE(AppServices::OpenedUrls().empty());
-    EXPECT_EQ(AppServices::OpenedUrls().back(), link);
+    EXPECT_EQ(AppServices::OpenedUrls().back(), page);
+    AppServices::SetPlatform(RunningPlatform::Android);
+    e.GetComponent<Button>()->Click();
+    EXPECT_EQ(AppServices::OpenedUrls().back(),
+              "market://details?id=" + AppServices::AppIdentifier());
+    AppServices::SetPlatform(RunningPlatform::Desktop);
     scene->CreateEntity("quit").AddComponent<QuitButton>();
     engine.FindEntity("quit")->GetComponent<Button>()->Click();
     EXPECT_TRUE(AppServices::QuitRequested());

@@ -1,6 +1,7 @@
 #include "platform/app/AppServices.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
@@ -124,6 +126,28 @@ bool AppServices::IsOpenableUrl(std::string_view url) {
     std::string_view rest = url.substr(scheme.size() + 1);
     while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
     return !rest.empty();
+}
+
+bool AppServices::HasDesktopOpener(std::string_view path) {
+    while (true) {
+        const size_t colon = path.find(':');
+        const std::string_view dir = path.substr(0, colon);
+        // An empty entry is the working folder, which no opener is looked for in.
+        if (!dir.empty()) {
+            const std::string program = std::string(dir) + "/xdg-open";
+            if (access(program.c_str(), X_OK) == 0) return true;
+        }
+        if (colon == std::string_view::npos) return false;
+        path.remove_prefix(colon + 1);
+    }
+}
+
+bool AppServices::CanOpenLinks() {
+    const AppState& state = State();
+    if (state.opener == LinkOpener::Record || state.platform == RunningPlatform::Android)
+        return true;
+    const char* path = std::getenv("PATH");
+    return path && HasDesktopOpener(path);
 }
 
 bool AppServices::OpenUrl(std::string_view url) {

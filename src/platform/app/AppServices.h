@@ -35,6 +35,12 @@ public:
     static bool OpenUrl(std::string_view url);
     // Whether a link would be accepted by OpenUrl.
     static bool IsOpenableUrl(std::string_view url);
+    // Whether an accepted link reaches the player: the recording opener stands in for one
+    // (headless runs, tests) and a phone has its store; the desktop needs its opener program
+    // (xdg-open) on PATH. Buttons that only open a link are not shown without one.
+    static bool CanOpenLinks();
+    // Whether the opener program is on this PATH (a list of folders split by ':').
+    static bool HasDesktopOpener(std::string_view path);
     // Accepted links, in order (recorded with either opener).
     static const std::vector<std::string>& OpenedUrls();
 

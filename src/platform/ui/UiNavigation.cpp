@@ -18,6 +18,8 @@ namespace {
 struct NavigationState {
     Ref<Component> selected;
     UiDevice lastDevice = UiDevice::None;
+    Ref<Component> sideStepsOwner;
+    std::function<void(int)> sideSteps;
 };
 
 Ref<Component>& SelectedRef() { return EngineLocal<NavigationState>().selected; }
@@ -116,8 +118,35 @@ std::vector<Component*> UiNavigation::Selectables() {
     return out;
 }
 
+void UiNavigation::SetSideSteps(Component& owner, std::function<void(int)> step) {
+    NavigationState& state = EngineLocal<NavigationState>();
+    state.sideStepsOwner = &owner;
+    state.sideSteps = std::move(step);
+}
+
+void UiNavigation::ClearSideSteps(const Component& owner) {
+    NavigationState& state = EngineLocal<NavigationState>();
+    if (state.sideStepsOwner.Get() != &owner) return;
+    state.sideStepsOwner = nullptr;
+    state.sideSteps = nullptr;
+}
+
+bool UiNavigation::SideStepsTaken() {
+    NavigationState& state = EngineLocal<NavigationState>();
+    Component* owner = state.sideStepsOwner.Get();
+    return owner && owner->IsActiveAndEnabled() && state.sideSteps;
+}
+
 bool UiNavigation::Move(NavigateDirection direction) {
     NoteDevice(UiDevice::Keys);
+    if (direction == NavigateDirection::Left || direction == NavigateDirection::Right) {
+        if (SideStepsTaken()) {
+            // Copied: the step may clear itself.
+            const std::function<void(int)> step = EngineLocal<NavigationState>().sideSteps;
+            step(direction == NavigateDirection::Left ? -1 : 1);
+            return Selected() != nullptr;
+        }
+    }
     const std::vector<Candidate> all = Candidates();
     if (all.empty()) {
         Select(nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -37,6 +38,13 @@ public:
 
     // Every control that can be selected now, in drawing order.
     static std::vector<Component*> Selectables();
+
+    // A screen may take the left and right keys for itself (car selection steps through its
+    // cars with them): while `owner` is live and enabled, Move(Left) and Move(Right) call
+    // `step` with -1 and +1 in place of moving the selection. The last one set holds.
+    static void SetSideSteps(Component& owner, std::function<void(int)> step);
+    static void ClearSideSteps(const Component& owner);
+    static bool SideStepsTaken();  // Left and Right are a screen's own now
 
     // Move, Cycle and Submit count as the keys; the pointer notes itself (UiPointerInput.h).
     static UiDevice LastDevice();

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/app/AppServices.h"
@@ -70,6 +73,23 @@ TEST_F(AppServicesTest, RefusedLinksRunNothingEvenWithTheSystemOpener) {
     EXPECT_FALSE(AppServices::OpenUrl("file:///bin/sh"));
     EXPECT_TRUE(AppServices::OpenedUrls().empty());
     EXPECT_FALSE(log.Contains("xdg-open"));
+}
+
+TEST_F(AppServicesTest, LinksReachThePlayerOnlyWhereSomethingOpensThem) {
+    EXPECT_TRUE(AppServices::CanOpenLinks());  // the recording opener of tests
+    AppServices::SetOpener(LinkOpener::System);
+    const std::string folder = ::testing::TempDir() + "sd-opener";
+    std::filesystem::create_directories(folder);
+    const std::string opener = folder + "/xdg-open";
+    std::filesystem::remove(opener);
+    EXPECT_FALSE(AppServices::HasDesktopOpener(folder + ":/nonexistent:"));
+    std::ofstream(opener) << "#!/bin/sh\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(AppServices::HasDesktopOpener("/nonexistent:" + folder));
+    EXPECT_FALSE(AppServices::HasDesktopOpener(""));
+    std::filesystem::remove_all(folder);
+    AppServices::SetPlatform(RunningPlatform::Android);  // the phone's store opens them
+    EXPECT_TRUE(AppServices::CanOpenLinks());
 }
 
 TEST_F(AppServicesTest, SettingsHaveDefaultsAndStartFreshWithEveryEngine) {
