@@ -254,7 +254,7 @@ void GameManager::ResetLevel() {
 
 void GameManager::Pause(bool status) { Time::SetTimeScale(status ? 0.0f : 1.0f); }
 
-void GameManager::MusicVolume(bool status) { AudioSystem::SetPaused(!status); }
+void GameManager::MusicVolume(bool status) { AudioSystem::SetMuted(AudioChannel::Music, !status); }
 
 void GameManager::SetController(int index) {
     VehicleSettings& settings = VehicleSettings::Instance();

@@ -59,7 +59,7 @@ std::string LevelHud::Summary() const {
 void LevelHud::OnStart() {
     // The game manager restored the stored control when it was enabled.
     if (const GameManager* m = manager.Get()) controlType = m->CurrentController;
-    musicOn = !AudioSystem::IsPaused();
+    musicOn = !AudioSystem::IsMuted(AudioChannel::Music);
     ShowChoice();
     ShowMusic();
 }

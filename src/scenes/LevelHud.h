@@ -31,7 +31,7 @@ public:
 
     // ---- state ----
     int controlType = 0;    // the steering control shown as chosen
-    bool musicOn = true;    // the level's music button lets audio play
+    bool musicOn = true;    // the level's music button lets the music play
     float playSeconds = 0;  // game seconds from the scene's start to the end of the level
 
     // Collisions counted so far, the one at the limit included.

@@ -21,7 +21,8 @@ void MusicPlayer::GetVolumeStatus() {
     music = PrefStore::GetBool(PrefKeysManager::ST_MUSIC_KEY, true);
     sfx = PrefStore::GetBool(PrefKeysManager::ST_SOUNDS_KEY, true);
     AudioSystem::SetVolume(volume);
-    AudioSystem::SetPaused(!music);
+    AudioSystem::SetMuted(AudioChannel::Music, !music);
+    AudioSystem::SetMuted(AudioChannel::Effects, !sfx);
 }
 
 void MusicPlayer::ChangeVOLUMESettings(float vol) {
@@ -29,14 +30,21 @@ void MusicPlayer::ChangeVOLUMESettings(float vol) {
     AudioSystem::SetVolume(vol);
 }
 
-void MusicPlayer::ChangeMUSICSettings(bool musicStatus) { AudioSystem::SetPaused(!musicStatus); }
+// The music switch mutes the music alone; the sound switch every effect, taps included.
+void MusicPlayer::ChangeMUSICSettings(bool musicStatus) {
+    AudioSystem::SetMuted(AudioChannel::Music, !musicStatus);
+}
 
-void MusicPlayer::ChangeSFXSettings(bool sfxStatus) { sfx = sfxStatus; }
+void MusicPlayer::ChangeSFXSettings(bool sfxStatus) {
+    sfx = sfxStatus;
+    AudioSystem::SetMuted(AudioChannel::Effects, !sfxStatus);
+}
 
 void MusicPlayer::OnCreate() {
     if (!ClaimSingleInstance(*this, singleton, /*keepAlive=*/true)) return;
     Manager = this;
     musicPlayer = GetComponent<AudioSource>();
+    if (AudioSource* source = musicPlayer.Get()) source->channel = AudioChannel::Music;
 }
 
 void MusicPlayer::SetMusicVolume(float v) {
@@ -55,9 +63,10 @@ void ButtonTapSound::OnDisable() {
 }
 
 void ButtonTapSound::PlaySound() {
-    AudioListener* listener = Engine::Current().FindFirst<AudioListener>();
-    if (!listener) return;
-    AudioSystem::PlayClipAtPoint(audioClip, listener->GetTransform().Position(), 1);
+    // Menus have no listener: there the tap plays flat, as it would at the listener.
+    const AudioListener* listener = Engine::Current().FindFirst<AudioListener>();
+    AudioSystem::PlayClipAtPoint(
+        audioClip, listener ? listener->GetTransform().Position() : Vector3::Zero(), 1);
 }
 
 }  // namespace sd

@@ -19,6 +19,8 @@ public:
     static inline Ref<MusicPlayer> Manager;
     static inline Ref<MusicPlayer> singleton;
 
+    // The master volume scales all sound; the music switch mutes the music source, the sound
+    // switch every effect.
     bool IsSfx() const;
     void VolDown();
     void VolUp();

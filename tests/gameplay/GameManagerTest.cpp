@@ -204,10 +204,12 @@ TEST_F(GameManagerTest, PauseMusicMenuAndReset) {
     Step(3.0f + 0.05f);
     EXPECT_TRUE(manager->shouldDamage);
 
-    manager->MusicVolume(false);
-    EXPECT_TRUE(AudioSystem::IsPaused());
-    manager->MusicVolume(true);
+    manager->MusicVolume(false);  // the level's music button: the music alone
+    EXPECT_TRUE(AudioSystem::IsMuted(AudioChannel::Music));
+    EXPECT_FALSE(AudioSystem::IsMuted(AudioChannel::Effects));
     EXPECT_FALSE(AudioSystem::IsPaused());
+    manager->MusicVolume(true);
+    EXPECT_FALSE(AudioSystem::IsMuted(AudioChannel::Music));
 
     manager->IsLevelFailed = true;
     manager->Pause(true);

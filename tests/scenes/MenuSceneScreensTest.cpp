@@ -214,11 +214,19 @@ TEST_F(MenuScreensTest, SettingsApplyAndKeepVolumeMusicAndSteering) {
     EXPECT_FLOAT_EQ(PrefStore::GetFloat(PrefKeysManager::ST_VOLUME_KEY, -1), 0.5f);
 
     ASSERT_TRUE(Tap(N::MusicToggle));
-    EXPECT_TRUE(AudioSystem::IsPaused());
+    EXPECT_TRUE(AudioSystem::IsMuted(AudioChannel::Music));
+    EXPECT_FALSE(AudioSystem::IsMuted(AudioChannel::Effects));
+    EXPECT_FALSE(AudioSystem::IsPaused());
     EXPECT_FALSE(PrefStore::GetBool(PrefKeysManager::ST_MUSIC_KEY, true));
     EXPECT_EQ(Find(N::MusicToggle)->FindChild("Label")->GetComponent<Text>()->text, "OFF");
     ASSERT_TRUE(Tap(N::MusicToggle));
-    EXPECT_FALSE(AudioSystem::IsPaused());
+    EXPECT_FALSE(AudioSystem::IsMuted(AudioChannel::Music));
+    ASSERT_TRUE(Tap(N::SoundToggle));
+    EXPECT_TRUE(AudioSystem::IsMuted(AudioChannel::Effects));
+    EXPECT_FALSE(AudioSystem::IsMuted(AudioChannel::Music));
+    EXPECT_FALSE(PrefStore::GetBool(PrefKeysManager::ST_SOUNDS_KEY, true));
+    ASSERT_TRUE(Tap(N::SoundToggle));
+    EXPECT_FALSE(AudioSystem::IsMuted(AudioChannel::Effects));
 
     ASSERT_TRUE(Tap(N::ControlButton(1)));
     EXPECT_EQ(PrefStore::GetInt(PrefKeysManager::CURRENT_CONTROLLER_KEY, -1), 1);
@@ -231,7 +239,8 @@ TEST_F(MenuScreensTest, StoredAudioSettingsApplyWhenTheMenuOpens) {
     PrefStore::SetBool(PrefKeysManager::ST_MUSIC_KEY, false);
     OpenMenu();
     EXPECT_FLOAT_EQ(AudioSystem::Volume(), 0.25f);
-    EXPECT_TRUE(AudioSystem::IsPaused());
+    EXPECT_TRUE(AudioSystem::IsMuted(AudioChannel::Music));
+    EXPECT_FALSE(AudioSystem::IsMuted(AudioChannel::Effects));
 }
 
 TEST_F(MenuScreensTest, LoadingSceneOnItsOwnLoadsTheLevelScene) {

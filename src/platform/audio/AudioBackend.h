@@ -3,6 +3,10 @@
 
 namespace sd {
 
+// What a sound is, for the player's two switches: the music, or an effect (everything else:
+// engine, tyres, hits, jingles, taps).
+enum class AudioChannel { Effects, Music };
+
 // How one playing sound should sound right now.
 struct VoiceParams {
     float volume = 1;  // 0..1, everything included (source, global volume, distance)

@@ -68,7 +68,8 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
 }
 
 float AudioSource::EffectiveVolume() const {
-    return AudioSystem::IsPaused() ? 0.0f : volume * AudioSystem::Volume();
+    if (AudioSystem::IsPaused() || AudioSystem::IsMuted(channel)) return 0;
+    return volume * AudioSystem::Volume();
 }
 
 VoiceParams AudioSource::Params(float scale) const {

@@ -23,6 +23,7 @@ public:
     float spatialBlend = 0;   // 0 plays flat, 1 fades and pans with the distance to the listener
     float minDistance = 1;    // metres within which a spatial sound plays at full volume
     float maxDistance = 500;  // metres beyond which it is silent
+    AudioChannel channel = AudioChannel::Effects;  // which switch mutes it
 
     // ---- playback ----
     // Plays the clip from its start; a source that is not active and enabled, or has no clip,
@@ -33,7 +34,8 @@ public:
     void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1);
     bool IsPlaying() const { return playing_ || !oneShots_.empty(); }
     float PlaybackTime() const { return time_; }  // seconds into the clip
-    // The loudness a backend would play at: 0 while paused, else volume × global volume.
+    // The loudness a backend would play at: 0 while paused or while its channel is muted, else
+    // volume × global volume.
     float EffectiveVolume() const;
 
     // What a sound device plays for this source now: volume with the global volume and the

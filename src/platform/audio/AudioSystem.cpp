@@ -16,6 +16,7 @@ constexpr size_t kMaxPlayedKept = 256;  // the record keeps the latest sounds of
 struct AudioState : EngineSystem {
     float volume = 1;
     bool paused = false;
+    bool muted[2] = {false, false};  // by AudioChannel
     std::vector<PlayedSound> played;
     std::shared_ptr<AudioBackend> backend;
 
@@ -39,6 +40,11 @@ void AudioSystem::SetPaused(bool paused) {
     AudioState& s = State();
     s.paused = paused;
     if (s.backend) s.backend->SetPaused(paused);
+}
+
+bool AudioSystem::IsMuted(AudioChannel channel) { return State().muted[static_cast<int>(channel)]; }
+void AudioSystem::SetMuted(AudioChannel channel, bool muted) {
+    State().muted[static_cast<int>(channel)] = muted;
 }
 
 AudioBackend* AudioSystem::Backend() { return State().backend.get(); }

@@ -21,9 +21,9 @@ struct PlayedSound {
     long frame = 0;        // engine frame count when it started
 };
 
-// The global audio state: one volume over all sound, one pause over all sound, and sounds
-// played once at a point. State is per engine. Without a backend (headless runs and tests)
-// nothing reaches a sound device; OpenDevice plugs one in.
+// The global audio state: one volume over all sound, one pause over all sound, a mute for
+// each channel (music, effects), and sounds played once at a point. State is per engine. Without a
+// backend (headless runs and tests) nothing reaches a sound device; OpenDevice plugs one in.
 class AudioSystem {
 public:
     // Opens the sound device for this engine (and for engines made after it). Where there is
@@ -40,6 +40,9 @@ public:
     static void SetVolume(float volume);  // clamped into 0..1; not a number counts as 0
     static bool IsPaused();
     static void SetPaused(bool paused);
+    // A muted channel's sources play on, silent, so the music keeps its place in the loop.
+    static bool IsMuted(AudioChannel channel);
+    static void SetMuted(AudioChannel channel, bool muted);
 
     // Plays a clip once at a world position on a new entity in the active scene, which removes
     // itself once the clip has played out. Returns its source, or null without a clip.

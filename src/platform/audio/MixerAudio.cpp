@@ -84,6 +84,41 @@ void Render(int /*channel*/, void* stream, int len, void* udata) {
     }
 }
 
+// Keeps the mixed output under -1 dBFS. Each clip peaks there alone, so only sounds together
+// (the finish jingle over the music and the engine) go above: the gain drops at once to fit
+// the loudest sample and comes back over about a fifth of a second, instead of clipping.
+constexpr float kOutputCeiling = 0.891f;  // -1 dBFS
+constexpr float kLimiterRelease = 0.2f;   // seconds to come most of the way back
+float g_limiterGain = 1;                  // audio thread only
+
+void LimitOutput(void* /*udata*/, Uint8* stream, int len) {
+    const int outChannels = g_device.channels;
+    const bool s16 = g_device.format == AUDIO_S16SYS;
+    const int frames = len / ((s16 ? 2 : 4) * outChannels);
+    // Per frame; five time constants within the release.
+    const float recover = 5 / (kLimiterRelease * static_cast<float>(g_device.rate));
+    auto sample = [&](int i) -> float {
+        return s16 ? static_cast<float>(reinterpret_cast<Sint16*>(stream)[i]) / 32768.0f
+                   : reinterpret_cast<float*>(stream)[i];
+    };
+    for (int f = 0; f < frames; ++f) {
+        float peak = 0;
+        for (int c = 0; c < outChannels; ++c)
+            peak = std::max(peak, std::fabs(sample(f * outChannels + c)));
+        g_limiterGain = std::min(1.0f, g_limiterGain + (1 - g_limiterGain) * recover);
+        if (peak * g_limiterGain > kOutputCeiling) g_limiterGain = kOutputCeiling / peak;
+        for (int c = 0; c < outChannels; ++c) {
+            const int i = f * outChannels + c;
+            const float s = std::clamp(sample(i) * g_limiterGain, -kOutputCeiling, kOutputCeiling);
+            if (s16) {
+                reinterpret_cast<Sint16*>(stream)[i] = static_cast<Sint16>(s * 32767);
+            } else {
+                reinterpret_cast<float*>(stream)[i] = s;
+            }
+        }
+    }
+}
+
 class MixerBackend : public AudioBackend {
 public:
     explicit MixerBackend(Mix_Chunk* carrier) : carrier_(carrier), voices_(kChannels) {}
@@ -91,6 +126,7 @@ public:
     ~MixerBackend() override {
         if (!SDL_WasInit(SDL_INIT_AUDIO)) return;  // SDL_Quit came first and closed it all
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         for (int ch = 0; ch < kChannels; ++ch) Mix_UnregisterAllEffects(ch);
         Mix_FreeChunk(carrier_);
         Mix_CloseAudio();
@@ -186,6 +222,7 @@ std::shared_ptr<AudioBackend> MixerAudio::Open(std::string* whyNot) {
         return fail("the sound device's sample format is not one the game can write");
     }
     g_device = {rate, format, channels};
+    g_limiterGain = 1;
     Mix_AllocateChannels(kChannels);
     Mix_Chunk* carrier = Mix_QuickLoad_RAW(g_silence.data(), kCarrierBytes);
     if (!carrier) {
@@ -193,6 +230,7 @@ std::shared_ptr<AudioBackend> MixerAudio::Open(std::string* whyNot) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(std::string("sound device: ") + Mix_GetError());
     }
+    Mix_SetPostMix(LimitOutput, nullptr);
     return std::make_shared<MixerBackend>(carrier);
 }
 

@@ -1,11 +1,14 @@
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -115,6 +118,42 @@ TEST_F(SoundTest, ClipPlaysToItsEndOnTheDummyDriver) {
     EXPECT_TRUE(recording->paused);
     e.SetActive(false);
     EXPECT_FALSE(mixer->IsPlaying(engineVoice));
+}
+
+TEST_F(SoundTest, MixedOutputStaysUnderMinusOneDecibelOnTheDiskDriver) {
+    // Three loud sounds at once, in step, as the finish jingle lands on the music and the engine.
+    const std::string file = ::testing::TempDir() + "sd-limiter-" + std::to_string(::getpid());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    std::string whyNot;
+    std::shared_ptr<AudioBackend> mixer = MixerAudio::Open(&whyNot);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!mixer) GTEST_SKIP() << "the disk audio driver did not open: " << whyNot;
+    AudioSystem::UseBackend(mixer);
+    std::vector<AudioSource*> sources;
+    for (const char* name : {"Jingle", "Music", "Engine"}) {
+        AudioSource& source = scene.CreateEntity(name).AddComponent<AudioSource>();
+        source.playOnCreate = false;
+        source.clip = Sine(0.4f);  // peaks at 0.5: together 1.5
+        source.volume = 1;
+        source.Play();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    AudioSystem::UseBackend(nullptr);
+    mixer.reset();  // closes the device, which writes out what it had
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    ASSERT_GT(bytes.size(), 48000u) << "the device wrote a fraction of a second";
+    float peak = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        float sample;
+        std::memcpy(&sample, &bytes[i], 4);
+        peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_LE(peak, 0.8913f) << "-1 dBFS";
+    EXPECT_GT(peak, 0.8f) << "turned down to fit, not silenced";
 }
 
 TEST_F(SoundTest, WithoutADeviceTheGameRunsSilent) {
