@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,7 @@ constexpr const char* kUsage =
     "  --prefs PATH    preference file (default: $SD_PREFS, else\n"
     "                  $XDG_DATA_HOME/steady-drive/prefs.sqlite)\n"
     "  --seed N        seed of the shared random generator (repeatable runs)\n"
+    "  --record FILE   write the run's input log to FILE (drive --replay FILE plays it)\n"
     "  --help          show this help and exit\n";
 
 struct Options {
@@ -66,6 +68,7 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string screenshot;           // PNG of the window; empty: none
     std::optional<long long> frames;  // frames of the level scene before the shot
+    std::string record;               // input log written at the end; empty: none
 };
 
 Options Parse(int argc, char** argv, bool& help) {
@@ -102,6 +105,9 @@ Options Parse(int argc, char** argv, bool& help) {
         } else if (arg == "--screenshot") {
             o.screenshot = std::string(value());
             if (o.screenshot.empty()) throw cli::UsageError("--screenshot needs a file name");
+        } else if (arg == "--record") {
+            o.record = std::string(value());
+            if (o.record.empty()) throw cli::UsageError("--record needs a file name");
         } else if (arg == "--frames") {
             o.frames = cli::ParseWholeOrThrow<long long>(value(), "--frames");
             if (*o.frames < 1) throw cli::UsageError("--frames needs a whole number of 1 or more");
@@ -229,6 +235,10 @@ int RunAutopilotCommand(int argc, char** argv) {
             return cli::ExitError;
         }
         if (!outcome.error.empty()) Log::Warning("autopilot: " + outcome.error);
+        if (!o.record.empty()) {
+            if (!outcome.log) throw std::runtime_error("the level scene recorded no input log");
+            outcome.log->Save(o.record);
+        }
         std::printf("%s\n", OutcomeLine(outcome).c_str());
         if (capture) std::printf("%s\n", shotMessage.c_str());
         report();

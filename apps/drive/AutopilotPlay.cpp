@@ -1,14 +1,19 @@
 #include "drive/AutopilotPlay.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/input/PlayerVehicleInput.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistry.h"
 
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ObstacleKind.h"
 #include "gameplay/PlayerSpawn.h"
+#include "gameplay/RunRecorder.h"
 #include "scenes/BuildList.h"
 
 namespace sd::drive {
@@ -16,6 +21,8 @@ namespace sd::drive {
 namespace {
 
 bool Shown(const Ref<Entity>& screen) { return screen && screen->ActiveSelf(); }
+
+constexpr uint32_t kReplayRunOut = 600;  // physics steps (10 s) after a log's last input
 
 // Counted collisions: the game manager holds the number of the next one, and the hit at the
 // limit fails the level without being added.
@@ -27,6 +34,11 @@ int CountedCollisions(const GameManager& manager) {
 
 LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>& stepFrame,
                                     double timeLimit) {
+    return PlayLevel(engine, stepFrame, LevelDriver::Autopilot, timeLimit);
+}
+
+LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, LevelDriver driver,
+                       double timeLimit) {
     LevelOutcome out;
     // A load asked for in this frame happens at its end.
     for (int i = 0; i < 4 && engine.ActiveSceneIndex() != kLevelScene; ++i)
@@ -46,12 +58,22 @@ LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>&
     }
     Ref<GameManager> managerRef = manager;
     Ref<PlayerSpawn> spawnRef = spawn;
-    // The autopilot is the one driver: the player's controls would overwrite its input.
+    RunRecorder* recorder = engine.FindFirst<RunRecorder>();
+    Ref<RunRecorder> recorderRef = recorder;
+    if (driver == LevelDriver::Replay && (!recorder || !recorder->replaying)) {
+        out.kind = LevelOutcome::Kind::NotBuilt;
+        out.error = recorder && !recorder->mismatch.empty() ? recorder->mismatch
+                                                            : "the level scene has no replay";
+        return out;
+    }
+    // The player's controls would overwrite the driver's input.
     for (PlayerVehicleInput* player : engine.FindAll<PlayerVehicleInput>())
         player->SetEnabled(false);
-    scene->CreateEntity("Autopilot").AddComponent<Autopilot>();
+    if (driver == LevelDriver::Autopilot)
+        scene->CreateEntity("Autopilot").AddComponent<Autopilot>();
 
-    const double start = engine.GameTime();
+    // Seconds count from the scene's build, the one moment a recording and its replay share.
+    const double start = recorder ? recorder->startTime : engine.GameTime();
     std::optional<double> completedAt, failedAt;
     const ListenerId completedId = manager->OnLevelCompleted.AddListener([&] {
         if (!completedAt) completedAt = engine.GameTime();
@@ -59,6 +81,20 @@ LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>&
     const ListenerId failedId = manager->OnLevelFailed.AddListener([&] {
         if (!failedAt) failedAt = engine.GameTime();
     });
+    const ListenerId hitId =
+        manager->OnCollisionCounted.AddListener([&](const CollisionInfo& hit, int number) {
+            LevelHit h;
+            h.number = number;
+            h.seconds = engine.GameTime() - start;
+            h.kind = hit.entity ? ObstacleKind(*hit.entity) : "obstacle";
+            if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle(engine)) {
+                h.speedKmh = std::fabs(car->SpeedKmh());
+                h.position = car->GetTransform().Position();
+            }
+            // The hit has already slowed the car: its speed going in is the one to tell.
+            if (RunRecorder* r = recorderRef.Get()) h.speedKmh = r->speedKmh;
+            out.hits.push_back(h);
+        });
 
     while (true) {
         if (!stepFrame()) {
@@ -90,6 +126,19 @@ LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>&
             out.seconds = *completedAt - start;
             break;
         }
+        // A log that stops before the level ends (a player who left mid-level): once its car
+        // has stood without input a while, the replay is over.
+        if (driver == LevelDriver::Replay) {
+            RunRecorder* r = recorderRef.Get();
+            if (r && r->step > r->log.Steps() + kReplayRunOut) {
+                out.kind = LevelOutcome::Kind::TimedOut;
+                out.seconds = engine.GameTime() - start;
+                out.error = "the run's inputs end at " +
+                            std::to_string(static_cast<int>(r->log.Steps() / 60)) +
+                            " s, before the level did";
+                break;
+            }
+        }
         if (engine.GameTime() - start > timeLimit) {
             out.kind = LevelOutcome::Kind::TimedOut;
             out.seconds = engine.GameTime() - start;
@@ -104,6 +153,20 @@ LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>&
         // The listeners point into this call's frame: the scene may live on after it.
         m->OnLevelCompleted.RemoveListener(completedId);
         m->OnLevelFailed.RemoveListener(failedId);
+        m->OnCollisionCounted.RemoveListener(hitId);
+    }
+    if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle(engine)) {
+        out.hasPose = true;
+        out.position = car->GetTransform().Position();
+        out.rotation = car->GetTransform().Rotation();
+    }
+    if (RunRecorder* r = recorderRef.Get()) {
+        out.log = std::make_shared<InputLog>(r->log);
+        if (out.kind == LevelOutcome::Kind::Completed || out.kind == LevelOutcome::Kind::Failed)
+            out.log->result = OutcomeLine(out);
+        out.log->hasPose = out.hasPose;
+        out.log->position = out.position;
+        out.log->rotation = out.rotation;
     }
     return out;
 }
@@ -113,6 +176,20 @@ std::string OutcomeLine(const LevelOutcome& outcome) {
     std::snprintf(seconds, sizeof seconds, "%.2f", outcome.seconds);
     return std::string(outcome.kind == LevelOutcome::Kind::Completed ? "completed" : "failed") +
            " collisions=" + std::to_string(outcome.collisions) + " seconds=" + seconds;
+}
+
+std::vector<std::string> ExplainLines(const LevelOutcome& outcome) {
+    std::vector<std::string> lines;
+    for (const LevelHit& h : outcome.hits) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "hit %d at %.2f s, %.0f km/h: %s", h.number, h.seconds,
+                      static_cast<double>(h.speedKmh), h.kind.c_str());
+        std::string line = buf;
+        if (outcome.kind == LevelOutcome::Kind::Failed && h.number >= outcome.limit)
+            line += " (the limit: the level failed)";
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace sd::drive

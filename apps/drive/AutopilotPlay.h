@@ -1,10 +1,24 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+#include "gameplay/InputLog.h"
 
 namespace sd::drive {
+
+// One counted collision of a run.
+struct LevelHit {
+    int number = 0;      // from 1
+    double seconds = 0;  // game seconds from the level scene's start
+    float speedKmh = 0;  // the player's car, just before the hit
+    std::string kind;    // what was hit: "concrete barrier", "traffic car", ...
+    Vector3 position;    // where the car was
+};
 
 // How one level played with the autopilot ended.
 struct LevelOutcome {
@@ -14,7 +28,16 @@ struct LevelOutcome {
     int limit = 0;       // the game manager's collision limit
     double seconds = 0;  // game seconds from the level scene's start to completion or failure
     std::string error;   // why the level could not be built
+    bool hasPose = false;
+    Vector3 position;  // the player's car when the level ended
+    Quaternion rotation;
+    std::vector<LevelHit> hits;  // in order
+    // The run's input log, its result and pose filled in; null without a recorder.
+    std::shared_ptr<InputLog> log;
 };
+
+// Who drives the level.
+enum class LevelDriver { Autopilot, Replay };
 
 // Game seconds a level may take before the run counts as failed: a car stuck for good would
 // otherwise never end the run.
@@ -25,9 +48,17 @@ constexpr double kLevelTimeLimit = 300;
 // frame; in the window: a drawn one) and returns false when the player closed the game.
 LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>& stepFrame,
                                     double timeLimit = kLevelTimeLimit);
+// The same with the driver chosen: a replay plays the log that RunRecorder::SetNextReplay
+// handed to the scene (the scene's recorder refuses one that does not match; that is
+// NotBuilt with its message).
+LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, LevelDriver driver,
+                       double timeLimit = kLevelTimeLimit);
 
 // "completed collisions=N seconds=T" or "failed collisions=N seconds=T".
 std::string OutcomeLine(const LevelOutcome& outcome);
+// One line per counted hit: "hit 1 at 12.40 s, 43 km/h: concrete barrier", the one at the
+// limit marked.
+std::vector<std::string> ExplainLines(const LevelOutcome& outcome);
 
 }  // namespace sd::drive
 

@@ -15,6 +15,8 @@
 #include "common/Cli.h"
 #include "drive/AutopilotCommand.h"
 #include "drive/AutopilotPlay.h"
+#include "drive/ReplayCommand.h"
+#include "drive/ThrowawayStore.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
@@ -25,7 +27,7 @@ namespace sd::drive {
 namespace {
 
 constexpr const char* kValidateUsage =
-    "usage: drive validate [--mode M] [--seed N]\n"
+    "usage: drive validate [--mode M] [--seed N] [--replays]\n"
     "\n"
     "Plays every level of every mode (or of mode M) headless with the autopilot, in a\n"
     "throwaway preference store, and prints one line per level:\n"
@@ -36,37 +38,17 @@ constexpr const char* kValidateUsage =
     "options:\n"
     "  --mode M     only mode M (0 NEWBIE, 1 TALENTED, 2 SKILLED)\n"
     "  --seed N     seed of the shared random generator (default 1: repeatable runs)\n"
+    "  --replays    also replay each level's input log in a fresh engine from the log alone\n"
+    "               and fail it on any difference in its line or in the car's end pose\n"
+    "               (none is allowed: a run is deterministic); then 'R replay differences'\n"
     "  --help       show this help and exit\n";
-
-// A preference file of its own in the temp folder, removed when done.
-class ThrowawayStore {
-public:
-    ThrowawayStore() {
-        std::error_code ec;
-        const auto base = std::filesystem::temp_directory_path(ec);
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = (ec ? std::filesystem::path(".") : base) /
-               ("steady-drive-validate-" + std::to_string(stamp));
-        std::filesystem::create_directories(dir_);
-        PreferenceStore::SetCurrent(PreferenceStore::Open(dir_ / "prefs.sqlite"));
-    }
-    ~ThrowawayStore() {
-        PreferenceStore::SetCurrent(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    ThrowawayStore(const ThrowawayStore&) = delete;
-    ThrowawayStore& operator=(const ThrowawayStore&) = delete;
-
-private:
-    std::filesystem::path dir_;
-};
 
 }  // namespace
 
 int RunValidate(int argc, char** argv) {
     std::optional<int> onlyMode;
     uint32_t seed = 1;
+    bool replays = false;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];
@@ -83,6 +65,8 @@ int RunValidate(int argc, char** argv) {
                     throw cli::UsageError("--mode must be 0, 1 or 2");
             } else if (arg == "--seed") {
                 seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
+            } else if (arg == "--replays") {
+                replays = true;
             } else if (arg == "--headless") {
                 // validate is always headless
             } else {
@@ -96,14 +80,14 @@ int RunValidate(int argc, char** argv) {
 
     try {
         QuietLog quiet;
-        ThrowawayStore store;
+        ThrowawayStore store("validate");
         Random::Seed(seed);
         const LevelSceneAssets& assets = LevelSceneAssets::Get();
         const int perMode = assets.levels->LevelsPerMode;
         const int firstMode = onlyMode.value_or(0);
         const int lastMode = onlyMode.value_or(2);
 
-        int played = 0, failed = 0;
+        int played = 0, failed = 0, differences = 0;
         Engine engine;
         engine.SetBuildList(GameBuildList());
         auto step = [&] {
@@ -132,11 +116,31 @@ int RunValidate(int argc, char** argv) {
                             std::to_string(o.limit) + " seconds=" + seconds;
                     if (!o.error.empty()) line += " (" + o.error + ")";
                 }
+                if (replays && o.kind != LevelOutcome::Kind::NotBuilt) {
+                    std::string why;
+                    if (!o.log) {
+                        why = "no input log was recorded";
+                    } else {
+                        const ReplayResult r = ReplayLog(*o.log, true);
+                        if (r.outcome.kind == LevelOutcome::Kind::NotBuilt)
+                            why = r.outcome.error;
+                        else if (!r.difference.empty())
+                            why = r.difference;
+                        else if (r.line != OutcomeLine(o))
+                            why = "the replay ended '" + r.line + "'";
+                    }
+                    if (!why.empty()) {
+                        ++differences;
+                        if (ok) ++failed;
+                        line += " (replay differs: " + why + ")";
+                    }
+                }
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
             }
         }
         std::printf("%d levels, %d failed\n", played, failed);
+        if (replays) std::printf("%d replay differences\n", differences);
         return failed == 0 ? cli::ExitOk : cli::ExitError;
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "drive validate: %s\n", ex.what());

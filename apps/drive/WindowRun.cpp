@@ -24,6 +24,7 @@ namespace sd::drive {
 namespace {
 
 constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is one slow frame
+constexpr int kMaxFramesPerStep = 3;      // fixed frames caught up per drawn one, at 1x
 
 constexpr long long kFirstTap = 60;   // frames: the first screen and its popups are up
 constexpr long long kTapFrames = 20;  // a screen's fade-in is done well before the next tap
@@ -115,7 +116,25 @@ bool WindowSession::Step(bool fixedTime) {
     if (fixedTime) {
         engine_.StepFrame();
     } else {
-        engine_.Step(static_cast<float>(real));
+        // Whole fixed frames only: what the physics and the game's timers see never depends on
+        // the display's pace. A machine that falls behind drops the time, as a stall does.
+        // A call steps at least one frame, waiting for it when the display runs ahead.
+        const double frame = engine_.FixedFrameTime();
+        owed_ += real * speed_;
+        while (owed_ + 1e-6 < frame) {
+            SDL_Delay(1);
+            const auto later = std::chrono::steady_clock::now();
+            owed_ += std::min(Seconds(later - last_), kMaxFrameSeconds) * speed_;
+            last_ = later;
+        }
+        const int due =
+            std::min(static_cast<int>((owed_ + 1e-6) / frame), kMaxFramesPerStep * speed_);
+        for (int i = 0; i < due; ++i) {
+            renderer_->drawFrames = i == due - 1;
+            engine_.StepFrame();
+        }
+        renderer_->drawFrames = true;
+        owed_ = std::min(owed_ - due * frame, frame);
     }
     if (!window_->IsMinimized()) {
         samples_.push_back({scene, Seconds(std::chrono::steady_clock::now() - now) * 1000,

@@ -24,9 +24,14 @@ public:
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
-    // Steps one frame: the fixed frame time when `fixedTime` (repeatable pictures, silent),
-    // else the real time since the last frame, clamped. Returns false once the player quit.
+    // Steps the game: one fixed frame when `fixedTime` (repeatable pictures, silent); else as
+    // many fixed frames as real time has asked for (times the speed), drawing the last, or
+    // none yet. The game sees only fixed frames either way, so a run in the window is the run
+    // its input log replays. Returns false once the player quit.
     bool Step(bool fixedTime);
+    // Game frames per real frame time: 1, or more to watch a replay fast.
+    void SetSpeed(int speed) { speed_ = speed < 1 ? 1 : speed; }
+    int Speed() const { return speed_; }
 
     Window& GetWindow() { return *window_; }
     GlRenderer& Renderer() { return *renderer_; }
@@ -56,6 +61,8 @@ private:
     std::chrono::steady_clock::time_point runStart_, sceneStart_;
     std::string sceneName_;
     std::vector<FrameSample> samples_;
+    double owed_ = 0;  // real seconds not yet stepped
+    int speed_ = 1;
     bool framesDrawn_ = false;
     bool audioOpened_ = false;
     bool iconSet_ = false;

@@ -19,6 +19,7 @@
 
 #include "common/Cli.h"
 #include "drive/AutopilotCommand.h"
+#include "drive/ReplayCommand.h"
 #include "drive/WindowRun.h"
 #include "scenes/BuildList.h"
 #include "scenes/SceneAudio.h"
@@ -57,6 +58,7 @@ constexpr const char* kUsage =
     "folder named by $SD_ASSETS, then in the source folder it was built from\n"
     "\n"
     "  --autopilot ... play one level with the autopilot (drive --autopilot --help)\n"
+    "  --replay FILE   play an input log back (drive --replay --help)\n"
     "  validate ...    play every level with the autopilot (drive validate --help)\n";
 
 // "drive" in the build folder, "steady-drive" as installed: the help names the one run.
@@ -95,9 +97,11 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     if (argc > 1 && std::string_view(argv[1]) == "validate")
         return sd::drive::RunValidate(argc - 1, argv + 1);
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--autopilot")
             return sd::drive::RunAutopilotCommand(argc, argv);
+        if (std::string_view(argv[i]) == "--replay") return sd::drive::RunReplayCommand(argc, argv);
+    }
     std::string prefsPath;
     long long seed = -1;
     long long frames = -1;

@@ -145,12 +145,14 @@ void GameManager::LeftTheLevel() {
 void GameManager::OnPlayerCollision(const CollisionInfo& collision) {
     if (!shouldDamage) return;
     if (CollisionCount >= MaxCollisionCount) {
+        if (!IsLevelFailed && !IsLevelPassed) OnCollisionCounted.Invoke(collision, CollisionCount);
         if (FailReason.empty()) FailReason = kCollisionLimitReason;
         OnLevelFailed.Invoke();
         if (!IsLevelPassed) IsLevelFailed = true;
         LevelFailed();
         return;
     }
+    OnCollisionCounted.Invoke(collision, CollisionCount);
     if (CollisionCount == 1) {
         CallLater("StopCar", kStopCarDelay, [this] { StopCar(); });
         Show(LevelUnplayable, "LevelUnplayable", true);

@@ -39,6 +39,9 @@ public:
     Event<> OnLevelFailed;                // raised at every collision at or past the limit
     Event<> OnLevelSkipButtonPressed;     // raised by the skip button
     Ref<Text> FailedReasonText;           // the failure screen's line that says why
+    // Raised for each counted collision (its number from 1, the one at the limit included,
+    // once), before the count acts: records and the failure's explanation listen.
+    Event<const CollisionInfo&, int> OnCollisionCounted;
 
     // ---- state ----
     bool IsLevelFailed = false;

@@ -14,6 +14,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelTraffic.h"
 #include "gameplay/PlayerSpawn.h"
+#include "gameplay/RunRecorder.h"
 #include "gameplay/TrafficGenerator.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -77,6 +78,9 @@ void BuildLevelScene(Scene& scene) {
     const LevelSceneAssets& assets = LevelSceneAssets::Get();
     const int mode = PrefStore::GetInt(PrefKeysManager::MODE_KEY, 0);
     const ModeSettings& settings = assets.modes.ForMode(mode);
+    // First, before anything draws a random number: the run's seed and its input log.
+    RunRecorder::Begin(scene, mode, PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0),
+                       PrefStore::GetInt(PrefKeysManager::CURRENT_CAR_KEY, 0));
 
     // The game manager goes live once its settings and screens are in place, as scene data
     // would have it.

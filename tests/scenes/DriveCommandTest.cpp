@@ -1,13 +1,17 @@
 // The game executable as a player runs it: the autopilot leaves the progress a player's run
 // would leave, and taps by name land only where a player's tap would.
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "platform/prefs/PreferenceStore.h"
 
+#include "gameplay/InputLog.h"
 #include "support/Display.h"
 #include "support/TempFolder.h"
 
@@ -73,6 +77,112 @@ TEST(DriveCommandTest, TapsGoThroughThePointerAndStopAtPopups) {
 
     auto store = PreferenceStore::Open(prefs);
     EXPECT_EQ(store->GetInt("VCAKLJCW8S"), 100);  // the day's reward, claimed by the tap
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A run is its inputs: the log of an autopilot run replays to the same line, twice over, from
+// the log alone; a log of another level line or build is refused, saying why.
+TEST(DriveCommandTest, RecordedRunReplaysExactlyAndForeignLogsAreRefused) {
+    testing::TempFolder folder;
+    const std::string prefs = folder.File("prefs.sqlite"), log = folder.File("run.log");
+    const DriveRun recorded = RunDrive(
+        "--headless --autopilot --mode 1 --level 3 --unlock-all "
+        "--prefs '" +
+        prefs + "' --record '" + log + "'");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.out;
+    const DriveRun first = RunDrive("--replay '" + log + "' --headless");
+    const DriveRun second = RunDrive("--replay '" + log + "' --headless");
+    EXPECT_EQ(first.exitCode, 0) << first.out;
+    EXPECT_EQ(first.out, recorded.out);
+    EXPECT_EQ(second.out, first.out);  // byte for byte
+
+    InputLog parsed = InputLog::Load(log);
+    struct Case {
+        const char* what;
+        void (*change)(InputLog&);
+        const char* message;
+    } cases[] = {
+        {"the level line changed", [](InputLog& l) { l.levelHash = LevelLineHash("another"); },
+         "level 4 has changed since the replay was recorded"},
+        {"another build", [](InputLog& l) { l.version = "0.0.1"; },
+         "recorded by version 0.0.1 of the game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputLog changed = parsed;
+        c.change(changed);
+        changed.Save(log);
+        const DriveRun refused = RunDrive("--replay '" + log + "' --headless", true);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.out.find(c.message), std::string::npos) << refused.out;
+        EXPECT_EQ(refused.out.find("collisions="), std::string::npos) << refused.out;
+    }
+}
+
+// A scripted run (from wall to wall, backing out between) fails at the mode's limit, and
+// --explain names each counted hit in order: number, time, speed, what was hit.
+TEST(DriveCommandTest, ExplainNamesEveryCountedHitOfAFailedRun) {
+    testing::TempFolder folder;
+    const std::string prefs = folder.File("prefs.sqlite"), log = folder.File("run.log");
+    ASSERT_EQ(RunDrive("--headless --autopilot --mode 2 --level 0 --unlock-all --prefs '" + prefs +
+                       "' --record '" + log + "'")
+                  .exitCode,
+              0);
+    const InputLog recorded = InputLog::Load(log);
+    InputLog script;  // the recording's level, seed and build, new inputs
+    script.version = recorded.version;
+    script.levelHash = recorded.levelHash;
+    script.mode = recorded.mode;
+    script.level = recorded.level;
+    script.car = recorded.car;
+    script.seed = recorded.seed;
+    // Seconds held, throttle, steer: into one wall, back out, into the other, and so on.
+    struct Leg {
+        float seconds, throttle, steer;
+    };
+    std::vector<Leg> legs = {{2, 1, 0}};
+    for (int i = 0; i < 8; ++i) {
+        const float side = i % 2 ? -1.0f : 1.0f;
+        legs.push_back({2, 1, side});
+        legs.push_back({1.5f, -1, -side});
+    }
+    for (const Leg& leg : legs)
+        for (int s = 0; s < static_cast<int>(leg.seconds * 60); ++s)
+            script.Append({leg.throttle, 0, leg.steer, false});
+    script.Save(log);
+
+    const DriveRun run = RunDrive("--replay '" + log + "' --headless --explain");
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines[0].rfind("failed collisions=5 ", 0), 0u) << run.out;
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    double last = 0;
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(lines[static_cast<size_t>(i)]);
+        int number = 0, speed = -1;
+        double seconds = 0;
+        char kind[64] = {};
+        ASSERT_EQ(
+            std::sscanf(lines[static_cast<size_t>(i)].c_str(),
+                        "hit %d at %lf s, %d km/h: %63[a-z ]", &number, &seconds, &speed, kind),
+            4);
+        EXPECT_EQ(number, i);
+        EXPECT_GT(seconds, last);
+        last = seconds;
+        EXPECT_GE(speed, 0);
+        std::string named = kind;
+        while (!named.empty() && named.back() == ' ') named.pop_back();
+        EXPECT_EQ(named, "concrete barrier");  // the road's walls, as a player calls them
+    }
+    EXPECT_GE(std::stoi(lines[1].substr(lines[1].find(", ") + 2)), 5);  // driven into it
+    EXPECT_NE(lines[5].find("(the limit: the level failed)"), std::string::npos);
 }
 
 }  // namespace

@@ -550,6 +550,13 @@ void PreferenceStore::SetCurrent(std::unique_ptr<PreferenceStore> store) {
     CurrentSlot() = std::move(store);
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::ExchangeCurrent(
+    std::unique_ptr<PreferenceStore> store) {
+    std::unique_ptr<PreferenceStore> was = std::move(CurrentSlot());
+    CurrentSlot() = std::move(store);
+    return was;
+}
+
 bool PreferenceStore::RunDone(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);

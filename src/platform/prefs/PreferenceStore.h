@@ -69,6 +69,8 @@ public:
     // installed. Installing nullptr goes back to a fresh in-memory store.
     static PreferenceStore& Current();
     static void SetCurrent(std::unique_ptr<PreferenceStore> store);
+    // Makes `store` current and hands back the one that was (null when none was).
+    static std::unique_ptr<PreferenceStore> ExchangeCurrent(std::unique_ptr<PreferenceStore> store);
 
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;

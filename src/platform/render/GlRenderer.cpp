@@ -238,7 +238,7 @@ unsigned GpuTextureOf(const RenderTexture& texture) {
 }
 
 void GlRenderer::OnDraw() {
-    if (window_->IsMinimized()) return;
+    if (window_->IsMinimized() || !drawFrames) return;
     DrawFrame();
     if (!screenshotPath_.empty()) WriteScreenshot();
     window_->Present();

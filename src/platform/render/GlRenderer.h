@@ -91,6 +91,8 @@ public:
 
     // Spheres and lines of DebugDraw over the scene; F3 toggles it.
     bool showDebugDraw = false;
+    // Off: frames step without being drawn (the window catching up on fixed frames).
+    bool drawFrames = true;
 
     const RenderStats& LastFrameStats() const { return stats_; }
     Window& GetWindow() const { return *window_; }

@@ -75,6 +75,16 @@ VehicleController::CollisionHook& VehicleController::Hook(Engine& engine) {
     return EngineLocal<CollisionHookSlot>(engine).hook;
 }
 
+namespace {
+struct InputHookSlot {
+    VehicleController::StepInputHook hook;
+};
+}  // namespace
+
+VehicleController::StepInputHook& VehicleController::InputHook(Engine& engine) {
+    return EngineLocal<InputHookSlot>(engine).hook;
+}
+
 Rigidbody* VehicleController::GetRigidbody() const { return GetComponent<Rigidbody>(); }
 
 float VehicleController::SpeedKmh() const {
@@ -167,6 +177,7 @@ void VehicleController::OnFixedUpdate() {
     btRaycastVehicle& vehicle = *state_->vehicle;
     const float dt = Time::FixedDeltaTime();
 
+    if (StepInputHook& hook = InputHook(EngineOrCurrent())) hook(*this, input);
     VehicleInput in = canControl ? input : VehicleInput{};
     in.throttle = Clamp(in.throttle, -1.0f, 1.0f);
     in.brake = Clamp01(in.brake);

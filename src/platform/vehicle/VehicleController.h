@@ -89,6 +89,12 @@ public:
     static CollisionHook& Hook();
     static CollisionHook& Hook(Engine& engine);
 
+    // Called at every physics step of a car with the input about to act, before it acts: a
+    // recorder reads (and may round) it, a replay writes it. One per engine, as the collision
+    // hook.
+    using StepInputHook = std::function<void(VehicleController&, VehicleInput&)>;
+    static StepInputHook& InputHook(Engine& engine);
+
     void OnEnable() override;
     void OnDisable() override;
     void OnFixedUpdate() override;

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+
+#include "gameplay/InputLog.h"
+
+namespace sd {
+
+class Engine;
+
+// Records the input log of the level scene's run, or plays one back: set up first thing when
+// the scene is built, it seeds the shared random generator for the run (the log's seed in a
+// replay) and, at every physics step of the player's car, records the input that acts or writes
+// the logged one. One lives in each level scene.
+class RunRecorder : public Component {
+    SD_COMPONENT(RunRecorder)
+public:
+    // ---- state ----
+    InputLog log;            // this run's inputs so far, or the replay's
+    bool replaying = false;  // the car is driven by `log`, not by the player or the autopilot
+    double startTime = 0;    // game seconds when the level scene was built
+    uint32_t step = 0;       // physics steps of the player's car so far
+    float speedKmh = 0;      // the car's speed before the latest step (a hit's speed)
+    std::string mismatch;    // why the replay asked for was not played; empty when it is
+
+    // Creates the recorder of a level scene being built for `mode`, `level` and `car`. Call it
+    // before anything in the scene draws a random number.
+    static RunRecorder& Begin(Scene& scene, int mode, int level, int car);
+    // The next level scene of `engine` replays `log` (once); null records as usual.
+    static void SetNextReplay(Engine& engine, std::shared_ptr<const InputLog> log);
+    // The live recorder, or null.
+    static RunRecorder* FindLive();
+    // SHA-256 of the packaged level line `level`; empty when there is no such line.
+    static std::string HashOfLevel(int level);
+
+    void OnStart() override;  // in a replay, the player's controls stay off
+};
+
+}  // namespace sd
