@@ -1,5 +1,6 @@
 #include "scenes/LevelHud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -48,10 +49,10 @@ void LevelHud::ToggleMusic() {
     ShowMusic();
 }
 
-std::string LevelHud::Summary() const {
+std::string LevelHud::Summary(float shownSeconds) const {
     const GameManager* m = manager.Get();
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", playSeconds);
+    std::snprintf(seconds, sizeof seconds, "%.1f", shownSeconds);
     return "collisions " + std::to_string(CountedCollisions()) + " / " +
            std::to_string(m ? m->MaxCollisionCount : 0) + "      time " + seconds + " s";
 }
@@ -95,7 +96,17 @@ void LevelHud::OnUpdate() {
     }
     if (!summaryTexts.empty()) {
         const std::string summary = Summary();
-        for (const Ref<Text>& label : summaryTexts) write(label.Get(), summary);
+        Text* counting = countingSummary.Get();
+        for (const Ref<Text>& label : summaryTexts)
+            if (label.Get() != counting) write(label.Get(), summary);
+        if (counting) {
+            // The time runs up to the time driven as the screen comes up, easing in at the end.
+            const bool shown = counting->GetEntity().ActiveInHierarchy();
+            counted_ = shown ? counted_ + Engine::Current().UnscaledDeltaTime() : 0;
+            const float t = countUpSeconds > 0 ? std::min(1.0f, counted_ / countUpSeconds) : 1;
+            const float eased = 1 - (1 - t) * (1 - t) * (1 - t);
+            write(counting, Summary(playSeconds * eased));
+        }
     }
     if (Entity* b = pauseButton.Get(); b && b->ActiveSelf() == ended) b->SetActive(!ended);
     if (ended && IsPaused()) SetPaused(false);

@@ -28,6 +28,8 @@ public:
     Ref<Text> tiltNote;                        // pause: what steers while tilt is chosen
     Ref<Image> musicIcon;                      // shows whether the music plays
     std::vector<Ref<Text>> summaryTexts;       // result screens: collisions and time
+    Ref<Text> countingSummary;    // one of them whose time counts up when its screen shows
+    float countUpSeconds = 1.2f;  // real seconds from 0 to the time driven
 
     // ---- state ----
     int controlType = 0;    // the steering control shown as chosen
@@ -43,8 +45,9 @@ public:
     void ChooseSteering(int index);
     // The music button: pauses or resumes the game's audio through the game manager.
     void ToggleMusic();
-    // "collisions 2 / 8   time 41.3 s"
-    std::string Summary() const;
+    // "collisions 2 / 8   time 41.3 s", with the time given or the time driven.
+    std::string Summary() const { return Summary(playSeconds); }
+    std::string Summary(float seconds) const;
 
     void OnStart() override;
     void OnUpdate() override;
@@ -54,6 +57,7 @@ private:
     void ShowPips(int counted);
     void ShowChoice();
     void ShowMusic();
+    float counted_ = 0;  // real seconds the counting summary has been on screen
 };
 
 }  // namespace sd

@@ -250,9 +250,15 @@ void BuildCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& displa
     });
     r.screen.AddComponent<FocusOnShow>().target = &next;  // Enter drives on
     r.screen.AddComponent<EffectOnShow>().clipName = SceneClips::Finish;
-    auto& confetti = r.screen.AddComponent<ParticleEffect>();
-    confetti.duration = 1.5f;
+    // Over the panel, falling across the whole window; its own entity after the content,
+    // so it is drawn on top (the first child stays "Content").
+    Entity& confettiEntity = canvas.GetScene()->CreateEntity("Confetti", &r.screen);
+    Stretch(confettiEntity);
+    auto& confetti = confettiEntity.AddComponent<ParticleEffect>();
+    confetti.style = ParticleStyle::Confetti;
+    confetti.duration = 3.5f;
     confetti.playOnCreate = true;  // each time the screen is shown
+    display.countingSummary = display.summaryTexts.back();
     manager.GameOverUi = &r.screen;
 }
 

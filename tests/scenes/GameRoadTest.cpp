@@ -33,6 +33,7 @@
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
 #include "scenes/GameData.h"
+#include "scenes/LevelHud.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
 #include "scenes/UnsavedNotice.h"
@@ -251,11 +252,17 @@ TEST_F(GameRoadTest, TheFailureScreenFocusesRetryAndOneSkipTapSkipsOnce) {
     EXPECT_EQ(skips, 1);
 }
 
-TEST_F(GameRoadTest, TheCompletionScreenFocusesNextSoEnterDrivesOn) {
+TEST_F(GameRoadTest, TheCompletionScreenCountsTheTimeUpAndFocusesNext) {
     EnterLevelDirectly(3, 3);
     ReachFinish();
+    Text& summary =
+        *Find(N::CompletedScreen)->FindChild("Content/Panel/Summary")->GetComponent<Text>();
+    const std::string final = Engine::Current().FindFirst<LevelHud>()->Summary();
+    EXPECT_NE(summary.text, final) << "the time starts low and counts up";
     Seconds(0.3f);
     EXPECT_EQ(UiNavigation::Selected(), Find(N::NextButton)->GetComponent<Button>());
+    Seconds(1.2f);
+    EXPECT_EQ(summary.text, final);
     ASSERT_TRUE(UiNavigation::Submit());
     engine->StepFrame();
     ASSERT_TRUE(WaitForLevel());

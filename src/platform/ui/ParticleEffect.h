@@ -3,11 +3,18 @@
 
 namespace sd {
 
+// How the particles of an effect look and move.
+enum class ParticleStyle {
+    Burst,     // bits flying out from the middle (a car change)
+    Confetti,  // paper strips falling over the whole rectangle, turning and swaying
+};
+
 // A burst or stream of particles (sparks at a car change). Headless: only whether it plays.
 class ParticleEffect : public Component {
     SD_COMPONENT(ParticleEffect)
 public:
     // ---- settings ----
+    ParticleStyle style = ParticleStyle::Burst;
     float duration = 1;  // seconds of game time one play lasts
     bool loop = false;
     bool playOnCreate = false;

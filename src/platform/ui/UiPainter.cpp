@@ -620,8 +620,58 @@ void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, f
 
 // ---- particles ----
 
+void UiPainter::PaintConfetti(const ParticleEffect& effect, const UiPlacement& p, float alpha) {
+    const float t = Clamp01(effect.Elapsed() / effect.duration);
+    const float seconds = effect.Elapsed();
+    const UiRect r = p.ScreenRect();
+    const float k = p.pixelsPerUnit;
+    static constexpr Color kPaper[] = {{1.0f, 0.706f, 0.0f, 1},      // amber
+                                       {0.235f, 0.796f, 0.424f, 1},  // green
+                                       {0.231f, 0.620f, 1.0f, 1},    // blue
+                                       {0.898f, 0.282f, 0.302f, 1},  // red
+                                       {1, 1, 1, 1}};
+    UseAtlas();
+    const Vector2 solid = atlas_.SolidPoint();
+    const Vector2 uv{solid.x / static_cast<float>(atlas_.GetTexture().Width()),
+                     solid.y / static_cast<float>(atlas_.GetTexture().Width())};
+    const auto seed = static_cast<uint32_t>(effect.PlayCount()) * 104729u;
+    // Enough strips to fill a wide window's top with colour, each falling the whole height
+    // within the play, started above the top at staggered heights so they arrive as a shower.
+    constexpr int kCount = 140;
+    // The last quarter fades, so nothing is cut off at the end.
+    const float fade = t < 0.75f ? 1.0f : 1 - (t - 0.75f) / 0.25f;
+    for (int i = 0; i < kCount; ++i) {
+        const uint32_t n = seed + static_cast<uint32_t>(i) * 8u;
+        const float fallSpeed = (0.45f + 0.35f * Hash01(n + 1)) * r.height;  // per second
+        const float startAbove = Hash01(n + 2) * 0.6f * r.height;
+        const float y = r.y + r.height + 12 * k + startAbove - fallSpeed * seconds;
+        if (y < r.y - 20 * k) continue;  // fallen out of the rectangle
+        const float sway = std::sin(seconds * (2 + 2 * Hash01(n + 3)) + 6.283f * Hash01(n + 4));
+        const float x = r.x + Hash01(n) * r.width + sway * 18 * k;
+        // A strip turning in the air: its length shows as it tumbles.
+        const float w = (7 + 4 * Hash01(n + 5)) * k;
+        const float h = (12 + 8 * Hash01(n + 6)) * k *
+                        (0.25f + 0.75f * std::fabs(std::cos(seconds * (3 + 4 * Hash01(n + 7)))));
+        const float angle = Hash01(n + 3) * 6.283f + seconds * (1.5f + 2 * Hash01(n + 5));
+        Color col = kPaper[static_cast<size_t>(Hash01(n + 6) * 4.999f)];
+        col.a *= alpha * fade;
+        const float c = std::cos(angle), sn = std::sin(angle);
+        auto corner = [&](float dx, float dy) {
+            return UiBatch::Vertex({x + dx * c - dy * sn, y + dx * sn + dy * c}, uv, col);
+        };
+        const UiVertex a = corner(-w / 2, -h / 2), b = corner(w / 2, -h / 2),
+                       d = corner(w / 2, h / 2), e = corner(-w / 2, h / 2);
+        out_->AddTriangle(a, b, d);
+        out_->AddTriangle(a, d, e);
+    }
+}
+
 void UiPainter::PaintParticles(const ParticleEffect& effect, const UiPlacement& p, float alpha) {
     if (!effect.IsPlaying() || !(effect.duration > 0)) return;
+    if (effect.style == ParticleStyle::Confetti) {
+        PaintConfetti(effect, p, alpha);
+        return;
+    }
     const float t = Clamp01(effect.Elapsed() / effect.duration);
     const UiRect r = p.ScreenRect();
     const Vector2 c = r.Center();

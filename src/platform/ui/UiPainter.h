@@ -51,6 +51,7 @@ private:
     void PaintText(const Text& text, const UiPlacement& p, float alpha);
     void PaintInputField(const InputField& field, const UiPlacement& p, float alpha);
     void PaintParticles(const ParticleEffect& effect, const UiPlacement& p, float alpha);
+    void PaintConfetti(const ParticleEffect& effect, const UiPlacement& p, float alpha);
     void PaintRounded(const UiRect& r, float radius, Color color, const UiRect& clip);
     // The band between two nested rounded rectangles (a ring round a see-through control).
     void PaintRoundedBand(const UiRect& outer, float outerRadius, const UiRect& inner,
