@@ -24,21 +24,43 @@ const T& Draw(const std::vector<T>& values, const char* field) {
 
 }  // namespace
 
+std::string DailyRewards::Heading(Assets kind, int amount) {
+    std::string digits = std::to_string(amount < 0 ? -amount : amount);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    if (amount < 0) digits.insert(0, "-");
+    switch (kind) {
+        case Assets::XP:
+            return digits + " XP";
+        case Assets::Diamonds:
+            return digits + (amount == 1 ? " diamond" : " diamonds");
+        case Assets::Money:
+            return digits + (amount == 1 ? " coin" : " coins");
+        default:
+            return digits;
+    }
+}
+
+void DailyRewards::StampNow() {
+    PrefStore::SetLong(PrefKeysManager::TIME_STAMP_KEY, LocalClock::NowUnixSeconds());
+}
+
 void DailyRewards::OnStart() {
     const std::int64_t now = LocalClock::NowUnixSeconds();
-    const std::int64_t dayAhead = now + kDaySeconds;
     const std::string_view key = PrefKeysManager::TIME_STAMP_KEY;
-    if (PrefStore::HasKey(key)) {
-        timestamp = PrefStore::GetLong(key);
-        GenerateReward();
-        if (timestamp < dayAhead) return;
-        // The stored time lies a day or more ahead: the clock was set back.
-        PrefStore::SetLong(key, now);
-        GenerateReward();
+    if (!PrefStore::HasKey(key)) {
+        GameStartsFirstTime();
+        StampNow();
         return;
     }
-    GameStartsFirstTime();
-    PrefStore::SetLong(key, now);
+    timestamp = PrefStore::GetLong(key);
+    if (timestamp >= now + kDaySeconds) {
+        // A day or more ahead: the clock was set back. Counting from now keeps the reward
+        // from waiting for a date that may never come back, and from being claimed twice.
+        StampNow();
+        return;
+    }
+    if (now - timestamp >= kDaySeconds) GenerateReward();
 }
 
 void DailyRewards::GameStartsFirstTime() {
@@ -52,17 +74,17 @@ void DailyRewards::GenerateReward() {
     switch (rewardType) {
         case Assets::Diamonds:
             amountOfReward = Draw(DiamondsRewards, "DiamondsRewards");
-            rewardHeadign = "Diamonds " + std::to_string(amountOfReward);
+            rewardHeadign = Heading(rewardType, amountOfReward);
             icon = 0;
             break;
         case Assets::XP:
             amountOfReward = Draw(XPRewards, "XPRewards");
-            rewardHeadign = "You Got " + std::to_string(amountOfReward) + " XP Points";
+            rewardHeadign = Heading(rewardType, amountOfReward);
             icon = 2;
             break;
         case Assets::Money:
             amountOfReward = Draw(MoneyRewards, "MoneyRewards");
-            rewardHeadign = "Money Bundle " + std::to_string(amountOfReward);
+            rewardHeadign = Heading(rewardType, amountOfReward);
             icon = 1;
             break;
         default:
@@ -87,6 +109,7 @@ void DailyRewards::GenerateReward() {
                                  "' has no image");
     heading->text = rewardHeadign;
     image->sprite = sprite;
+    claimed_ = false;
     DailyRewardsObject->SetActive(true);
 }
 
@@ -95,8 +118,15 @@ void DailyRewards::StartingRewardClaim() {
     AssetsManagers::Set(Assets::Money, 1000);
     AssetsManagers::Set(Assets::Diamonds, 10);
     AssetsManagers::Set(Assets::XP, 100);
+    StampNow();
 }
 
-void DailyRewards::DailyRewardClaim() { AssetsManagers::Add(rewardType, amountOfReward); }
+void DailyRewards::DailyRewardClaim() {
+    if (claimed_) return;  // a second press of CLAIM, or no reward drawn
+    const PrefStore::Transaction together;
+    AssetsManagers::Add(rewardType, amountOfReward);
+    StampNow();
+    claimed_ = true;
+}
 
 }  // namespace sd

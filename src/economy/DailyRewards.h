@@ -12,8 +12,9 @@
 
 namespace sd {
 
-// The starting reward on the very first start and a random reward popup on every later one;
-// a stored time stamp marks the first start and catches a clock set back.
+// The starting reward on the very first start, then a random reward popup once 24 hours have
+// passed since the last claim. The stored time stamp is the first start or the last claim; one
+// that lies a day or more ahead means the clock was set back, and is moved back to now.
 class DailyRewards : public Component {
     SD_COMPONENT(DailyRewards)
 public:
@@ -33,7 +34,7 @@ public:
     std::vector<int> XPRewards{100, 120, 150, 300};
     std::vector<Assets> AssetReward{Assets::Diamonds, Assets::Money, Assets::XP};
     // ---- state ----
-    std::string rewardHeadign;  // heading of the current reward
+    std::string rewardHeadign;  // heading of the current reward, e.g. "1,500 coins"
 
     static constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 
@@ -43,6 +44,13 @@ public:
     void DailyRewardClaim();
 
     void OnStart() override;
+
+    // How a person writes an amount of a kind: "300 XP", "1 diamond", "1,500 coins".
+    static std::string Heading(Assets kind, int amount);
+
+private:
+    void StampNow();
+    bool claimed_ = true;  // the drawn reward went to the wallet (none drawn yet)
 };
 
 }  // namespace sd

@@ -40,7 +40,7 @@ Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
         const char* icon;
         const char* amount;
     } gifts[] = {
-        {"icons/Coin", "1000 money"}, {"icons/Diamond", "10 diamonds"}, {"icons/Xp", "100 XP"}};
+        {"icons/Coin", "1,000 coins"}, {"icons/Diamond", "10 diamonds"}, {"icons/Xp", "100 XP"}};
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 180;
         MakePicture(panel, std::string("Gift") + std::to_string(i), gifts[i].icon, Center, {64, 64},

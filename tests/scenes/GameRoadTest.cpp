@@ -293,7 +293,7 @@ TEST_F(GameRoadTest, ACarUnlockedByProgressShowsItsNoticeAndCanBeChosen) {
     ASSERT_TRUE(Tap(N::CompletedMenuButton));
     Seconds(0.2f);
     ASSERT_EQ(engine->ActiveSceneIndex(), kMenuScene);
-    Tap(N::ClaimDailyRewardButton);
+    EXPECT_FALSE(Shown(N::DailyRewardPopup)) << "no reward after a level: one a day";
     ASSERT_TRUE(Tap(N::PlayButton));
     ASSERT_TRUE(Tap(N::ModeButton(0)));
     ASSERT_TRUE(Tap(N::LevelButton(0)));
@@ -307,10 +307,16 @@ TEST_F(GameRoadTest, ACarUnlockedByProgressShowsItsNoticeAndCanBeChosen) {
     EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 0);
 }
 
-TEST_F(GameRoadTest, ALaterStartShowsTheDailyReward) {
+TEST_F(GameRoadTest, AStartADayAfterTheLastClaimShowsTheDailyReward) {
     RegisterAndClaim();
     EXPECT_FALSE(Shown(N::DailyRewardPopup));
-    StartGame();  // the game closed and started again on the same file
+    StartGame();  // the game closed and started again on the same file, at once
+    Seconds(0.5f);
+    EXPECT_FALSE(Shown(N::DailyRewardPopup));
+    // The claim a day and a minute ago.
+    const std::int64_t claim = PrefStore::GetLong(PrefKeysManager::TIME_STAMP_KEY);
+    PrefStore::SetLong(PrefKeysManager::TIME_STAMP_KEY, claim - 24 * 3600 - 60);
+    StartGame();
     Seconds(0.5f);
     EXPECT_FALSE(Shown(N::RegistrationPanel));
     EXPECT_FALSE(Shown(N::StartingRewardPanel));

@@ -184,7 +184,7 @@ TEST_F(MenuScreensTest, MainMenuShowsTheStoredCarOnlyWhileItIsUp) {
         SCOPED_TRACE(stored);
         PrefStore::SetInt(PrefKeysManager::CURRENT_CAR_KEY, stored);
         OpenMenu();
-        Tap(N::ClaimDailyRewardButton);
+        if (Shown(N::DailyRewardPopup)) Tap(N::ClaimDailyRewardButton);
         Entity* spot = Find("ShowcaseSpot");
         ASSERT_TRUE(spot);
         ASSERT_EQ(spot->GetTransform().Children().size(), 1u);

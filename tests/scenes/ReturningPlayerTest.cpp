@@ -1,13 +1,15 @@
-// What a player hears of the menu: one tap per press of any button.
+// A returning player's menu: one tap per press of any button, and the daily reward once a day.
 #include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/app/LocalClock.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointerInput.h"
 
+#include "economy/AssetsManagers.h"
 #include "scenes/MenuSceneFixture.h"
 #include "scenes/ScreenNames.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 namespace N = ScreenNames;
 
-class MenuSoundTest : public testing::MenuSceneTest {
+class ReturningPlayerTest : public testing::MenuSceneTest {
 protected:
     // A mouse click in the middle of the named entity as drawn; the taps it played.
     long ClickAndCountTaps(const std::string& name) {
@@ -34,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(MenuSoundTest, EveryButtonPlaysTheTapOncePerPress) {
+TEST_F(ReturningPlayerTest, EveryButtonPlaysTheTapOncePerPress) {
     MakeReturningPlayer();
     OpenMenu();
     Seconds(0.5f);
@@ -49,6 +51,28 @@ TEST_F(MenuSoundTest, EveryButtonPlaysTheTapOncePerPress) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ClickAndCountTaps(name), 1);
         Seconds(0.4f);  // the screen's slide
+    }
+}
+
+TEST_F(ReturningPlayerTest, TheDailyRewardShowsOnceADayHoweverOftenTheMenuOpens) {
+    MakeReturningPlayer();  // the starting reward claimed long ago
+    LocalClock::SetFixed(1'800'000'000);
+    OpenMenu();
+    ASSERT_TRUE(Shown(N::DailyRewardPopup));
+    const long before = AssetsManagers::Get(Assets::XP) + AssetsManagers::Get(Assets::Money) +
+                        AssetsManagers::Get(Assets::Diamonds);
+    ASSERT_TRUE(Tap(N::ClaimDailyRewardButton));
+    EXPECT_FALSE(Shown(N::DailyRewardPopup));
+    const long after = AssetsManagers::Get(Assets::XP) + AssetsManagers::Get(Assets::Money) +
+                       AssetsManagers::Get(Assets::Diamonds);
+    EXPECT_GT(after, before);
+
+    // Back from a level, hours later: nothing to claim; a day after the claim: a new reward.
+    for (const auto& [hoursLater, shown] : {std::pair{0.1, false}, {23.9, false}, {24.0, true}}) {
+        SCOPED_TRACE(hoursLater);
+        LocalClock::SetFixed(1'800'000'000 + static_cast<std::int64_t>(hoursLater * 3600));
+        OpenMenu();
+        EXPECT_EQ(Shown(N::DailyRewardPopup), shown);
     }
 }
 
