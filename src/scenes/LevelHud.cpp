@@ -29,12 +29,23 @@ bool LevelHud::LevelEnded() const {
     return !m || m->IsLevelFailed || m->IsLevelPassed;
 }
 
-bool LevelHud::IsPaused() const { return pauseScreen && pauseScreen->ActiveSelf(); }
+bool LevelHud::IsPaused() const {
+    return (pauseScreen && pauseScreen->ActiveSelf()) || ControlsShown();
+}
 
 void LevelHud::SetPaused(bool paused) {
     if (paused && LevelEnded()) return;
     if (GameManager* m = manager.Get()) m->Pause(paused);
+    if (Entity* screen = controlsScreen.Get(); screen && !paused) screen->SetActive(false);
     if (Entity* screen = pauseScreen.Get()) screen->SetActive(paused);
+}
+
+bool LevelHud::ControlsShown() const { return controlsScreen && controlsScreen->ActiveSelf(); }
+
+void LevelHud::ShowControls(bool show) {
+    if (!IsPaused()) return;
+    if (Entity* screen = pauseScreen.Get()) screen->SetActive(!show);
+    if (Entity* screen = controlsScreen.Get()) screen->SetActive(show);
 }
 
 void LevelHud::ChooseSteering(int index) {
@@ -113,7 +124,11 @@ void LevelHud::OnUpdate() {
 
     // The pause key and the back key both open and close the pause screen.
     const bool toggle = GameInput::Get().PausePressed() || Input::GetBackKeyDown();
-    if (toggle && !ended) SetPaused(!IsPaused());
+    if (toggle && ControlsShown()) {
+        ShowControls(false);  // back to the pause screen first
+    } else if (toggle && !ended) {
+        SetPaused(!IsPaused());
+    }
 }
 
 void LevelHud::ShowPips(int counted) {

@@ -24,6 +24,7 @@ public:
     Ref<Text> speedText;           // km/h, whole numbers
     Ref<Entity> pauseButton;       // hidden once the level has ended
     Ref<Entity> pauseScreen;
+    Ref<Entity> controlsScreen;                // opened from the pause screen, in its place
     std::vector<Ref<Button>> steeringButtons;  // by control index
     Ref<Text> tiltNote;                        // pause: what steers while tilt is chosen
     Ref<Image> musicIcon;                      // shows whether the music plays
@@ -42,6 +43,9 @@ public:
     bool IsPaused() const;
 
     void SetPaused(bool paused);
+    // The controls screen in place of the pause screen, or the pause screen back.
+    void ShowControls(bool show);
+    bool ControlsShown() const;
     void ChooseSteering(int index);
     // The music button: pauses or resumes the game's audio through the game manager.
     void ToggleMusic();

@@ -18,6 +18,8 @@
 #include "gameplay/TrafficGenerator.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "scenes/CameraViews.h"
+#include "scenes/ControlPrefs.h"
 #include "scenes/GameData.h"
 #include "scenes/LevelScreens.h"
 #include "scenes/SceneAudio.h"
@@ -27,15 +29,24 @@ namespace sd {
 
 namespace {
 
-// The camera-mode key steps the vehicle camera through its modes.
+// The camera key steps the chase camera through the near, normal and far views; the view
+// is kept in the store, so the next level starts with it.
 class CameraModeKey : public Component {
     SD_COMPONENT(CameraModeKey)
 public:
+    void OnStart() override { view_ = ControlPrefs::CameraView(); }
     void OnUpdate() override {
-        if (!GameInput::Get().CameraModePressed()) return;
+        if (GameInput::Get().CameraModePressed()) {
+            view_ = (view_ + 1) % kCameraViewCount;
+            ControlPrefs::SetCameraView(view_);
+        }
+        // Every frame: the camera rig is spawned after the level is built.
         if (ChaseCamera* camera = Engine::Current().FindFirst<ChaseCamera>())
-            camera->ChangeCamera();
+            ApplyCameraView(*camera, view_);
     }
+
+private:
+    int view_ = kNormalView;
 };
 
 // Barrier kinds 1 and 2: an arm that lifts and drops, and a gate that swings open and shut.

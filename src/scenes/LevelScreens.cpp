@@ -7,6 +7,7 @@
 #include "platform/ui/FocusOnShow.h"
 #include "platform/ui/ParticleEffect.h"
 
+#include "scenes/ControlsScreen.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneAudio.h"
 #include "scenes/ScreenNames.h"
@@ -147,7 +148,7 @@ void BuildUnplayableNotice(Entity& canvas, GameManager& manager) {
 }
 
 void BuildPauseScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
-    Entity& popup = MakePopup(canvas, N::PauseScreen, {680, 380}, "PAUSED");
+    Entity& popup = MakePopup(canvas, N::PauseScreen, {680, 470}, "PAUSED");
     Entity& panel = *popup.FindChild("Panel");
     Body(panel, "SteeringCaption", "STEERING ON SCREEN", Top, {600, 32}, {0, -96});
     for (int i = 0; i < 3; ++i) {
@@ -161,6 +162,10 @@ void BuildPauseScreen(Entity& canvas, GameManager& manager, LevelHud& display) {
     tiltNote.fontSize = SmallSize;
     tiltNote.SetEnabled(false);
     display.tiltNote = &tiltNote;
+    // Keys and pad can be changed without leaving the level: the controls screen over this.
+    Button& controls = MakeButton(panel, N::PauseControlsButton, "CONTROLS", ButtonStyle::Secondary,
+                                  Top, {kResultButton.x + kResultRowX, ButtonHeight}, {0, -264});
+    OnTap(controls, display, [](LevelHud& h) { h.ShowControls(true); });
     Button& menu = MakeButton(panel, N::PauseMenuButton, "MENU", ButtonStyle::Secondary, Bottom,
                               kResultButton, {-kResultRowX, Margin});
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });
@@ -311,6 +316,9 @@ LevelHud& BuildLevelScreens(Scene& scene, GameManager& manager, const LevelScree
     BuildGameCompletedScreen(canvas, manager, display, info);
     BuildCarUnlockedNotice(canvas, manager);
     BuildPauseScreen(canvas, manager, display);
+    display.controlsScreen = &BuildControlsScreen(canvas, [ref = Ref<LevelHud>(&display)] {
+        if (ref) ref->ShowControls(false);
+    });
     return display;
 }
 

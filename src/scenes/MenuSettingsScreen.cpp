@@ -1,4 +1,7 @@
-// Settings: master volume, music and sound switches, and the steering control.
+// Settings: master volume, music and sound switches, the steering control, the chase view and
+// the way to the controls screen.
+#include "scenes/CameraViews.h"
+#include "scenes/ControlsScreen.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/SettingsView.h"
@@ -46,8 +49,9 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
     Entity& screen = MakeScreen(menu.canvas, N::SettingsScreen);
     MakeHeading(screen, "SETTINGS");
     Button& back = MakeBackButton(screen, N::SettingsBackButton);
-    Entity& panel = MakePanel(screen, "SettingsPanel", Center,
-                              {900, 4 * kRowHeight + 2 * Margin - Gap}, {0, 0});
+    constexpr int kRows = 5;
+    const float panelHeight = kRows * kRowHeight + 2 * Margin - Gap;
+    Entity& panel = MakePanel(screen, "SettingsPanel", Center, {900, panelHeight}, {0, 0});
 
     auto& view = screen.AddComponent<SettingsView>();
 
@@ -97,7 +101,30 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
         });
     }
 
-    const float panelHeight = 4 * kRowHeight + 2 * Margin - Gap;
+    RowLabel(panel, "CameraLabel", "CAMERA", 4);
+    for (int v = 0; v < kCameraViewCount; ++v) {
+        Button& b =
+            MakeButton(panel, N::CameraViewButton(v), kCameraViews[v].caption,
+                       ButtonStyle::Secondary, TopLeft, {200, ButtonHeight}, RowSlot(4, v, 200));
+        view.cameraButtons.emplace_back(&b);
+        Ref<SettingsView> ref(&view);
+        b.onClick.AddSceneListener([ref, v] {
+            if (ref) ref->SetCameraView(v);
+        });
+    }
+
+    // Keys and pad: their own screen, over this one.
+    Entity& controlsScreen =
+        BuildControlsScreen(menu.canvas, [nav = Ref<MenuNavigator>(&menu.navigator)] {
+            if (nav) nav->Back();
+        });
+    Button& open = MakeButton(screen, N::ControlsButton, "CONTROLS", ButtonStyle::Secondary,
+                              TopRight, {220, ButtonHeight}, {-Margin, -Margin});
+    open.onClick.AddSceneListener(
+        [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&controlsScreen)] {
+            if (nav && target) nav->Open(*target);
+        });
+
     Text& tiltNote = MakeLabel(screen, "TiltNote", "", BodySize, TextOnPrimary, true);
     // Under the panel and above the grass, where dark type reads on the sky.
     Place(tiltNote.GetEntity(), Center, {900, 40}, {0, -panelHeight / 2 - Gap - 20});

@@ -79,6 +79,21 @@ inline constexpr const char* MusicToggle = "MusicToggle";
 inline constexpr const char* SoundToggle = "SoundToggle";
 inline std::string VolumeButton(int step) { return "VolumeButton" + std::to_string(step); }
 inline std::string ControlButton(int type) { return "ControlButton" + std::to_string(type); }
+inline std::string CameraViewButton(int view) { return "CameraViewButton" + std::to_string(view); }
+inline constexpr const char* ControlsButton = "ControlsButton";  // opens the controls screen
+
+// ---- controls screen (menu and level scene) ----
+inline constexpr const char* ControlsScreen = "ControlsScreen";
+inline constexpr const char* ControlsBackButton = "ControlsBackButton";
+inline constexpr const char* RestoreControlsButton = "RestoreControlsButton";
+inline constexpr const char* ControlsNote = "ControlsNote";
+// Action a (InputAction order) and slot s: 0 and 1 its keys, 2 its pad control.
+inline std::string ControlsSlot(int action, int slot) {
+    return "ControlsSlot" + std::to_string(action) + "_" + std::to_string(slot);
+}
+inline std::string ControlsActionLabel(int action) {
+    return "ControlsAction" + std::to_string(action);
+}
 
 // ---- shared by the scenes ----
 inline constexpr const char* AdClient = "AdClient";
@@ -103,6 +118,7 @@ inline constexpr const char* PauseScreen = "PauseScreen";
 inline constexpr const char* ResumeButton = "ResumeButton";
 inline constexpr const char* PauseRetryButton = "PauseRetryButton";
 inline constexpr const char* PauseMenuButton = "PauseMenuButton";
+inline constexpr const char* PauseControlsButton = "PauseControlsButton";
 inline constexpr const char* LevelMusicButton = "LevelMusicButton";
 inline std::string SteeringButton(int type) { return "SteeringButton" + std::to_string(type); }
 inline constexpr const char* FailedScreen = "LevelFailedScreen";

@@ -8,6 +8,7 @@
 
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "scenes/ControlPrefs.h"
 #include "scenes/Theme.h"
 #include "ui/MusicPlayer.h"
 
@@ -42,6 +43,11 @@ void SettingsView::SetControlType(int type) {
     PrefStore::SetInt(PrefKeysManager::CURRENT_CONTROLLER_KEY, type);
 }
 
+void SettingsView::SetCameraView(int view) {
+    ControlPrefs::SetCameraView(view);
+    cameraView = ControlPrefs::CameraView();
+}
+
 int SettingsView::StoredVolumeStep() {
     const float volume = PrefStore::GetFloat(PrefKeysManager::ST_VOLUME_KEY, 1);
     return Clamp(static_cast<int>(std::lround(volume * (kVolumeSteps - 1))), 0, kVolumeSteps - 1);
@@ -54,11 +60,13 @@ int SettingsView::StoredControlType() {
 void SettingsView::OnEnable() {
     volumeStep = StoredVolumeStep();
     controlType = StoredControlType();
+    cameraView = ControlPrefs::CameraView();
 }
 
 void SettingsView::OnUpdate() {
     Highlight(volumeButtons, volumeStep);
     Highlight(controlButtons, controlType);
+    Highlight(cameraButtons, cameraView);
     if (Text* note = tiltNote.Get()) {
         // Tilt needs a motion sensor; say what steers when there is none.
         note->SetEnabled(controlType == 2);

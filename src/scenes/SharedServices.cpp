@@ -13,6 +13,7 @@
 #include "ads/NewAd.h"
 #include "ads/NewAdTimer.h"
 #include "ads/NewCrypt.h"
+#include "scenes/ControlPrefs.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
 #include "ui/MusicPlayer.h"
@@ -100,6 +101,7 @@ bool AdsConfigured() {
 }
 
 void AddSharedServices(Scene& scene) {
+    ControlPrefs::ApplyStored();  // the player's keys and pad, from the first frame on
     AddMusicPlayer(scene);
     AddAdClient(scene);
     AddConnectivityMonitor(scene);

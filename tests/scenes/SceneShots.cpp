@@ -12,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/GameInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/ui/Button.h"
@@ -28,6 +29,8 @@
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
+#include "scenes/ControlPrefs.h"
+#include "scenes/ControlsView.h"
 #include "scenes/ScreenNames.h"
 #include "support/SceneSteps.h"
 
@@ -68,6 +71,18 @@ void Fail(Engine& engine) {
     GameManager* m = engine.FindFirst<GameManager>();
     for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
     engine.StepSeconds(1.5f);
+}
+
+void DriveWithView(Engine& engine, int view) {
+    ControlPrefs::SetCameraView(view);
+    ToLevel(engine, 5);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_UP;
+    GameInput::Get().HandleEvent(key);
+    engine.StepSeconds(2.5f);
+    key.type = SDL_KEYUP;
+    GameInput::Get().HandleEvent(key);
 }
 
 const std::vector<Shot>& Shots() {
@@ -180,6 +195,21 @@ const std::vector<Shot>& Shots() {
              Tap(e, N::SettingsButton);
              Tap(e, N::ControlButton(2));
          }},
+        {"controls", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::SettingsButton);
+             Tap(e, N::ControlsButton);
+         }},
+        {"controls_conflict", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::SettingsButton);
+             Tap(e, N::ControlsButton);
+             // Steer left on D: steer right loses it and is marked; then a slot waits.
+             e.FindFirst<ControlsView>()->BindKey(InputAction::SteerLeft, 1, SDL_SCANCODE_D);
+             Tap(e, N::ControlsSlot(static_cast<int>(InputAction::Pause), 1));
+         }},
         {"loading", true,
          [](Engine& e) {
              ToCars(e);
@@ -192,6 +222,16 @@ const std::vector<Shot>& Shots() {
              ToLevel(e, 5);
              Tap(e, N::PauseButton);
          }},
+        {"pause_controls", true,
+         [](Engine& e) {
+             ToLevel(e, 5);
+             Tap(e, N::PauseButton);
+             Tap(e, N::PauseControlsButton);
+         }},
+        // The three chase views on the same road, after a few seconds of driving.
+        {"camera_near", true, [](Engine& e) { DriveWithView(e, 0); }, 0.1f},
+        {"camera_normal", true, [](Engine& e) { DriveWithView(e, 1); }, 0.1f},
+        {"camera_far", true, [](Engine& e) { DriveWithView(e, 2); }, 0.1f},
         {"pause_tilt", true,
          [](Engine& e) {
              ToLevel(e, 5);

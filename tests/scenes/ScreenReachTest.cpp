@@ -87,11 +87,23 @@ const std::vector<ScreenCase>& Cases() {
              claim(e);
              Tap(e, N::SettingsButton);
          }},
+        {N::ControlsScreen, true,
+         [=](Engine& e) {
+             claim(e);
+             Tap(e, N::SettingsButton);
+             Tap(e, N::ControlsButton);
+         }},
         {N::Hud, true, [](Engine& e) { ToLevel(e, 5); }},
         {N::PauseScreen, true,
          [](Engine& e) {
              ToLevel(e, 5);
              Tap(e, N::PauseButton);
+         }},
+        {N::ControlsScreen, true,
+         [](Engine& e) {
+             ToLevel(e, 5);
+             Tap(e, N::PauseButton);
+             Tap(e, N::PauseControlsButton);
          }},
         {N::FailedScreen, true,
          [](Engine& e) {

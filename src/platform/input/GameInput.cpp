@@ -43,13 +43,58 @@ void GameInput::Press(InputAction action) {
     if (action == InputAction::CameraMode) Input::PressCameraModeKey();
 }
 
-bool GameInput::Held(InputAction action) const {
-    for (const KeyBinding& b : KeyBindings())
+bool GameInput::KeyHeld(InputAction action) const {
+    if (IsBindable(action))
+        for (SDL_Scancode k : bindings.Of(action).keys)
+            if (k != SDL_SCANCODE_UNKNOWN && keys_[k]) return true;
+    for (const KeyBinding& b : FixedKeyBindings())
         if (b.action == action && keys_[b.key]) return true;
-    for (const auto& [id, pad] : pads_)
-        for (const PadButtonBinding& b : PadButtonBindings())
-            if (b.action == action && pad.buttons.test(b.button)) return true;
     return false;
+}
+
+bool GameInput::PadHeld(const Pad& pad, InputAction action) const {
+    if (IsBindable(action) && PadValue(pad, bindings.Of(action).pad) > 0.5f) return true;
+    for (const PadButtonBinding& b : FixedPadButtonBindings())
+        if (b.action == action && pad.buttons.test(b.button)) return true;
+    return false;
+}
+
+bool GameInput::Held(InputAction action) const {
+    if (KeyHeld(action)) return true;
+    for (const auto& [id, pad] : pads_)
+        if (PadHeld(pad, action)) return true;
+    return false;
+}
+
+float GameInput::PadValue(const Pad& pad, PadControl control) const {
+    if (control.IsButton()) return pad.buttons.test(control.ButtonOf()) ? 1.0f : 0.0f;
+    if (!control.IsAxis()) return 0;
+    const SDL_GameControllerAxis axis = control.AxisOf();
+    const float v = pad.axes[axis];
+    const float travel = control.Positive() ? std::max(v, 0.0f) : std::max(-v, 0.0f);
+    const bool trigger =
+        axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    return DeadZone(travel, trigger ? settings.triggerDeadZone : settings.stickDeadZone);
+}
+
+bool GameInput::IsBoundKey(SDL_Scancode key) const {
+    if (bindings.ActionOfKey(key)) return true;
+    for (const KeyBinding& b : FixedKeyBindings())
+        if (b.key == key) return true;
+    return false;
+}
+
+void GameInput::StartCapture() {
+    capturing_ = true;
+    captured_.reset();
+}
+
+void GameInput::StopCapture() { capturing_ = false; }
+
+std::optional<GameInput::CapturedInput> GameInput::TakeCaptured() {
+    std::optional<CapturedInput> got = captured_;
+    captured_.reset();
+    return got;
 }
 
 bool GameInput::Pressed(InputAction action) const {
@@ -114,9 +159,16 @@ bool GameInput::HandleEvent(const SDL_Event& e) {
             const SDL_Scancode key = e.key.keysym.scancode;
             if (key < 0 || key >= SDL_NUM_SCANCODES) return false;
             const bool down = e.type == SDL_KEYDOWN;
-            if (down && !e.key.repeat && !keys_[key])
-                for (const KeyBinding& b : KeyBindings())
-                    if (b.key == key) Press(b.action);
+            if (down && !e.key.repeat && !keys_[key]) {
+                if (capturing_) {
+                    capturing_ = false;
+                    captured_ = CapturedInput{false, key, {}};
+                } else {
+                    if (auto bound = bindings.ActionOfKey(key)) Press(*bound);
+                    for (const KeyBinding& b : FixedKeyBindings())
+                        if (b.key == key) Press(b.action);
+                }
+            }
             keys_[key] = down;
             return true;
         }
@@ -129,8 +181,24 @@ bool GameInput::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION: {
             if (e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return false;
             Pad& pad = PadOf(e.caxis.which);
-            pad.axes[e.caxis.axis] = AxisValue(e.caxis.value);
-            StickNavigation(pad);
+            const auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
+            const float v = AxisValue(e.caxis.value);
+            pad.axes[axis] = v;
+            for (bool positive : {false, true}) {
+                const PadControl control = PadControl::Axis(axis, positive);
+                const size_t bit = static_cast<size_t>(control.code - PadControl::kAxisBase);
+                const float travel = positive ? v : -v;
+                // Well away from rest to be taken as a new binding, past halfway to press.
+                const bool held = travel >= settings.navigateThreshold;
+                if (capturing_ && travel >= 0.6f) {
+                    capturing_ = false;
+                    captured_ = CapturedInput{true, SDL_SCANCODE_UNKNOWN, control};
+                } else if (held && !pad.axisHeld.test(bit) && !captured_) {
+                    if (auto bound = bindings.ActionOfPad(control)) Press(*bound);
+                }
+                pad.axisHeld.set(bit, held);
+            }
+            if (!capturing_ && !captured_) StickNavigation(pad);
             return true;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -138,10 +206,20 @@ bool GameInput::HandleEvent(const SDL_Event& e) {
             if (e.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) return false;
             Pad& pad = PadOf(e.cbutton.which);
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            if (down && !pad.buttons.test(e.cbutton.button))
-                for (const PadButtonBinding& b : PadButtonBindings())
-                    if (b.button == e.cbutton.button) Press(b.action);
-            pad.buttons.set(e.cbutton.button, down);
+            const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+            if (down && !pad.buttons.test(button)) {
+                if (capturing_) {
+                    capturing_ = false;
+                    captured_ =
+                        CapturedInput{true, SDL_SCANCODE_UNKNOWN, PadControl::Button(button)};
+                } else {
+                    if (auto bound = bindings.ActionOfPad(PadControl::Button(button)))
+                        Press(*bound);
+                    for (const PadButtonBinding& b : FixedPadButtonBindings())
+                        if (b.button == button) Press(b.action);
+                }
+            }
+            pad.buttons.set(button, down);
             return true;
         }
         case SDL_CONTROLLERSENSORUPDATE: {
@@ -221,7 +299,7 @@ void GameInput::OnInput() {
     pressed_ = pending_;
     pending_.reset();
     const float dt = engine_.UnscaledDeltaTime();
-    auto held = [&](InputAction a) { return Held(a) ? 1.0f : 0.0f; };
+    auto held = [&](InputAction a) { return KeyHeld(a) ? 1.0f : 0.0f; };
 
     // Keyboard: up or W accelerates, down or S brakes then reverses.
     keyboard_ = {};
@@ -230,25 +308,20 @@ void GameInput::OnInput() {
         RampSteer(keySteer_, held(InputAction::SteerRight) - held(InputAction::SteerLeft), dt);
     const float digitalLimit = DigitalSteerLimit();
     keyboard_.steer = keySteer_ * digitalLimit;
-    keyboard_.handbrake = false;
-    for (const KeyBinding& b : KeyBindings())
-        if (b.action == InputAction::Handbrake && keys_[b.key]) keyboard_.handbrake = true;
+    keyboard_.handbrake = KeyHeld(InputAction::Handbrake);
 
-    // Game controllers: the left stick steers, right trigger accelerates, left trigger brakes.
+    // Game controllers, through the bindings: by default the left stick steers, the right
+    // trigger accelerates and the left one brakes; a stick or trigger gives its travel.
     gamepad_ = {};
     const bool tilt = VehicleSettings::Instance().mobileControlType == MobileControlType::Gyro;
     for (auto& [id, pad] : pads_) {
-        const float steer = DeadZone(pad.axes[SDL_CONTROLLER_AXIS_LEFTX], settings.stickDeadZone);
+        auto value = [&](InputAction a) { return PadValue(pad, bindings.Of(a).pad); };
+        const float steer = value(InputAction::SteerRight) - value(InputAction::SteerLeft);
         gamepad_.steer = Larger(gamepad_.steer, steer);
         if (tilt && pad.hasTilt) gamepad_.steer = Larger(gamepad_.steer, pad.tiltSteer);
-        const float gas =
-            DeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT], settings.triggerDeadZone);
-        const float brake =
-            DeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT], settings.triggerDeadZone);
+        const float gas = value(InputAction::Throttle), brake = value(InputAction::BrakeReverse);
         gamepad_.throttle = Clamp(gamepad_.throttle + gas - brake, -1.0f, 1.0f);
-        for (const PadButtonBinding& b : PadButtonBindings())
-            if (b.action == InputAction::Handbrake && pad.buttons.test(b.button))
-                gamepad_.handbrake = true;
+        if (value(InputAction::Handbrake) > 0.5f) gamepad_.handbrake = true;
     }
 
     // On-screen controls: buttons ramp like keys, a wheel is direct.

@@ -2,6 +2,7 @@
 #include <array>
 #include <bitset>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ struct GameInputSettings {
 class GameInput : public EngineSystem {
 public:
     GameInputSettings settings;
+    // The player's keys and pad controls for the driving actions; changes count at once.
+    ControlBindings bindings = ControlBindings::Defaults();
+
+    // What the controls screen waits for: the next key or pad control the player presses.
+    struct CapturedInput {
+        bool fromPad = false;
+        SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+        PadControl pad;
+    };
 
     explicit GameInput(Engine& engine);
     ~GameInput() override;
@@ -75,6 +85,16 @@ public:
     // active vehicle, game time running): the arrows steer then and do not move the focus.
     bool IsDriving() const;
 
+    // ---- rebinding ----
+    // From now on the next key press, pad button or axis pushed well away from rest is kept
+    // for TakeCaptured() and means nothing else (no action, no focus movement).
+    void StartCapture();
+    void StopCapture();
+    bool Capturing() const { return capturing_; }
+    std::optional<CapturedInput> TakeCaptured();
+    // Whether the key means something to the game (bound or one of the navigation keys).
+    bool IsBoundKey(SDL_Scancode key) const;
+
     // ---- the on-screen controls ----
     void SetTouchHeld(TouchControl control, bool held, const void* by);
     void SetWheelSteer(float steer, const void* by);  // -1..1; a released wheel sets 0
@@ -91,6 +111,7 @@ private:
         bool hasTilt = false;
         float tiltSteer = 0;
         int navHeld = -1;  // the navigation action the stick holds, or -1
+        std::bitset<2 * SDL_CONTROLLER_AXIS_MAX> axisHeld;  // each way of each axis, pushed
     };
 
     void Press(InputAction action);
@@ -100,6 +121,10 @@ private:
     void StickNavigation(Pad& pad);
     float RampSteer(float current, float target, float dt) const;
     float DigitalSteerLimit() const;
+    // A pad control's travel, 0..1, past its dead zone.
+    float PadValue(const Pad& pad, PadControl control) const;
+    bool KeyHeld(InputAction action) const;
+    bool PadHeld(const Pad& pad, InputAction action) const;
 
     Engine& engine_;
     std::array<bool, SDL_NUM_SCANCODES> keys_{};
@@ -112,6 +137,8 @@ private:
     VehicleInput keyboard_, gamepad_, touch_, vehicle_;
     float keySteer_ = 0;    // smoothed, as a share of DigitalSteerLimit()
     float touchSteer_ = 0;  // smoothed touch buttons, the same way
+    bool capturing_ = false;
+    std::optional<CapturedInput> captured_;
 };
 
 }  // namespace sd

@@ -18,12 +18,6 @@ bool IsEnter(SDL_Scancode key) {
     return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
 
-bool IsBoundKey(SDL_Scancode key) {
-    for (const KeyBinding& b : KeyBindings())
-        if (b.key == key) return true;
-    return false;
-}
-
 int Positive(int v) { return v > 0 ? v : 1; }
 
 }  // namespace
@@ -142,7 +136,7 @@ bool WindowInput::HandleKeyDown(const SDL_Event& e) {
         }
         if (key == SDL_SCANCODE_ESCAPE) UiTextInput::EndEdit();  // and still the back key
         // Letters typed into the field are no driving keys (P would pause, C turn the camera).
-        else if (IsBoundKey(key))
+        else if (GameInput::Get().IsBoundKey(key))
             return true;
     }
     if (key == SDL_SCANCODE_TAB && !driving) {

@@ -73,21 +73,23 @@ void ChaseCamera::OnLateUpdate() {
     // turn about, where the eased heading would pass through nothing, jumps).
     const Vector3 eased = heading_ + (fwd - heading_) * (1 - std::exp(-turnSharpness * dt));
     heading_ = placed_ && eased.Magnitude() > 0.1f ? eased.Normalized() : fwd;
-    Vector3 place, look = carPos + Vector3::Up() * (thirdPersonHeight * 0.3f);
+    const float distance = thirdPersonDistance * viewDistanceScale;
+    const float height = thirdPersonHeight * viewHeightScale;
+    Vector3 place, look = carPos + Vector3::Up() * (height * 0.3f);
     switch (cameraMode) {
         case CameraMode::ThirdPerson:
-            place = carPos - heading_ * thirdPersonDistance + Vector3::Up() * thirdPersonHeight;
+            place = carPos - heading_ * distance + Vector3::Up() * height;
             look = look + heading_ * lookAhead;
             break;
         case CameraMode::Orbit: {
             orbitAngle_ = WrapDegrees(orbitAngle_ + orbitSpeed * dt);
             Vector3 dir = Quaternion::AngleAxis(orbitAngle_, Vector3::Up()) * fwd;
-            place = carPos - dir * thirdPersonDistance + Vector3::Up() * thirdPersonHeight;
+            place = carPos - dir * distance + Vector3::Up() * height;
             break;
         }
         case CameraMode::Top:
             // A little behind so that the view direction is never straight down the up axis.
-            place = carPos - fwd * 0.5f + Vector3::Up() * (thirdPersonDistance * 2);
+            place = carPos - fwd * 0.5f + Vector3::Up() * (distance * 2);
             look = carPos;
             break;
     }

@@ -25,8 +25,11 @@ public:
     float lookAhead = 4;                // metres ahead of the car the view aims: more road ahead
     float turnSharpness = 3;            // per second: how fast the view swings round after a turn
     float baseFieldOfView = 60;         // degrees, vertical, at rest
-    float speedFieldOfView = 8;         // degrees added at fullSpeedView: speed feels fast
-    float fullSpeedView = 120;          // km/h
+    // The player's chase view: shares of the third-person distance and height (near < 1 < far).
+    float viewDistanceScale = 1;
+    float viewHeightScale = 1;
+    float speedFieldOfView = 8;  // degrees added at fullSpeedView: speed feels fast
+    float fullSpeedView = 120;   // km/h
     CameraMode cameraMode = CameraMode::ThirdPerson;
 
     // The car followed: the active player vehicle of the registry.

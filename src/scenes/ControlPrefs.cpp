@@ -1,0 +1,81 @@
+#include "scenes/ControlPrefs.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/input/GameInput.h"
+
+#include "progress/PrefStore.h"
+#include "scenes/CameraViews.h"
+
+namespace sd::ControlPrefs {
+namespace {
+
+std::string KeyName(InputAction action, int slot) {
+    return "bindKey" + ActionKeyName(action) + std::to_string(slot);
+}
+std::string PadName(InputAction action) { return "bindPad" + ActionKeyName(action); }
+
+}  // namespace
+
+ControlBindings LoadBindings() {
+    ControlBindings b = ControlBindings::Defaults();
+    // Read onto the defaults one value at a time, then bound again one by one so that an
+    // edited store holding one key twice still means one action per key.
+    ControlBindings stored = b;
+    for (int a = 0; a < kBindableActionCount; ++a) {
+        const auto action = static_cast<InputAction>(a);
+        ActionBinding& slot = stored.Of(action);
+        for (int k = 0; k < kKeySlots; ++k) {
+            const std::string name = KeyName(action, k);
+            if (!PrefStore::HasKey(name)) continue;
+            const int code = PrefStore::GetInt(name, 0);
+            if (code < 0 || code >= SDL_NUM_SCANCODES) {
+                Log::Warning("preference " + name + " holds no key (" + std::to_string(code) +
+                             "); the default stays");
+                continue;
+            }
+            slot.keys[static_cast<size_t>(k)] = static_cast<SDL_Scancode>(code);
+        }
+        const std::string name = PadName(action);
+        if (PrefStore::HasKey(name)) {
+            const PadControl pad{PrefStore::GetInt(name, PadControl::kNone)};
+            if (pad.IsValid()) {
+                slot.pad = pad;
+            } else {
+                Log::Warning("preference " + name + " holds no pad control (" +
+                             std::to_string(pad.code) + "); the default stays");
+            }
+        }
+    }
+    for (int a = 0; a < kBindableActionCount; ++a) {
+        const auto action = static_cast<InputAction>(a);
+        for (int k = 0; k < kKeySlots; ++k) b.BindKey(action, k, stored.Of(action).keys[k]);
+        b.BindPad(action, stored.Of(action).pad);
+    }
+    return b;
+}
+
+void SaveBindings(const ControlBindings& bindings) {
+    PrefStore::Transaction together;
+    for (int a = 0; a < kBindableActionCount; ++a) {
+        const auto action = static_cast<InputAction>(a);
+        const ActionBinding& slot = bindings.Of(action);
+        for (int k = 0; k < kKeySlots; ++k)
+            PrefStore::SetInt(KeyName(action, k), static_cast<int>(slot.keys[k]));
+        PrefStore::SetInt(PadName(action), slot.pad.code);
+    }
+}
+
+void ApplyStored() { GameInput::Get().bindings = LoadBindings(); }
+
+int CameraView() {
+    return Clamp(PrefStore::GetInt(CAMERA_VIEW_KEY, kNormalView), 0, kCameraViewCount - 1);
+}
+
+void SetCameraView(int view) {
+    PrefStore::SetInt(CAMERA_VIEW_KEY, Clamp(view, 0, kCameraViewCount - 1));
+}
+
+}  // namespace sd::ControlPrefs

@@ -1,0 +1,186 @@
+// The controls screen as a player uses it: a slot pressed waits for the next key, a key taken
+// from another action leaves that one without it and marked, Esc leaves the slot as it was,
+// and what was chosen is kept in the store and drives the car after a restart.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/GameInput.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistry.h"
+
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/BuildList.h"
+#include "scenes/ControlPrefs.h"
+#include "scenes/ControlsView.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
+#include "support/SceneSteps.h"
+#include "support/TempFolder.h"
+
+namespace sd {
+namespace {
+
+namespace N = ScreenNames;
+
+constexpr int kSteerLeft = static_cast<int>(InputAction::SteerLeft);
+constexpr int kSteerRight = static_cast<int>(InputAction::SteerRight);
+
+class ControlsScreenTest : public ::testing::Test {
+protected:
+    ControlsScreenTest() {
+        Log::SetStderrEnabled(false);
+        OpenStore();
+        PrefStore::SetString(PrefKeysManager::CURRENT_USER_NAME_KEY, "Ada");
+        PrefStore::SetLong(PrefKeysManager::TIME_STAMP_KEY, 1);
+    }
+    ~ControlsScreenTest() override {
+        engine.reset();
+        PreferenceStore::SetCurrent(nullptr);
+        Log::SetStderrEnabled(true);
+    }
+
+    // The store as the game opens it, from the file.
+    void OpenStore() {
+        PreferenceStore::SetCurrent(PreferenceStore::OpenForGame(folder.File("prefs.sqlite")));
+    }
+    // A new run of the game: a fresh engine and the store read again from its file.
+    void Restart() {
+        engine.reset();
+        PreferenceStore::SetCurrent(nullptr);
+        OpenStore();
+        engine = std::make_unique<Engine>();
+        scope = std::make_unique<Engine::CurrentScope>(*engine);
+        engine->SetBuildList(GameBuildList());
+    }
+    void Tap(const std::string& name) {
+        Entity* e = engine->FindEntity(name);
+        Button* b = e ? e->GetComponent<Button>() : nullptr;
+        ASSERT_TRUE(b && b->Click()) << "cannot tap " << name;
+        engine->StepFrame();
+    }
+    void Key(SDL_Scancode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = key;
+        GameInput::Get().HandleEvent(e);
+    }
+    void Press(SDL_Scancode key) {
+        Key(key, true);
+        engine->StepFrame();
+        Key(key, false);
+        engine->StepFrame();
+    }
+    std::string Caption(const std::string& button) const {
+        Entity* label = engine->FindEntity(button)->FindChild("Label");
+        return label->GetComponent<Text>()->text;
+    }
+    bool Shown(const std::string& name) const {
+        Entity* e = engine->FindEntity(name);
+        return e && e->ActiveInHierarchy();
+    }
+    void OpenControlsFromSettings() {
+        engine->LoadSceneNow(kMenuScene);
+        engine->StepSeconds(0.5f);
+        Tap(N::ClaimDailyRewardButton);
+        Tap(N::SettingsButton);
+        Tap(N::ControlsButton);
+        engine->StepSeconds(0.3f);
+        ASSERT_TRUE(Shown(N::ControlsScreen));
+    }
+
+    testing::TempFolder folder;
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    std::unique_ptr<Engine::CurrentScope> scope = std::make_unique<Engine::CurrentScope>(*engine);
+};
+
+TEST_F(ControlsScreenTest, SteerLeftReboundOnTheScreenSteersWithTheNewKeyAfterARestart) {
+    engine->SetBuildList(GameBuildList());
+    OpenControlsFromSettings();
+    ASSERT_EQ(Caption(N::ControlsSlot(kSteerLeft, 0)), "LEFT");
+
+    // Esc while a slot waits leaves it as it was, and the screen open.
+    Tap(N::ControlsSlot(kSteerLeft, 0));
+    EXPECT_EQ(Caption(N::ControlsSlot(kSteerLeft, 0)), "PRESS...");
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(Caption(N::ControlsSlot(kSteerLeft, 0)), "LEFT");
+    EXPECT_TRUE(Shown(N::ControlsScreen));
+
+    // J in place of the left arrow.
+    Tap(N::ControlsSlot(kSteerLeft, 0));
+    Press(SDL_SCANCODE_J);
+    EXPECT_EQ(Caption(N::ControlsSlot(kSteerLeft, 0)), "J");
+
+    // D, steer right's key, on steer left's second slot: steer right is left without it and
+    // marked, and the note says so; binding it again clears the mark.
+    Tap(N::ControlsSlot(kSteerLeft, 1));
+    Press(SDL_SCANCODE_D);
+    EXPECT_EQ(Caption(N::ControlsSlot(kSteerLeft, 1)), "D");
+    EXPECT_EQ(Caption(N::ControlsSlot(kSteerRight, 1)), "NONE");
+    Text* rightLabel =
+        engine->FindEntity(N::ControlsActionLabel(kSteerRight))->GetComponent<Text>();
+    EXPECT_EQ(rightLabel->color, Theme::Danger);
+    const std::string note = engine->FindEntity(N::ControlsNote)->GetComponent<Text>()->text;
+    EXPECT_NE(note.find("STEER RIGHT"), std::string::npos) << note;
+    Tap(N::ControlsSlot(kSteerRight, 1));
+    Press(SDL_SCANCODE_L);
+    EXPECT_EQ(Caption(N::ControlsSlot(kSteerRight, 1)), "L");
+    EXPECT_EQ(rightLabel->color, Theme::TextOnPanel);
+
+    // A new run reads the bindings from the store; in a level, J steers left, the old left
+    // arrow no longer does, and L steers right.
+    Restart();
+    testing::ToLevel(*engine, 5);
+    VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    ASSERT_NE(car, nullptr);
+    struct Case {
+        SDL_Scancode key;
+        float sign;  // of the steer the car is given; 0: none
+    };
+    const Case cases[] = {{SDL_SCANCODE_J, -1}, {SDL_SCANCODE_LEFT, 0}, {SDL_SCANCODE_L, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        Key(c.key, true);
+        engine->StepSeconds(0.5f);
+        const float steer = car->input.steer;
+        Key(c.key, false);
+        engine->StepSeconds(0.5f);
+        if (c.sign == 0) {
+            EXPECT_EQ(steer, 0);
+        } else {
+            EXPECT_GT(steer * c.sign, 0.5f);
+        }
+    }
+}
+
+TEST_F(ControlsScreenTest, PauseScreenOpensTheControlsAndRestoreDefaultsTakesEffectInTheLevel) {
+    ControlBindings stored = ControlBindings::Defaults();
+    stored.BindKey(InputAction::SteerLeft, 0, SDL_SCANCODE_J);
+    ControlPrefs::SaveBindings(stored);
+    engine->SetBuildList(GameBuildList());
+    testing::ToLevel(*engine, 5);
+    Tap(N::PauseButton);
+    Tap(N::PauseControlsButton);
+    engine->StepSeconds(0.3f);
+    ASSERT_TRUE(Shown(N::ControlsScreen));
+    EXPECT_EQ(Caption(N::ControlsSlot(kSteerLeft, 0)), "J");
+    EXPECT_FALSE(Shown(N::PauseScreen));
+    Tap(N::RestoreControlsButton);
+    EXPECT_EQ(Caption(N::ControlsSlot(kSteerLeft, 0)), "LEFT");
+    EXPECT_EQ(GameInput::Get().bindings, ControlBindings::Defaults());
+    // The back key returns to the pause screen, the level still paused.
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(Shown(N::ControlsScreen));
+    EXPECT_TRUE(Shown(N::PauseScreen));
+    EXPECT_EQ(engine->TimeScale(), 0);
+}
+
+}  // namespace
+}  // namespace sd
