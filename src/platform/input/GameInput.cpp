@@ -254,6 +254,29 @@ std::string GameInput::TiltSourceDescription() const {
                : "No motion sensor found: tilt steers with the arrow keys or A and D.";
 }
 
+bool GameInput::ControlHeld(TouchControl control) const {
+    if (!touchHolders_[static_cast<size_t>(control)].empty()) return true;
+    constexpr float kAnalogHeld = 0.1f;  // stick or trigger travel that shows as held
+    switch (control) {
+        case TouchControl::Left:
+            return Held(InputAction::SteerLeft) || gamepad_.steer < -kAnalogHeld;
+        case TouchControl::Right:
+            return Held(InputAction::SteerRight) || gamepad_.steer > kAnalogHeld;
+        case TouchControl::Gas:
+            return Held(InputAction::Throttle) || gamepad_.throttle > kAnalogHeld;
+        case TouchControl::Brake:
+            return Held(InputAction::BrakeReverse) || gamepad_.throttle < -kAnalogHeld;
+    }
+    return false;
+}
+
+float GameInput::SteeringShown() const {
+    const VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    if (car && car->IsActiveAndEnabled() && car->canControl)
+        return Clamp(car->input.steer, -1.0f, 1.0f);
+    return vehicle_.steer;
+}
+
 void GameInput::SetTouchHeld(TouchControl control, bool held, const void* by) {
     auto& holders = touchHolders_[static_cast<size_t>(control)];
     std::erase(holders, by);

@@ -96,6 +96,12 @@ public:
     bool IsBoundKey(SDL_Scancode key) const;
 
     // ---- the on-screen controls ----
+    // Whether the control is held now: by a finger or the mouse on it, or by the keys or pad
+    // doing the same (the on-screen pedals go down under a keyboard player too).
+    bool ControlHeld(TouchControl control) const;
+    // The steering the player's car is asked for, whoever asks (keys, pad, touch, the
+    // autopilot); the player's input without a car. -1..1.
+    float SteeringShown() const;
     void SetTouchHeld(TouchControl control, bool held, const void* by);
     void SetWheelSteer(float steer, const void* by);  // -1..1; a released wheel sets 0
     void AddDriver(PlayerVehicleInput* driver);

@@ -71,7 +71,26 @@ void TouchControlButton::OnPointerEvent(const PointerEvent& event) {
     Publish();
 }
 
+void TouchControlButton::OnLateUpdate() {
+    ShowPressed(Engine::HasCurrent() && GameInput::Get().ControlHeld(control));
+}
+
+void TouchControlButton::ShowPressed(bool pressed) {
+    if (pressed == shownPressed_) return;
+    Image* image = GetComponent<Image>();
+    if (pressed && image) released_ = image->color;
+    if (image) {
+        image->color = pressed ? Color{released_.r * pressedShade, released_.g * pressedShade,
+                                       released_.b * pressedShade, released_.a}
+                               : released_;
+    }
+    const float s = pressed ? pressedScale : 1.0f;
+    GetTransform().SetLocalScale({s, s, 1});
+    shownPressed_ = pressed;
+}
+
 void TouchControlButton::OnDisable() {
+    ShowPressed(false);
     pointers_.clear();
     if (GameInput* input = Engine::Current().FindService<GameInput>())
         input->SetTouchHeld(control, false, this);
@@ -105,15 +124,35 @@ void SteeringWheelControl::OnUpdate() {
     Apply();
 }
 
+void SteeringWheelControl::OnLateUpdate() {
+    Show(held_ ? angle_ : GameInput::Get().SteeringShown() * maxAngle);
+    if (held_ == shownHeld_) return;
+    if (Image* rim = GetComponent<Image>()) {
+        if (held_) released_ = rim->color;
+        rim->color = held_ ? Color{released_.r * pressedShade, released_.g * pressedShade,
+                                   released_.b * pressedShade, released_.a}
+                           : released_;
+    }
+    shownHeld_ = held_;
+}
+
+void SteeringWheelControl::Show(float angle) {
+    if (angle == shownAngle_) return;
+    shownAngle_ = angle;
+    GetTransform().SetLocalRotation(Quaternion::Euler(0, 0, -angle));
+}
+
 void SteeringWheelControl::Apply() {
-    GetTransform().SetLocalRotation(Quaternion::Euler(0, 0, -angle_));
     GameInput::Get().SetWheelSteer(maxAngle > 0 ? Steer() : 0, this);
 }
 
 void SteeringWheelControl::OnDisable() {
+    if (shownHeld_)
+        if (Image* rim = GetComponent<Image>()) rim->color = released_;
+    shownHeld_ = false;
     held_ = false;
     angle_ = 0;
-    GetTransform().SetLocalRotation(Quaternion::Identity());
+    Show(0);
     if (GameInput* input = Engine::Current().FindService<GameInput>())
         input->SetWheelSteer(0, this);
 }

@@ -10,40 +10,57 @@ namespace sd {
 class Entity;
 
 // An on-screen driving button (left, right, gas, brake): held while a finger or the mouse is
-// down on it. Several fingers may hold it; it lets go of all when disabled.
+// down on it. Several fingers may hold it; it lets go of all when disabled. While held (by a
+// pointer, or by the keys or pad doing the same) it is drawn pressed: darker and smaller.
 class TouchControlButton : public Component {
     SD_COMPONENT(TouchControlButton)
 public:
     TouchControl control = TouchControl::Gas;
+    float pressedScale = 0.92f;  // drawn this much smaller while held
+    float pressedShade = 0.78f;  // the image's colour times this while held
 
-    bool IsHeld() const { return !pointers_.empty(); }
+    bool IsHeld() const { return !pointers_.empty(); }  // by a pointer on it
+    bool ShowsPressed() const { return shownPressed_; }
     void OnPointerEvent(const PointerEvent& event) override;
+    void OnLateUpdate() override;
     void OnDisable() override;
 
 private:
     void Publish();
+    void ShowPressed(bool pressed);
     std::set<int> pointers_;
+    bool shownPressed_ = false;
+    Color released_;  // the image's colour while not held
 };
 
 // An on-screen steering wheel turned by dragging around its centre; it springs back to the
-// centre once let go. Its entity's z rotation shows the turn.
+// centre once let go. Its entity's z rotation shows the turn: its own while held, else the
+// steering the car gets from any source (keys, pad, the autopilot). Held, its rim darkens.
 class SteeringWheelControl : public Component {
     SD_COMPONENT(SteeringWheelControl)
 public:
     float maxAngle = 180;     // degrees either way for full lock
     float returnSpeed = 540;  // degrees per second back to the centre when released
 
+    float pressedShade = 0.78f;  // the rim's colour times this while held
+
     float Angle() const { return angle_; }  // degrees, clockwise positive
     float Steer() const { return angle_ / maxAngle; }
     bool IsHeld() const { return held_; }
+    float ShownAngle() const { return shownAngle_; }  // degrees, clockwise positive
     void OnPointerEvent(const PointerEvent& event) override;
     void OnUpdate() override;
+    void OnLateUpdate() override;
     void OnDisable() override;
 
 private:
     void Apply();
+    void Show(float angle);
     float angle_ = 0;
+    float shownAngle_ = 0;
     bool held_ = false;
+    bool shownHeld_ = false;
+    Color released_;   // the rim's colour while not held
     int pointer_ = 0;  // the one holding it; any id, the mouse's is negative
 };
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputEvents.h"
 #include "platform/input/MobileControls.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/vehicle/VehicleSettings.h"
@@ -106,6 +108,80 @@ TEST_F(MobileControlsTest, WheelTurnsByDraggingAroundItsCentreAndSpringsBack) {
     Step(1);
     EXPECT_EQ(control.Angle(), 0);
     EXPECT_EQ(input.Vehicle().steer, 0);
+}
+
+TEST_F(MobileControlsTest, EveryControlShowsPressedWhileHeldByAFingerOrTheKeys) {
+    VehicleSettings::Instance().mobileControlType = MobileControlType::TouchButtons;
+    Entity& root = MobileControls::CreateDefault(*canvas);
+    GameInput& input = GameInput::Get();
+    struct Case {
+        const char* path;
+        SDL_Scancode key;  // the key that does the same
+    };
+    const Case cases[] = {{"Steer buttons/Left", SDL_SCANCODE_LEFT},
+                          {"Steer buttons/Right", SDL_SCANCODE_D},
+                          {"Pedals/Gas", SDL_SCANCODE_UP},
+                          {"Pedals/Brake", SDL_SCANCODE_S}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Entity& pad = Find(root, c.path);
+        auto& button = *pad.GetComponent<TouchControlButton>();
+        const Color released = pad.GetComponent<Image>()->color;
+        auto pressedLook = [&] {
+            const Color now = pad.GetComponent<Image>()->color;
+            return button.ShowsPressed() && now.r < released.r &&
+                   pad.GetTransform().LocalScale().x < 1;
+        };
+        engine.StepFrame();
+        EXPECT_FALSE(pressedLook());
+        Send(pad, PointerEvent::Kind::Down, {}, {}, 4);
+        engine.StepFrame();
+        EXPECT_TRUE(pressedLook()) << "held by a finger";
+        Send(pad, PointerEvent::Kind::Up, {}, {}, 4);
+        engine.StepFrame();
+        EXPECT_FALSE(pressedLook());
+        EXPECT_EQ(pad.GetComponent<Image>()->color, released);
+        EXPECT_EQ(pad.GetTransform().LocalScale().x, 1);
+        input.HandleEvent(sd::testing::Key(c.key, true));
+        engine.StepFrame();
+        EXPECT_TRUE(pressedLook()) << "held by its key";
+        input.HandleEvent(sd::testing::Key(c.key, false));
+        engine.StepFrame();
+        EXPECT_FALSE(pressedLook());
+    }
+}
+
+TEST_F(MobileControlsTest, WheelShowsTheSteeringFromEverySource) {
+    VehicleSettings::Instance().mobileControlType = MobileControlType::SteeringWheel;
+    Entity& root = MobileControls::CreateDefault(*canvas);
+    Entity& wheel = Find(root, "Steering wheel");
+    auto& control = *wheel.GetComponent<SteeringWheelControl>();
+    GameInput& input = GameInput::Get();
+    auto shown = [&] { return wheel.GetTransform().LocalEulerAngles().z; };  // counter-clockwise
+
+    input.HandleEvent(sd::testing::Key(SDL_SCANCODE_RIGHT, true));
+    Step(1);
+    EXPECT_NEAR(control.ShownAngle(), control.maxAngle, 0.01f) << "keys at full lock";
+    EXPECT_NEAR(shown(), 360 - control.maxAngle, 0.01f);
+    input.HandleEvent(sd::testing::Key(SDL_SCANCODE_RIGHT, false));
+    Step(1);
+    EXPECT_NEAR(shown(), 0, 0.01f);
+
+    input.HandleEvent(sd::testing::PadDevice(true));
+    input.HandleEvent(sd::testing::PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -1));
+    engine.StepFrame();
+    EXPECT_NEAR(control.ShownAngle(), -control.maxAngle, 0.01f) << "the stick, full left";
+    input.HandleEvent(sd::testing::PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0));
+
+    // Held, the rim darkens and the wheel shows its own turn.
+    const Color rim = wheel.GetComponent<Image>()->color;
+    const Vector2 c = ScreenRectOf(wheel).Center();
+    Send(wheel, PointerEvent::Kind::Down, {c.x, c.y + 100});
+    engine.StepFrame();
+    EXPECT_LT(wheel.GetComponent<Image>()->color.r, rim.r);
+    Send(wheel, PointerEvent::Kind::Up, {c.x, c.y + 100});
+    engine.StepFrame();
+    EXPECT_EQ(wheel.GetComponent<Image>()->color, rim);
 }
 
 }  // namespace

@@ -175,6 +175,49 @@ TEST_F(WindowInputTest, MobileControlsDriveWithMouseAndFingersAndLetGoOnFocusLos
     VehicleSettings::Instance().mobileControlType = saved;
 }
 
+TEST_F(WindowInputTest, TwoFingersSteerAndAccelerateAtOnce) {
+    const MobileControlType saved = VehicleSettings::Instance().mobileControlType;
+    GameInput& game = GameInput::Get();
+    auto finger = [&](Uint32 type, SDL_FingerID id, Vector2 screen) {
+        Send(Finger(type, id, screen.x / 1280, 1 - screen.y / 720));
+    };
+    for (const MobileControlType type :
+         {MobileControlType::TouchButtons, MobileControlType::SteeringWheel}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        VehicleSettings::Instance().mobileControlType = type;
+        Entity& controls = MobileControls::CreateDefault(*canvas);
+        engine.StepFrame();
+        const Vector2 gas = ScreenRectOf(*controls.FindChild("Pedals/Gas")).Center();
+        const bool buttons = type == MobileControlType::TouchButtons;
+        // Finger 1 on the right steer button, or turning the wheel a quarter from its top to
+        // its right; finger 2 on the gas pedal, both down together and both moving a little.
+        const Vector2 c =
+            ScreenRectOf(*controls.FindChild(buttons ? "Steer buttons/Right" : "Steering wheel"))
+                .Center();
+        const Vector2 from = buttons ? c : Vector2{c.x, c.y + 100};
+        const Vector2 to = buttons ? Vector2{c.x + 6, c.y - 4} : Vector2{c.x + 100, c.y};
+        finger(SDL_FINGERDOWN, 11, from);
+        finger(SDL_FINGERDOWN, 12, gas);
+        if (!buttons) finger(SDL_FINGERMOTION, 11, {c.x + 71, c.y + 71});
+        finger(SDL_FINGERMOTION, 11, to);
+        finger(SDL_FINGERMOTION, 12, {gas.x - 5, gas.y + 5});
+        Step(1);
+        EXPECT_EQ(game.Vehicle().throttle, 1);
+        EXPECT_NEAR(game.Vehicle().steer, buttons ? 1.0f : 0.5f, 0.02f);
+
+        // The steering finger lifts: the gas stays held; then the other.
+        finger(SDL_FINGERUP, 11, to);
+        Step(1);
+        EXPECT_EQ(game.Vehicle().steer, 0);
+        EXPECT_EQ(game.Vehicle().throttle, 1);
+        finger(SDL_FINGERUP, 12, {gas.x - 5, gas.y + 5});
+        engine.StepFrame();
+        EXPECT_EQ(game.Vehicle().throttle, 0);
+        engine.DestroyNow(controls);
+    }
+    VehicleSettings::Instance().mobileControlType = saved;
+}
+
 TEST_F(WindowInputTest, KeysAndPadMoveTheSelectionAndPressTheButton) {
     int top = 0, bottom = 0;
     NewButton("Top", {540, 400, 200, 60}, &top);
