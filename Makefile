@@ -119,6 +119,7 @@ cars: deps build
 levels: deps build
 	$(BUILD)/bin/levelgen meshes
 	$(BUILD)/bin/levelgen scenes
+	$(BUILD)/bin/levelgen par
 	assets/levels/make_levels.sh $(BUILD)/bin/xcry
 	$(BUILD)/bin/levelgen thumbs
 

@@ -11,7 +11,7 @@
 
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/ObstacleKind.h"
+#include "gameplay/ObstacleName.h"
 #include "gameplay/PlayerSpawn.h"
 #include "gameplay/RunRecorder.h"
 #include "scenes/BuildList.h"
@@ -86,7 +86,7 @@ LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, L
             LevelHit h;
             h.number = number;
             h.seconds = engine.GameTime() - start;
-            h.kind = hit.entity ? ObstacleKind(*hit.entity) : "obstacle";
+            h.kind = hit.entity ? ObstacleName(*hit.entity) : "obstacle";
             if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle(engine)) {
                 h.speedKmh = std::fabs(car->SpeedKmh());
                 h.position = car->GetTransform().Position();

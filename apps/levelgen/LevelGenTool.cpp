@@ -48,6 +48,9 @@ constexpr const char* kUsage =
     "      (default: the packaged level text, assets/levels/thumbs, 128 pixels)\n"
     "  plan\n"
     "      print the difficulty of every generated level, one line each\n"
+    "  par [--out FILE]\n"
+    "      write the par time of every level (0 to 49), for its star in level selection;\n"
+    "      default FILE: assets/data/par.json\n"
     "\n"
     "The same repository gives the same files byte for byte.\n"
     "Exit codes: 0 ok, 1 error, 2 bad usage.\n";
@@ -212,12 +215,24 @@ int Plan(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
     return 0;
 }
 
+int Par(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+    Options o = ParseOptions(args, {"--out"});
+    const fs::path path = o.out ? *o.out : Resources::AssetsDir() / "data" / "par.json";
+    std::string json = "{\n  \"ParSeconds\": [";
+    for (int level = 0; level <= kLastGeneratedLevel; ++level)
+        json += (level ? ", " : "") + std::to_string(ParSeconds(level));
+    json += "]\n}\n";
+    WriteFile(path, json);
+    out << "par times -> " << path.string() << "\n";
+    return 0;
+}
+
 struct Command {
     const char* name;
     int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 };
 constexpr Command kCommands[] = {
-    {"scenes", &Scenes}, {"meshes", &Meshes}, {"thumbs", &Thumbs}, {"plan", &Plan}};
+    {"scenes", &Scenes}, {"meshes", &Meshes}, {"thumbs", &Thumbs}, {"plan", &Plan}, {"par", &Par}};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "gameplay/RunRecorder.h"
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 #include "platform/core/Engine.h"
@@ -11,6 +12,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
+#include "gameplay/GameManager.h"
 #include "xcry/XCryData.h"
 #include "xcry/XCryReturns.h"
 
@@ -87,9 +89,28 @@ RunRecorder& RunRecorder::Begin(Scene& scene, int mode, int level, int car) {
 }
 
 void RunRecorder::OnStart() {
-    if (!replaying) return;
+    if (!replaying) {
+        if (GameManager* manager = Engine::Current().FindFirst<GameManager>())
+            manager->OnLevelCompleted.AddListener(this, &RunRecorder::KeepIfBest);
+        return;
+    }
     for (PlayerVehicleInput* player : Engine::Current().FindAll<PlayerVehicleInput>())
         player->SetEnabled(false);
+}
+
+void RunRecorder::KeepIfBest() {
+    GameManager* manager = Engine::Current().FindFirst<GameManager>();
+    // A finish reached after the level failed completes nothing to keep.
+    if (replaying || offer || !manager || manager->IsLevelFailed) return;
+    const int collisions = manager->CollisionCount - 1;
+    const double seconds = Engine::Current().GameTime() - startTime;
+    const int centis = static_cast<int>(std::lround(seconds * 100));
+    InputLog kept = log;
+    char line[96];
+    std::snprintf(line, sizeof line, "completed collisions=%d seconds=%.2f", collisions, seconds);
+    kept.result = line;
+    offer = BestRuns::Offer(log.mode, log.level, collisions, centis, manager->MaxCollisionCount,
+                            ParTimes::For(log.level), kept.Serialize());
 }
 
 }  // namespace sd

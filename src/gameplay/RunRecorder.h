@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 
 #include "gameplay/InputLog.h"
+#include "progress/BestRuns.h"
 
 namespace sd {
 
@@ -25,6 +27,9 @@ public:
     uint32_t step = 0;       // physics steps of the player's car so far
     float speedKmh = 0;      // the car's speed before the latest step (a hit's speed)
     std::string mismatch;    // why the replay asked for was not played; empty when it is
+    // What the completion did to the level's best run; empty until the level is completed (and
+    // in a replay, which keeps nothing).
+    std::optional<RunOffer> offer;
 
     // Creates the recorder of a level scene being built for `mode`, `level` and `car`. Call it
     // before anything in the scene draws a random number.
@@ -35,6 +40,9 @@ public:
     static RunRecorder* FindLive();
     // SHA-256 of the packaged level line `level`; empty when there is no such line.
     static std::string HashOfLevel(int level);
+
+    // Keeps a completed run as the level's best when it is better.
+    void KeepIfBest();
 
     void OnStart() override;  // in a replay, the player's controls stay off
 };

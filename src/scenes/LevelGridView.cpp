@@ -8,6 +8,7 @@
 
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "scenes/RecordView.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
 
@@ -59,6 +60,7 @@ void LevelGridView::Generate(int newMode) {
                     }
             }
         }
+        ShowRecordOnTile(button, BestRuns::Get(mode, index));
         WireAdButton(index);
     }
     if (heading) {

@@ -9,6 +9,7 @@
 
 #include "scenes/ControlsScreen.h"
 #include "scenes/MenuScreens.h"
+#include "scenes/RecordView.h"
 #include "scenes/SceneAudio.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
@@ -237,7 +238,12 @@ void BuildCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& displa
     ResultScreen r = MakeResultScreen(canvas, N::CompletedScreen,
                                       "LEVEL " + std::to_string(info.level + 1) + " COMPLETE",
                                       Success, display, true);
-    Body(r.panel, "Hint", "Well driven. The next level is open.", Top, {640, 32}, {0, -140});
+    Text& hint =
+        Body(r.panel, "Hint", "Well driven. The next level is open.", Top, {640, 32}, {0, -140});
+    // The stars stand on the panel's top edge; the hint line tells the record.
+    RecordView& record = r.screen.AddComponent<RecordView>();
+    record.line = &hint;
+    record.stars = MakeStarRow(r.panel, "Stars", 52, Top, {0, 30});
     Button& menu =
         ResultButton(r.content, N::CompletedMenuButton, "MENU", ButtonStyle::Secondary, -1);
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });

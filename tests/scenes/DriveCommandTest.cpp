@@ -52,6 +52,9 @@ TEST(DriveCommandTest, AutopilotOnTheFirstLevelStoresItsProgress) {
     EXPECT_EQ(store->GetString("lvl0_0"), "false");
     EXPECT_EQ(store->GetInt("currentLevel"), 1);
     EXPECT_EQ(store->GetInt("allLevels"), 1);
+    // The completion is the level's best run: "collisions centiseconds stars", and its log.
+    EXPECT_EQ(store->GetString("BEST_RUN_0_0").value_or("").rfind("0 ", 0), 0u);
+    EXPECT_FALSE(store->GetString("BEST_LOG_0_0").value_or("").empty());
 }
 
 // A window run that taps: the popup over the main menu takes a tap aimed at Play behind it.

@@ -1,16 +1,19 @@
 // The menu's screens one at a time: the level grid and its ad lock, mode locks, cars,
 // settings and the loading scene on its own.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/app/AppServices.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiNavigation.h"
 
 #include "content/CarStats.h"
+#include "progress/BestRuns.h"
 #include "progress/Levels.h"
 #include "scenes/GameData.h"
 #include "scenes/MenuSceneFixture.h"
@@ -58,6 +61,39 @@ TEST_F(MenuScreensTest, LevelGridHasFiftyNamedButtonsInTenColumns) {
     UiNavigation::Select(nullptr);
     engine.StepFrame();
     EXPECT_EQ(TextOf(N::LevelHintText), "Finish level 2 to open level 3");  // the tapped one
+}
+
+// A best run is kept through the real store: after a restart (the file opened again) its tile
+// shows the time and the stars; a level without a record shows none.
+TEST_F(MenuScreensTest, BestRunsSurviveARestartAndShowOnTheirTiles) {
+    PrefStore::SetBool(Levels::LevelLockKey(2, 0), false);
+    // 1 collision of 12 and within par (21 s): three stars; a slower clean run then beats it.
+    BestRuns::Offer(0, 2, 1, 1700, 12, 21, "first");
+    const RunOffer second = BestRuns::Offer(0, 2, 0, 2990, 12, 21, "second");
+    EXPECT_TRUE(second.newRecord);
+    EXPECT_EQ(second.stars, 2);
+    PreferenceStore::SetCurrent(PreferenceStore::Open(folder.File("prefs.sqlite")));
+
+    const std::optional<BestRun> kept = BestRuns::Get(0, 2);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->collisions, 0);
+    EXPECT_EQ(kept->centiseconds, 2990);
+    EXPECT_EQ(kept->stars, 3);  // the most any completion earned
+    EXPECT_EQ(BestRuns::GetLog(0, 2), "second");
+
+    OpenLevels(0);
+    Entity* band = Find(N::LevelButton(2))->FindChild("Record");
+    ASSERT_TRUE(band);
+    EXPECT_TRUE(band->ActiveInHierarchy());
+    EXPECT_EQ(band->FindChild("Time")->GetComponent<Text>()->text, "29.90 s");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(band->FindChild("Stars")
+                      ->FindChild("Star" + std::to_string(i))
+                      ->GetComponent<Image>()
+                      ->color,
+                  Theme::Primary);
+    Entity* none = Find(N::LevelButton(3))->FindChild("Record");
+    EXPECT_TRUE(!none || !none->ActiveInHierarchy());
 }
 
 // A level is earned by playing: with no ad the badge only says so, and opens nothing.

@@ -25,6 +25,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
 #include "gameplay/PlayerSpawn.h"
+#include "progress/BestRuns.h"
 #include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -150,6 +151,10 @@ const std::vector<Shot>& Shots() {
              // Twelve levels driven: open tiles, the ad badge further on, one chosen.
              for (int level = 0; level <= 12; ++level)
                  PrefStore::SetBool(Levels::LevelLockKey(level, 0), false);
+             // Their records: one to three stars and the best times.
+             for (int level = 0; level < 12; ++level)
+                 BestRuns::Offer(0, level, level % 5 * 2, (14 + level * 2) * 100 + 37 * level, 12,
+                                 ParTimes::For(level), "");
              PrefStore::SetInt(PrefKeysManager::ALL_LEVELS_KEY, 12);
              Claim(e);
              Tap(e, N::PlayButton);
@@ -247,6 +252,12 @@ const std::vector<Shot>& Shots() {
          }},
         {"failed", true, [](Engine& e) { Fail(e); }},
         {"completed", true, [](Engine& e) { Finish(e, 3); }},
+        {"completed_record", true,
+         [](Engine& e) {
+             // A slower run with two hits was the best: this one beats it.
+             BestRuns::Offer(0, 3, 2, 2515, 12, ParTimes::For(3), "");
+             Finish(e, 3);
+         }},
         {"car_unlocked", true,
          [](Engine& e) {
              PrefStore::SetInt(PrefKeysManager::ALL_LEVELS_KEY, 9);

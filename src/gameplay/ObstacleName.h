@@ -8,6 +8,6 @@ class Entity;
 // What a player would call the thing the car hit ("concrete barrier", "traffic car", "tree"),
 // from the entity or its nearest named ancestor; the entity's own name, lower case, when the
 // level names it otherwise.
-std::string ObstacleKind(const Entity& hit);
+std::string ObstacleName(const Entity& hit);
 
 }  // namespace sd

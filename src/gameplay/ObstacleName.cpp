@@ -1,4 +1,4 @@
-#include "gameplay/ObstacleKind.h"
+#include "gameplay/ObstacleName.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,7 +53,7 @@ const char* KindOf(std::string_view name) {
 
 }  // namespace
 
-std::string ObstacleKind(const Entity& hit) {
+std::string ObstacleName(const Entity& hit) {
     for (const Transform* t = &hit.GetTransform(); t; t = t->Parent()) {
         if (t->GetEntity().GetComponent<TrafficCar>()) return "traffic car";
         if (const char* kind = KindOf(t->GetEntity().name)) return kind;

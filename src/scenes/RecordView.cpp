@@ -1,0 +1,87 @@
+#include "scenes/RecordView.h"
+
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/RectLayout.h"
+
+#include "gameplay/RunRecorder.h"
+#include "scenes/Theme.h"
+
+namespace sd {
+
+std::vector<Ref<Image>> MakeStarRow(Entity& parent, const std::string& name, float size,
+                                    Vector2 anchor, Vector2 offset) {
+    Entity& row = parent.GetScene()->CreateEntity(name, &parent);
+    Theme::Place(row, anchor, {size * 3.4f, size}, offset);
+    std::vector<Ref<Image>> stars;
+    for (int i = 0; i < 3; ++i) {
+        Image& star =
+            Theme::MakePicture(row, "Star" + std::to_string(i), "icons/Star", Theme::Center,
+                               {size, size}, {static_cast<float>(i - 1) * size * 1.2f, 0});
+        star.preserveAspect = true;
+        stars.emplace_back(&star);
+    }
+    ShowStars(stars, 0);
+    return stars;
+}
+
+void ShowStars(const std::vector<Ref<Image>>& stars, int lit) {
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (Image* star = stars[i].Get())
+            star->color = static_cast<int>(i) < lit ? Theme::Primary : Theme::Track;
+}
+
+std::string RecordTime(int centiseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", centiseconds / 100.0);
+    return text;
+}
+
+void ShowRecordOnTile(Entity& tile, const std::optional<BestRun>& best) {
+    Entity* band = tile.FindChild("Record");
+    if (!best) {
+        if (band) band->SetActive(false);
+        return;
+    }
+    if (!band) {
+        band = &Theme::MakeRect(tile, "Record", Theme::WithAlpha(Theme::PanelSolid, 0.82f), 6)
+                    .GetEntity();
+        // Along the top: the number keeps the tile's foot.
+        Theme::Place(*band, Theme::Top, {74, 38}, {0, -3});
+        MakeStarRow(*band, "Stars", 14, Theme::Top, {0, -2});
+        Text& time = Theme::MakeLabel(*band, "Time", "", Theme::SmallSize, Theme::TextOnPanel);
+        Theme::Place(time.GetEntity(), Theme::Bottom, {74, 20}, {0, 1});
+    }
+    band->SetActive(true);
+    std::vector<Ref<Image>> stars;
+    if (Entity* row = band->FindChild("Stars"))
+        for (int i = 0; i < 3; ++i)
+            if (Entity* s = row->FindChild("Star" + std::to_string(i)))
+                stars.emplace_back(s->GetComponent<Image>());
+    ShowStars(stars, best->stars);
+    if (Entity* t = band->FindChild("Time"))
+        if (Text* label = t->GetComponent<Text>()) label->text = RecordTime(best->centiseconds);
+}
+
+void RecordView::OnEnable() {
+    const RunRecorder* recorder = RunRecorder::FindLive();
+    const RunOffer* offer = recorder && recorder->offer ? &*recorder->offer : nullptr;
+    ShowStars(stars, offer ? offer->stars : 0);
+    Text* label = line.Get();
+    if (!label) return;
+    if (!offer) {
+        label->text = "";
+    } else if (offer->newRecord) {
+        label->text = offer->before ? "NEW RECORD   was " + RecordTime(offer->before->centiseconds)
+                                    : "NEW RECORD   first finish";
+        label->color = Theme::Primary;
+    } else {
+        label->text = "best " + RecordTime(offer->best.centiseconds) + "   with " +
+                      std::to_string(offer->best.collisions) +
+                      (offer->best.collisions == 1 ? " collision" : " collisions");
+        label->color = Theme::TextMuted;
+    }
+}
+
+}  // namespace sd
