@@ -83,25 +83,26 @@ uint64_t PoseDigest(const Matrix4x4& m) {
     return digest;
 }
 
-// Rows of the inverse transpose of the upper 3 x 3, as GL's column-major mat3.
+// The inverse transpose of the upper 3 x 3 (the cofactors over the determinant), as GL's
+// column-major mat3: it turns normals as the model turns faces, under any scale.
 void NormalMatrix(const Matrix4x4& m, float out[9]) {
     const float a = m.m[0][0], b = m.m[1][0], c = m.m[2][0];
     const float d = m.m[0][1], e = m.m[1][1], f = m.m[2][1];
     const float g = m.m[0][2], h = m.m[1][2], i = m.m[2][2];
-    // Cofactors; the determinant only scales them, and the shader normalises.
-    out[0] = e * i - f * h;
-    out[1] = -(b * i - c * h);
-    out[2] = b * f - c * e;
-    out[3] = -(d * i - f * g);
-    out[4] = a * i - c * g;
-    out[5] = -(a * f - c * d);
-    out[6] = d * h - e * g;
-    out[7] = -(a * h - b * g);
-    out[8] = a * e - b * d;
-    // out holds the cofactor matrix by rows of the inverse; as columns it is the transpose.
-    std::swap(out[1], out[3]);
-    std::swap(out[2], out[6]);
-    std::swap(out[5], out[7]);
+    // Cofactor C(row, col) goes to out[col * 3 + row]; the determinant's size only scales
+    // them (the shader normalises), its sign is kept so that a mirroring model's normals
+    // still point out.
+    const float c00 = e * i - f * h, c01 = -(d * i - f * g), c02 = d * h - e * g;
+    const float sign = a * c00 + b * c01 + c * c02 < 0 ? -1.0f : 1.0f;
+    out[0] = sign * c00;
+    out[1] = sign * -(b * i - c * h);
+    out[2] = sign * (b * f - c * e);
+    out[3] = sign * c01;
+    out[4] = sign * (a * i - c * g);
+    out[5] = sign * -(a * f - c * d);
+    out[6] = sign * c02;
+    out[7] = sign * -(a * h - b * g);
+    out[8] = sign * (a * e - b * d);
 }
 
 struct Plane {
@@ -128,8 +129,8 @@ void FrustumPlanes(const Matrix4x4& m, Plane out[6]) {
     }
 }
 
-bool SphereOutside(const Plane planes[6], Vector3 c, float r) {
-    for (int k = 0; k < 6; ++k) {
+bool SphereOutside(const Plane planes[7], Vector3 c, float r) {
+    for (int k = 0; k < 7; ++k) {
         if (planes[k].a * c.x + planes[k].b * c.y + planes[k].c * c.z + planes[k].d < -r)
             return true;
     }
@@ -311,12 +312,15 @@ void GlRenderer::DrawFrame() {
     if (frame_ % 120 == 0) gl_->Evict(frame_);
 }
 
-void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 shadowFocus,
-                              float shadowReach) {
+void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 viewForward,
+                              Vector3 shadowFocus, float shadowReach) {
     items_.clear();
     casters_.clear();
-    Plane planes[6];
+    Plane planes[7];
     FrustumPlanes(viewProj, planes);
+    // Nothing beyond where the fog is total: it would be drawn in the fog's colour alone.
+    planes[6] = {-viewForward.x, -viewForward.y, -viewForward.z,
+                 Vector3::Dot(viewForward, eye) + settings.fogEnd};
     for (MeshRenderer* r : RunningList<MeshRenderer>::Of(Engine::Current())) {
         MeshFilter* filter = r->Filter();
         if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
@@ -383,16 +387,15 @@ void GlRenderer::DrawCamera(Camera& camera) {
     // a margin for long shadows of tall scenery are left out.
     const float shadowHalf = settings.shadowDistance * 0.5f;
     const Vector3 shadowFocus = eye + camera.GetTransform().Forward() * (shadowHalf * 0.8f);
-    CollectItems(viewProj, eye, shadowFocus, shadows ? shadowHalf * 1.5f + 40.0f : 0.0f);
-    // Opaque draws sorted by texture, then material, then mesh: fewer state changes.
+    CollectItems(viewProj, eye, camera.GetTransform().Forward(), shadowFocus,
+                 shadows ? shadowHalf * 1.5f + 40.0f : 0.0f);
+    // Opaque draws nearest first: what they hide fails the depth test before it is shaded,
+    // which saves a software rasteriser far more than fewer state changes would.
     auto opaqueEnd = std::partition(items_.begin(), items_.end(), [](const DrawItem& d) {
         return !d.material || d.material->color.a >= 0.999f;
     });
-    std::sort(items_.begin(), opaqueEnd, [](const DrawItem& a, const DrawItem& b) {
-        if (a.texture != b.texture) return a.texture < b.texture;
-        if (a.material != b.material) return a.material < b.material;
-        return a.mesh < b.mesh;
-    });
+    std::sort(items_.begin(), opaqueEnd,
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     // Transparent ones far to near, so what is behind shows through.
     std::sort(opaqueEnd, items_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
@@ -445,13 +448,9 @@ void GlRenderer::DrawCamera(Camera& camera) {
                 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f));
     const Vector3 forward = camera.GetTransform().Forward();
     glUniform3f(p.viewForward, forward.x, forward.y, forward.z);
-    const bool moving = shadows && !movingCasters_.empty();
-    const int shadowMaps = (staticShadowsDrawn_ ? 1 : 0) | (moving ? 2 : 0);
-    glUniform4f(p.movingRect, movingRect_.x, movingRect_.y, movingRect_.z, movingRect_.w);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, moving ? gl_->shadowTexture : 0);
+    const int shadowMaps = shadows && shadowsRead_ ? 1 : 0;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? gl_->staticShadowTexture : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowMaps ? gl_->shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, gl_->repeatSampler);
 
@@ -500,7 +499,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
             frontCw = !d.mirrored;
             glFrontFace(frontCw ? GL_CW : GL_CCW);  // a mirrored model turns its winding
         }
-        const int receive = shadows && d.receiveShadows ? shadowMaps : 0;
+        const int receive = d.receiveShadows ? shadowMaps : 0;
         if (receive != boundShadows) {
             glUniform1i(p.shadows, receive);
             boundShadows = receive;
@@ -640,7 +639,8 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
             ++stats_.shadowDrawCalls;
         }
     };
-    if (staticShadowsReady_ && digest == staticShadowDigest_) {
+    const bool keptChanged = !(staticShadowsReady_ && digest == staticShadowDigest_);
+    if (!keptChanged) {
         ++stats_.shadowMapsReused;
     } else {
         // Nothing still (the first frames of a scene): the kept map is left alone, not
@@ -654,21 +654,53 @@ void GlRenderer::DrawShadowMap(const Camera& camera, const Sun& sun) {
         staticShadowsReady_ = true;
         staticShadowsDrawn_ = !staticCasters_.empty();
     }
-    movingRect_ = {0, 0, 0, 0};
-    if (!movingCasters_.empty()) {
-        // A texel of margin: the receivers' test reads whole texels.
-        const int x0 = std::clamp(static_cast<int>(std::floor(lo[0])) - 1, 0, mapSize);
-        const int y0 = std::clamp(static_cast<int>(std::floor(lo[1])) - 1, 0, mapSize);
-        const int x1 = std::clamp(static_cast<int>(std::ceil(hi[0])) + 1, 0, mapSize);
-        const int y1 = std::clamp(static_cast<int>(std::ceil(hi[1])) + 1, 0, mapSize);
-        glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawCasters(movingCasters_);
+    // The map the scene reads, once per pixel: the kept one with the moving casters drawn over
+    // it. Only what changed is copied into it: all of it after the kept map was drawn, else the
+    // rectangles the moving casters covered last frame and cover now.
+    shadowsRead_ = staticShadowsDrawn_ || !movingCasters_.empty();
+    if (shadowsRead_) {
+        gl_->EnsureShadowMap(Map::Moving, mapSize);
+        TexelRect moved;
+        if (!movingCasters_.empty()) {
+            // A texel of margin: the receivers' test reads whole texels.
+            moved = {std::clamp(static_cast<int>(std::floor(lo[0])) - 1, 0, mapSize),
+                     std::clamp(static_cast<int>(std::floor(lo[1])) - 1, 0, mapSize),
+                     std::clamp(static_cast<int>(std::ceil(hi[0])) + 1, 0, mapSize),
+                     std::clamp(static_cast<int>(std::ceil(hi[1])) + 1, 0, mapSize)};
+        }
+        TexelRect restore = {0, 0, mapSize, mapSize};
+        if (!keptChanged && readMap_ == gl_->shadowTexture) {
+            restore = movedRect_;
+            if (!moved.Empty()) {
+                restore =
+                    restore.Empty()
+                        ? moved
+                        : TexelRect{std::min(restore.x0, moved.x0), std::min(restore.y0, moved.y0),
+                                    std::max(restore.x1, moved.x1), std::max(restore.y1, moved.y1)};
+            }
+        }
         glDisable(GL_SCISSOR_TEST);
-        movingRect_ = {static_cast<float>(x0) / size, static_cast<float>(y0) / size,
-                       static_cast<float>(x1) / size, static_cast<float>(y1) / size};
+        if (!restore.Empty() && staticShadowsDrawn_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->staticShadowFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->shadowFbo);
+            glBlitFramebuffer(restore.x0, restore.y0, restore.x1, restore.y1, restore.x0,
+                              restore.y0, restore.x1, restore.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        } else if (!restore.Empty()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(restore.x0, restore.y0, restore.x1 - restore.x0, restore.y1 - restore.y0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        if (!moved.Empty()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(moved.x0, moved.y0, moved.x1 - moved.x0, moved.y1 - moved.y0);
+            drawCasters(movingCasters_);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        movedRect_ = moved;
+        readMap_ = gl_->shadowTexture;
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -33,7 +33,7 @@ struct RenderStats {
     int drawCalls = 0;  // scene draws of the cameras, sky and debug lines left out
     int shadowDrawCalls = 0;
     int shadowMapsReused = 0;  // shadow maps kept from the last frame: nothing in them moved
-    int culled = 0;            // renderers left out as outside a camera's view
+    int culled = 0;  // renderers left out as outside a camera's view or past the total fog
     int triangles = 0;
     int meshUploads = 0;  // meshes sent to the GPU this frame
     int textureUploads = 0;
@@ -106,8 +106,8 @@ private:
     struct DrawItem;
     // The draws a camera sees, and the shadow casters within `shadowReach` metres of the
     // shadowed square's centre (none when it is 0).
-    void CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 shadowFocus,
-                      float shadowReach);
+    void CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 viewForward,
+                      Vector3 shadowFocus, float shadowReach);
     void DrawShadowMap(const Camera& camera, const Sun& sun);
     void DrawSky(const Matrix4x4& viewProj, Vector3 eye);
     void DrawDebug(const Matrix4x4& viewProj);
@@ -129,7 +129,13 @@ private:
     bool staticShadowsDrawn_ = false;  // it holds casters (else it was never cleared)
     uint64_t staticShadowDigest_ = 0;
     std::vector<const DrawItem*> staticCasters_, movingCasters_;
-    Vector4 movingRect_;  // what the moving casters' map holds this frame: min uv, max uv
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // shadow-map texels, the high ends excluded
+        bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    TexelRect movedRect_;       // where the map the scene reads holds moving casters
+    unsigned readMap_ = 0;      // the texture of that map when it was last brought up to date
+    bool shadowsRead_ = false;  // the scene reads a shadow map this frame
     std::string screenshotPath_;
     ScreenshotDone screenshotDone_;
     RenderStats stats_;

@@ -57,8 +57,6 @@ GlResources::GlResources() : meshStamp_(NextStamp()), textureStamp_(NextStamp())
     scene.mainTex = loc("uMainTex");
     scene.shadowMap = loc("uShadowMap");
     scene.shadows = loc("uShadows");
-    scene.movingShadowMap = loc("uMovingShadowMap");
-    scene.movingRect = loc("uMovingRect");
     scene.viewForward = loc("uViewForward");
     scene.lightDir = loc("uLightDir");
     scene.lightColor = loc("uLightColor");
@@ -69,7 +67,6 @@ GlResources::GlResources() : meshStamp_(NextStamp()), textureStamp_(NextStamp())
     glUseProgram(scene.id);
     glUniform1i(scene.mainTex, 0);
     glUniform1i(scene.shadowMap, 1);
-    glUniform1i(scene.movingShadowMap, 2);
 
     depthProgram = CompileGlProgram("shadow depth", glsl::kDepthVertex, glsl::kDepthFragment);
     depthModel = glGetUniformLocation(depthProgram, "uModel");

@@ -38,8 +38,7 @@ struct GlTarget {
 struct GlSceneProgram {
     unsigned id = 0;
     int model, normalMatrix, viewProj, lightViewProj, uvTransform, color, mainTex, shadowMap,
-        shadows, movingShadowMap, movingRect, viewForward, lightDir, lightColor, ambient, eye,
-        fogColor, fog;
+        shadows, viewForward, lightDir, lightColor, ambient, eye, fogColor, fog;
 };
 
 // Everything the renderer keeps on the GPU, made and freed with a current GL context.
@@ -81,8 +80,8 @@ public:
     unsigned repeatSampler = 0;  // material textures tile in the 3D pass
     unsigned emptyVao = 0;       // the sky draws without vertex data
     unsigned lineVao = 0, lineVbo = 0;
-    // The shadow map of what moves, drawn each frame, and that of what stood still, kept
-    // across frames; the scene shader takes the nearer of the two.
+    // The shadow map the scene reads, and that of what stood still, kept across frames: each
+    // frame the first is the second with what moves drawn over it.
     unsigned shadowFbo = 0, shadowTexture = 0;
     unsigned staticShadowFbo = 0, staticShadowTexture = 0;
     int shadowSize = 0;

@@ -19,21 +19,24 @@ uniform vec3 uLightDir;     // where the light travels, unit length
 uniform vec3 uLightColor;
 uniform vec3 uEye;
 uniform vec3 uViewForward;  // the camera's forward axis, unit length
+uniform vec2 uFog;          // start, 1 / (end - start), metres
 out vec2 vUv;
 out vec3 vDirect;  // the sun's light on this vertex, before shadowing
-out vec4 vLight;
-out float vBias;   // shadow-map depth bias: grazing light needs more to keep faces unshadowed
-out float vDepth;  // metres along the view axis: linear across a face, so exact per pixel
+// Where the shadow map is read (0 to 1 across it) and the depth to test there, less the bias
+// that keeps faces from shadowing themselves: grazing light needs more.
+out vec3 vLight;
+// Fog is linear in the distance along the view axis, which is linear across a face: the
+// vertices work it out (clamped, so exact but for a face that crosses where it starts or ends).
+out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
-    vec3 toEye = uEye - world.xyz;
     float facing = max(dot(n, -uLightDir), 0.0);
     vDirect = uLightColor * facing;
-    vBias = 0.0008 + 0.005 * (1.0 - facing);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vLight = uLightViewProj * world;
-    vDepth = dot(-toEye, uViewForward);
+    vLight = (uLightViewProj * world).xyz * 0.5 + 0.5;
+    vLight.z -= 0.0008 + 0.005 * (1.0 - facing);
+    vFog = clamp((dot(world.xyz - uEye, uViewForward) - uFog.x) * uFog.y, 0.0, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
@@ -41,36 +44,24 @@ void main() {
 inline constexpr const char* kSceneFragment = R"(#version 330 core
 in vec2 vUv;
 in vec3 vDirect;
-in vec4 vLight;
-in float vBias;
-in float vDepth;
+in vec3 vLight;
+in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
-uniform sampler2D uShadowMap;
-uniform sampler2D uMovingShadowMap;
-uniform vec4 uMovingRect;  // where the moving casters' map was drawn this frame: min, max uv
-uniform int uShadows;  // maps received: 1 the kept one of still casters, 2 the moving one
+uniform sampler2D uShadowMap;  // still and moving casters in one map
+uniform int uShadows;          // 1: the shadow map is read
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, 1 / (end - start), metres
 out vec4 oColor;
 
 void main() {
     vec4 base = uColor * texture(uMainTex, vUv);
     vec3 direct = vDirect;
-    if (uShadows != 0) {
-        vec3 p = vLight.xyz * 0.5 + 0.5;
-        if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-            float nearest = (uShadows & 1) != 0 ? texture(uShadowMap, p.xy).r : 1.0;
-            if ((uShadows & 2) != 0 && all(greaterThan(p.xy, uMovingRect.xy)) &&
-                all(lessThan(p.xy, uMovingRect.zw)))
-                nearest = min(nearest, texture(uMovingShadowMap, p.xy).r);
-            if (p.z - vBias > nearest) direct *= 0.35;
-        }
+    if (uShadows != 0 && all(greaterThan(vLight, vec3(0.0))) && all(lessThan(vLight, vec3(1.0)))) {
+        if (vLight.z > texture(uShadowMap, vLight.xy).r) direct *= 0.35;
     }
     vec3 lit = base.rgb * (uAmbient + direct);
-    float fog = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
-    oColor = vec4(mix(lit, uFogColor, fog), base.a);
+    oColor = vec4(mix(lit, uFogColor, vFog), base.a);
 }
 )";
 

@@ -1,5 +1,6 @@
 #include "platform/ui/UiGlRenderer.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include <epoxy/gl.h>
@@ -34,6 +35,26 @@ void main() { oColor = texture(uTex, vUv) * vColor; }
 
 }  // namespace
 
+bool UiGlRenderer::ReadsTexelForPixel(const UiVertex* const v[3], float width, float height) {
+    auto whole = [](float x) { return std::fabs(x - std::round(x)) < 1e-3f; };
+    auto centre = [](float x) { return std::fabs(x - std::floor(x) - 0.5f) < 1e-3f; };
+    const float u0 = v[0]->u * width, t0 = v[0]->v * height;
+    bool same = true;
+    for (int k = 1; k < 3; ++k)
+        same = same && std::fabs(v[k]->u * width - u0) < 1e-3f &&
+               std::fabs(v[k]->v * height - t0) < 1e-3f;
+    if (same) return centre(u0) && centre(t0);
+    const float ox = u0 - v[0]->x, oy = t0 - v[0]->y, fy = t0 + v[0]->y;
+    if (!whole(ox) || !(whole(oy) || whole(fy))) return false;
+    bool up = true, down = true;
+    for (int k = 1; k < 3; ++k) {
+        if (std::fabs(v[k]->u * width - v[k]->x - ox) > 1e-3f) return false;
+        up = up && std::fabs(v[k]->v * height - v[k]->y - oy) < 1e-3f;
+        down = down && std::fabs(v[k]->v * height + v[k]->y - fy) < 1e-3f;
+    }
+    return up || down;
+}
+
 UiGlRenderer::UiGlRenderer() {
     program_ = CompileGlProgram("interface", kVertex, kFragment);
     screenUniform_ = glGetUniformLocation(program_, "uScreen");
@@ -57,9 +78,15 @@ UiGlRenderer::UiGlRenderer() {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glGenTextures(1, &atlasTexture_);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 UiGlRenderer::~UiGlRenderer() {
+    glDeleteSamplers(1, &nearestSampler_);
     glDeleteTextures(1, &atlasTexture_);
     glDeleteBuffers(1, &ebo_);
     glDeleteBuffers(1, &vbo_);
@@ -120,18 +147,52 @@ void UiGlRenderer::Draw(const UiBatch& batch, int width, int height, GlyphAtlas&
                     batch.Indices().data());
     // The window's alpha stays a coverage value, so a read-back or a render target is sane.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Texture& atlasPixels = atlas.GetTexture();
+    const std::vector<UiVertex>& vertices = batch.Vertices();
+    const std::vector<uint32_t>& indices = batch.Indices();
     for (const UiDrawCall& call : batch.Calls()) {
         if (call.indexCount == 0) continue;
         unsigned texture = atlasTexture_;
-        if (call.texture.texture) texture = GpuTextureOf(*call.texture.texture);
-        if (call.texture.target) texture = GpuTextureOf(*call.texture.target);
+        int texWidth = atlasPixels.Width(), texHeight = atlasPixels.Height();
+        if (call.texture.texture) {
+            texture = GpuTextureOf(*call.texture.texture);
+            texWidth = call.texture.texture->Width();
+            texHeight = call.texture.texture->Height();
+        }
+        if (call.texture.target) {
+            texture = GpuTextureOf(*call.texture.target);
+            texWidth = call.texture.target->Width();
+            texHeight = call.texture.target->Height();
+        }
         if (!texture) continue;  // no renderer to upload it: nothing to show
         glBindTexture(GL_TEXTURE_2D, texture);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(call.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<size_t>(call.firstIndex) * sizeof(uint32_t)));
+        // In runs of triangles that read texel for pixel (sampled nearest) and the rest
+        // (filtered), in the batch's order: the picture is the same, the pixels cheaper.
+        const uint32_t end = call.firstIndex + call.indexCount;
+        uint32_t runStart = call.firstIndex;
+        bool runNearest = false;
+        auto flush = [&](uint32_t upTo) {
+            if (upTo == runStart) return;
+            glBindSampler(0, runNearest ? nearestSampler_ : 0);
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(upTo - runStart), GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<size_t>(runStart) * sizeof(uint32_t)));
+            runStart = upTo;
+        };
+        for (uint32_t i = call.firstIndex; i + 2 < end; i += 3) {
+            const UiVertex* tri[3] = {&vertices[indices[i]], &vertices[indices[i + 1]],
+                                      &vertices[indices[i + 2]]};
+            const bool nearest = ReadsTexelForPixel(tri, static_cast<float>(texWidth),
+                                                    static_cast<float>(texHeight));
+            if (nearest != runNearest) {
+                flush(i);
+                runNearest = nearest;
+            }
+        }
+        flush(end);
         ++lastDrawCalls_;
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -18,7 +18,14 @@ public:
     // Leaves the program, vertex array and texture unbound again.
     void Draw(const UiBatch& batch, int width, int height, GlyphAtlas& atlas);
 
-    int LastDrawCalls() const { return lastDrawCalls_; }
+    int LastDrawCalls() const { return lastDrawCalls_; }  // one per texture of the batch
+
+    // Whether a triangle shows its texture (of this size, in texels) texel for pixel: screen
+    // and texture differ by a whole number of pixels (rows possibly flipped), or it reads one
+    // texel's centre all over (a plain shape on the atlas's white). Such a triangle looks the
+    // same sampled nearest as filtered, and nearest is half the cost of a software
+    // rasteriser's pixel; a scaled one (a pressed button) is filtered.
+    static bool ReadsTexelForPixel(const UiVertex* const v[3], float width, float height);
 
 private:
     void UploadAtlas(GlyphAtlas& atlas);
@@ -29,6 +36,7 @@ private:
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     size_t vboBytes_ = 0, eboBytes_ = 0;
     unsigned atlasTexture_ = 0;
+    unsigned nearestSampler_ = 0;          // for triangles that read their texture texel for pixel
     const GlyphAtlas* atlasOf_ = nullptr;  // whose pixels the atlas texture holds
     int atlasSize_ = 0;                    // and at what size
     int lastDrawCalls_ = 0;

@@ -193,6 +193,28 @@ TEST_F(KnownSceneTest, MovingAndStillCastersBothShadowRight) {
     EXPECT_NEAR(At(image, beside(z)).r, lit.r, 8) << "the car's shadow went with it";
 }
 
+// Normals turn with their faces: a cube rolled 45 degrees under a sun straight above shows
+// its two upper faces equally lit (a normal turned the other way would leave one in shade).
+TEST_F(GlTest, ATurnedFaceIsLitAsItFaces) {
+    Entity& cube = AddMesh("Cube", Mesh::CreateCube(), Color::Red(), {0, 0, 0}, {2, 2, 2});
+    cube.GetTransform().SetRotation(Quaternion::Euler(0, 0, 45));
+    Entity& sun = scene.CreateEntity("Sun");
+    sun.GetTransform().SetRotation(Quaternion::LookRotation(Vector3::Down(), Vector3::Forward()));
+    sun.AddComponent<Light>().shadows = false;
+    auto target = RenderTexture::Create(kWidth, kHeight);
+    Camera& camera = AddCamera({0, 3, -8}, {0, 0, 0}, target);
+    renderer->DrawFrame();
+    const Texture image = renderer->ReadPixels(*target);
+    auto at = [&](Vector3 world) {
+        auto [x, y] = PixelOf(camera, world, kWidth, kHeight);
+        return image.GetRgba8(x, y);
+    };
+    // The middles of the faces that were +x and +y, now up and to either side.
+    const Rgba8 right = at({0.7f, 0.7f, 0}), left = at({-0.7f, 0.7f, 0});
+    EXPECT_GT(right.r, 150);
+    EXPECT_NEAR(right.r, left.r, 12);
+}
+
 TEST_F(GlTest, MainTextureWithItsOffset) {
     // Left half red, right half blue; an offset of half a width swaps the halves.
     auto texture = std::make_shared<Texture>(2, 1);

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiDrawFixture.h"  // tests/
+#include "platform/ui/UiGlRenderer.h"
 
 namespace sd::testing {
 namespace {
@@ -360,4 +361,35 @@ TEST_F(UiDrawTest, PicturesShowTheirCurrentPixelsWhetherSmallOrLarge) {
 }
 
 }  // namespace
+// Triangles that read their texture texel for pixel are sampled nearest (the same picture,
+// cheaper); any other is filtered.
+TEST(UiTexelForPixel, OnlyUnscaledWholePixelTrianglesAreSampledNearest) {
+    struct Case {
+        UiVertex a, b, c;
+        bool nearest;
+        const char* why;
+    };
+    // Positions in pixels, texture coordinates over a 64 x 32 texture.
+    auto v = [](float x, float y, float u, float t) {
+        return UiVertex{x, y, u / 64, t / 32, 255, 255, 255, 255};
+    };
+    const Case cases[] = {
+        {v(10, 20, 0, 0), v(42, 20, 32, 0), v(42, 36, 32, 16), true, "a sprite drawn 1:1"},
+        {v(10, 20, 0, 16), v(42, 20, 32, 16), v(42, 36, 32, 0), true, "rows flipped"},
+        {v(10.5f, 20, 0, 0), v(42.5f, 20, 32, 0), v(42.5f, 36, 32, 16), false,
+         "half a pixel off: filtering blends two texels"},
+        {v(10, 20, 0, 0), v(40.4f, 20, 32, 0), v(40.4f, 35.2f, 32, 16), false,
+         "scaled to 0.95 (a pressed button)"},
+        {v(0, 0, 3.5f, 3.5f), v(1280, 0, 3.5f, 3.5f), v(1280, 720, 3.5f, 3.5f), true,
+         "a plain shape reading one texel's centre"},
+        {v(0, 0, 3, 3), v(1280, 0, 3, 3), v(1280, 720, 3, 3), false,
+         "one point between texels: filtering blends four"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const UiVertex* tri[3] = {&c.a, &c.b, &c.c};
+        EXPECT_EQ(UiGlRenderer::ReadsTexelForPixel(tri, 64, 32), c.nearest);
+    }
+}
+
 }  // namespace sd::testing
