@@ -17,6 +17,23 @@ std::string KeyName(InputAction action, int slot) {
 }
 std::string PadName(InputAction action) { return "bindPad" + ActionKeyName(action); }
 
+constexpr float kRampShares[kFeelSteps] = {0.6f, 1, 1.6f};  // of the default ramp rate
+constexpr float kStickZones[kFeelSteps] = {0.08f, 0.15f, 0.25f};
+constexpr float kTiltZones[kFeelSteps] = {0.04f, 0.1f, 0.2f};
+
+int Step(const char* key) { return Clamp(PrefStore::GetInt(key, 1), 0, kFeelSteps - 1); }
+
+void ApplyFeel() {
+    GameInputSettings& s = GameInput::Get().settings;
+    const GameInputSettings defaults;
+    s.steerRampUp = defaults.steerRampUp * kRampShares[Sensitivity()];
+    s.stickDeadZone = kStickZones[DeadZone()];
+    s.tiltDeadZone = kTiltZones[DeadZone()];
+    const float neutral = PrefStore::GetFloat(TILT_NEUTRAL_KEY, 0);
+    // Beyond a quarter turn no one holds a controller to drive: an edited value.
+    s.tiltNeutral = neutral == neutral ? Clamp(neutral, -90.0f, 90.0f) : 0;
+}
+
 }  // namespace
 
 ControlBindings LoadBindings() {
@@ -68,7 +85,29 @@ void SaveBindings(const ControlBindings& bindings) {
     }
 }
 
-void ApplyStored() { GameInput::Get().bindings = LoadBindings(); }
+void ApplyStored() {
+    GameInput::Get().bindings = LoadBindings();
+    ApplyFeel();
+}
+
+int Sensitivity() { return Step(SENSITIVITY_KEY); }
+
+void SetSensitivity(int step) {
+    PrefStore::SetInt(SENSITIVITY_KEY, Clamp(step, 0, kFeelSteps - 1));
+    ApplyFeel();
+}
+
+int DeadZone() { return Step(DEAD_ZONE_KEY); }
+
+void SetDeadZone(int step) {
+    PrefStore::SetInt(DEAD_ZONE_KEY, Clamp(step, 0, kFeelSteps - 1));
+    ApplyFeel();
+}
+
+void SetTiltNeutralHere() {
+    PrefStore::SetFloat(TILT_NEUTRAL_KEY, GameInput::Get().TiltDegrees());
+    ApplyFeel();
+}
 
 int CameraView() {
     return Clamp(PrefStore::GetInt(CAMERA_VIEW_KEY, kNormalView), 0, kCameraViewCount - 1);

@@ -5,6 +5,7 @@
 #include "scenes/MenuScreens.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/SettingsView.h"
+#include "scenes/SteeringFeelScreen.h"
 #include "scenes/Theme.h"
 #include "ui/MusicPlayer.h"
 #include "ui/ToggleButtonControl.h"
@@ -122,6 +123,19 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
                               TopRight, {220, ButtonHeight}, {-Margin, -Margin});
     open.onClick.AddSceneListener(
         [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&controlsScreen)] {
+            if (nav && target) nav->Open(*target);
+        });
+
+    // Sensitivity, dead zone and tilt neutral: their own screen, bottom right.
+    Entity& feelScreen =
+        BuildSteeringFeelScreen(menu.canvas, [nav = Ref<MenuNavigator>(&menu.navigator)] {
+            if (nav) nav->Back();
+        });
+    Button& feel =
+        MakeButton(screen, N::SteeringFeelButton, "STEERING FEEL", ButtonStyle::Secondary,
+                   BottomRight, {280, ButtonHeight}, {-Margin, Margin});
+    feel.onClick.AddSceneListener(
+        [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&feelScreen)] {
             if (nav && target) nav->Open(*target);
         });
 

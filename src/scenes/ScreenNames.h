@@ -82,6 +82,17 @@ inline std::string ControlButton(int type) { return "ControlButton" + std::to_st
 inline std::string CameraViewButton(int view) { return "CameraViewButton" + std::to_string(view); }
 inline constexpr const char* ControlsButton = "ControlsButton";  // opens the controls screen
 
+inline constexpr const char* SteeringFeelButton = "SteeringFeelButton";  // opens the next
+
+// ---- steering feel screen (menu) ----
+inline constexpr const char* SteeringFeelScreen = "SteeringFeelScreen";
+inline constexpr const char* SteeringFeelBackButton = "SteeringFeelBackButton";
+inline std::string SensitivityButton(int step) {
+    return "SensitivityButton" + std::to_string(step);
+}
+inline std::string DeadZoneButton(int step) { return "DeadZoneButton" + std::to_string(step); }
+inline constexpr const char* TiltNeutralButton = "TiltNeutralButton";
+
 // ---- controls screen (menu and level scene) ----
 inline constexpr const char* ControlsScreen = "ControlsScreen";
 inline constexpr const char* ControlsBackButton = "ControlsBackButton";

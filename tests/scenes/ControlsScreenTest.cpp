@@ -1,6 +1,7 @@
 // The controls screen as a player uses it: a slot pressed waits for the next key, a key taken
 // from another action leaves that one without it and marked, Esc leaves the slot as it was,
 // and what was chosen is kept in the store and drives the car after a restart.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -180,6 +182,73 @@ TEST_F(ControlsScreenTest, PauseScreenOpensTheControlsAndRestoreDefaultsTakesEff
     EXPECT_FALSE(Shown(N::ControlsScreen));
     EXPECT_TRUE(Shown(N::PauseScreen));
     EXPECT_EQ(engine->TimeScale(), 0);
+}
+
+// The steering feel screen: each choice is in the engine's input at once and read back after
+// a restart; the dead zone swallows a small push of the stick; tilt counts from the neutral.
+TEST_F(ControlsScreenTest, SteeringFeelChoicesTakeEffectAndAreKept) {
+    engine->SetBuildList(GameBuildList());
+    engine->LoadSceneNow(kMenuScene);
+    engine->StepSeconds(0.5f);
+    Tap(N::ClaimDailyRewardButton);
+    Tap(N::SettingsButton);
+    Tap(N::SteeringFeelButton);
+    engine->StepSeconds(0.3f);
+    ASSERT_TRUE(Shown(N::SteeringFeelScreen));
+    const GameInputSettings defaults;
+    const GameInputSettings& settings = GameInput::Get().settings;
+
+    Tap(N::SensitivityButton(2));
+    EXPECT_GT(settings.steerRampUp, defaults.steerRampUp);
+    Tap(N::SensitivityButton(0));
+    EXPECT_LT(settings.steerRampUp, defaults.steerRampUp);
+
+    auto pad = [&](SDL_EventType type, auto fill) {
+        SDL_Event e{};
+        e.type = type;
+        fill(e);
+        GameInput::Get().HandleEvent(e);
+        engine->StepFrame();
+    };
+    auto stick = [&](float x) {
+        pad(SDL_CONTROLLERAXISMOTION, [x](SDL_Event& e) {
+            e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+            e.caxis.value = static_cast<Sint16>(x * 32767);
+        });
+        return GameInput::Get().Gamepad().steer;
+    };
+    Tap(N::DeadZoneButton(0));
+    EXPECT_GT(stick(0.2f), 0);  // past the small dead zone
+    stick(0);
+    Tap(N::DeadZoneButton(2));
+    EXPECT_EQ(stick(0.2f), 0);  // inside the large one
+    stick(0);
+
+    // Tilt: the controller held rolled 12 degrees is made straight ahead.
+    const MobileControlType before = VehicleSettings::Instance().mobileControlType;
+    VehicleSettings::Instance().mobileControlType = MobileControlType::Gyro;
+    auto roll = [&](float degrees) {
+        const float r = degrees * kDeg2Rad;
+        pad(SDL_CONTROLLERSENSORUPDATE, [r](SDL_Event& e) {
+            e.csensor.sensor = SDL_SENSOR_ACCEL;
+            e.csensor.data[0] = -9.81f * std::sin(r);
+            e.csensor.data[1] = 9.81f * std::cos(r);
+        });
+        return GameInput::Get().Gamepad().steer;
+    };
+    EXPECT_GT(roll(12), 0.2f);
+    Tap(N::TiltNeutralButton);
+    EXPECT_NEAR(settings.tiltNeutral, 12, 0.01f);
+    EXPECT_EQ(roll(12), 0);
+    EXPECT_GT(roll(30), 0.3f);
+    VehicleSettings::Instance().mobileControlType = before;
+
+    Restart();
+    engine->LoadSceneNow(kMenuScene);
+    engine->StepFrame();
+    EXPECT_LT(GameInput::Get().settings.steerRampUp, defaults.steerRampUp);
+    EXPECT_GT(GameInput::Get().settings.stickDeadZone, defaults.stickDeadZone);
+    EXPECT_NEAR(GameInput::Get().settings.tiltNeutral, 12, 0.01f);
 }
 
 }  // namespace

@@ -206,6 +206,12 @@ const std::vector<Shot>& Shots() {
              Tap(e, N::SettingsButton);
              Tap(e, N::ControlsButton);
          }},
+        {"steering_feel", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::SettingsButton);
+             Tap(e, N::SteeringFeelButton);
+         }},
         {"controls_conflict", true,
          [](Engine& e) {
              Claim(e);

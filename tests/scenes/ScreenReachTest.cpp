@@ -93,6 +93,12 @@ const std::vector<ScreenCase>& Cases() {
              Tap(e, N::SettingsButton);
              Tap(e, N::ControlsButton);
          }},
+        {N::SteeringFeelScreen, true,
+         [=](Engine& e) {
+             claim(e);
+             Tap(e, N::SettingsButton);
+             Tap(e, N::SteeringFeelButton);
+         }},
         {N::Hud, true, [](Engine& e) { ToLevel(e, 5); }},
         {N::PauseScreen, true,
          [](Engine& e) {

@@ -229,8 +229,7 @@ bool GameInput::HandleEvent(const SDL_Event& e) {
             // m/s^2 in the pad's frame (x right, y up): rolling it right tips gravity's
             // reaction towards -x.
             const float ax = e.csensor.data[0], ay = e.csensor.data[1];
-            const float degrees = std::atan2(-ax, std::max(ay, 0.1f)) * kRad2Deg;
-            pad.tiltSteer = Clamp(degrees / settings.tiltFullLock, -1.0f, 1.0f);
+            pad.tiltDegrees = std::atan2(-ax, std::max(ay, 0.1f)) * kRad2Deg;
             return true;
         }
         case SDL_WINDOWEVENT:
@@ -246,6 +245,12 @@ TiltSource GameInput::TiltSourceInUse() const {
     for (const auto& [id, pad] : pads_)
         if (pad.hasTilt) return TiltSource::ControllerSensor;
     return TiltSource::SteerKeys;
+}
+
+float GameInput::TiltDegrees() const {
+    for (const auto& [id, pad] : pads_)
+        if (pad.hasTilt) return pad.tiltDegrees;
+    return 0;
 }
 
 std::string GameInput::TiltSourceDescription() const {
@@ -341,7 +346,12 @@ void GameInput::OnInput() {
         auto value = [&](InputAction a) { return PadValue(pad, bindings.Of(a).pad); };
         const float steer = value(InputAction::SteerRight) - value(InputAction::SteerLeft);
         gamepad_.steer = Larger(gamepad_.steer, steer);
-        if (tilt && pad.hasTilt) gamepad_.steer = Larger(gamepad_.steer, pad.tiltSteer);
+        if (tilt && pad.hasTilt) {
+            // From the roll the player chose as straight ahead, past the dead zone.
+            const float lock = std::max(settings.tiltFullLock, 1.0f);
+            const float share = Clamp((pad.tiltDegrees - settings.tiltNeutral) / lock, -1.0f, 1.0f);
+            gamepad_.steer = Larger(gamepad_.steer, DeadZone(share, settings.tiltDeadZone));
+        }
         const float gas = value(InputAction::Throttle), brake = value(InputAction::BrakeReverse);
         gamepad_.throttle = Clamp(gamepad_.throttle + gas - brake, -1.0f, 1.0f);
         if (value(InputAction::Handbrake) > 0.5f) gamepad_.handbrake = true;

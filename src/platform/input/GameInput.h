@@ -36,6 +36,8 @@ struct GameInputSettings {
     float stickDeadZone = 0.15f;  // share of the stick's travel that does nothing
     float triggerDeadZone = 0.05f;
     float tiltFullLock = 30;         // degrees of tilt for full lock
+    float tiltDeadZone = 0.1f;       // share of full lock around neutral that does nothing
+    float tiltNeutral = 0;           // degrees: the roll held as straight ahead
     float navigateThreshold = 0.5f;  // stick travel that moves the focus
 };
 
@@ -80,6 +82,9 @@ public:
     TiltSource TiltSourceInUse() const;
     // One line for the settings screen saying where tilt steering comes from.
     std::string TiltSourceDescription() const;
+    // The roll of the first controller with a motion sensor, degrees (0 when none): what
+    // "set tilt neutral here" keeps as settings.tiltNeutral.
+    float TiltDegrees() const;
 
     // True while a player car takes this input (a live PlayerVehicleInput, a controllable
     // active vehicle, game time running): the arrows steer then and do not move the focus.
@@ -115,8 +120,8 @@ private:
         float axes[SDL_CONTROLLER_AXIS_MAX] = {};  // -1..1
         std::bitset<SDL_CONTROLLER_BUTTON_MAX> buttons;
         bool hasTilt = false;
-        float tiltSteer = 0;
-        int navHeld = -1;  // the navigation action the stick holds, or -1
+        float tiltDegrees = 0;  // roll, right positive
+        int navHeld = -1;       // the navigation action the stick holds, or -1
         std::bitset<2 * SDL_CONTROLLER_AXIS_MAX> axisHeld;  // each way of each axis, pushed
     };
 
