@@ -86,18 +86,11 @@ void CarAudio::OnFixedUpdate() {
 }
 
 void CarAudio::OnCollision(const CollisionInfo& collision) {
-    // The closing speed along the contact: a scrape along a wall is quieter than a head-on
-    // hit. The velocity reported with the contact is the one after the hit was resolved, so the
-    // car's own from before the step counts too.
-    const Vector3 other = collision.rigidbody ? collision.rigidbody->Velocity() : Vector3::Zero();
-    float speed = collision.relativeVelocity.Magnitude();
-    if (!collision.contacts.empty()) {
-        const Vector3 n = collision.contacts[0].normal;
-        speed = std::max(std::fabs(Vector3::Dot(collision.relativeVelocity, n)),
-                         std::fabs(Vector3::Dot(other - lastVelocity_, n)));
-    } else {
-        speed = std::max(speed, (other - lastVelocity_).Magnitude());
-    }
+    // A scrape along a wall is quieter than a head-on hit.
+    const VehicleController* car = car_.Get();
+    const Rigidbody* body = car ? car->GetRigidbody() : nullptr;
+    const float speed =
+        ClosingSpeed(collision, body ? body->Velocity() : Vector3::Zero(), lastVelocity_);
     if (speed < thumpMinSpeed || sinceThump_ < thumpGap) return;
     AudioSource* impact = impact_.Get();
     if (!impact || !thumpClip || !impact->IsActiveAndEnabled()) return;

@@ -9,6 +9,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/GameInput.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
@@ -70,10 +72,31 @@ std::string LevelHud::Summary(float shownSeconds) const {
 
 void LevelHud::OnStart() {
     // The game manager restored the stored control when it was enabled.
-    if (const GameManager* m = manager.Get()) controlType = m->CurrentController;
+    if (GameManager* m = manager.Get()) {
+        controlType = m->CurrentController;
+        m->OnCollisionCounted.AddListener(this, &LevelHud::OnCountedHit);
+    }
     musicOn = !AudioSystem::IsMuted(AudioChannel::Music);
     ShowChoice();
     ShowMusic();
+}
+
+void LevelHud::OnFixedUpdate() {
+    const VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    if (const Rigidbody* body = car ? car->GetRigidbody() : nullptr)
+        carVelocity_ = body->Velocity();
+}
+
+void LevelHud::OnCountedHit(const CollisionInfo& collision, int number) {
+    const VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    const Rigidbody* body = car ? car->GetRigidbody() : nullptr;
+    const float speed =
+        ClosingSpeed(collision, body ? body->Velocity() : carVelocity_, carVelocity_);
+    hitStrength_ = hitLeast + (1 - hitLeast) * Clamp01(speed / std::max(hitFullSpeed, 0.1f));
+    if (ChaseCamera* camera = Engine::Current().FindFirst<ChaseCamera>())
+        camera->Shake(hitStrength_);
+    flashPip_ = number - 1;
+    flashLength_ = flashLeft_ = flashSeconds * (0.5f + 0.5f * hitStrength_);
 }
 
 void LevelHud::ShowMusic() {
@@ -93,6 +116,7 @@ void LevelHud::OnUpdate() {
     const bool ended = LevelEnded();
     if (!ended) playSeconds += Time::DeltaTime();
     const int counted = CountedCollisions();
+    flashLeft_ = std::max(0.0f, flashLeft_ - Time::DeltaTime());
     ShowPips(counted);
     // Labels are written only when they change: a new text is laid out again when drawn.
     auto write = [](Text* t, std::string text) {
@@ -139,6 +163,17 @@ void LevelHud::ShowPips(int counted) {
         const bool filled = i < counted;
         // The last pip is the hit that fails the level: it shows red once reached.
         pip->color = !filled ? Theme::Track : i == n - 1 ? Theme::Danger : Theme::Primary;
+        if (i == FlashingPip()) {
+            // The newest hit's pip blinks red and white, harder the harder the hit.
+            const float t = flashLength_ - flashLeft_;
+            const bool red = std::fmod(t * flashRate, 1.0f) < 0.5f;
+            const Color white = Color::White();
+            const float k = 0.4f + 0.6f * hitStrength_;
+            pip->color = red ? Theme::Danger
+                             : Color{Theme::Danger.r + (white.r - Theme::Danger.r) * k,
+                                     Theme::Danger.g + (white.g - Theme::Danger.g) * k,
+                                     Theme::Danger.b + (white.b - Theme::Danger.b) * k, 1};
+        }
     }
 }
 

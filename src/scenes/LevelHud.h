@@ -31,6 +31,11 @@ public:
     std::vector<Ref<Text>> summaryTexts;       // result screens: collisions and time
     Ref<Text> countingSummary;    // one of them whose time counts up when its screen shows
     float countUpSeconds = 1.2f;  // real seconds from 0 to the time driven
+    // A counted hit shakes the chase camera and flashes its pip, both by how hard it was.
+    float hitFullSpeed = 14;    // m/s closing speed of a full-strength hit (50 km/h head-on)
+    float hitLeast = 0.25f;     // strength of the gentlest counted hit, 0..1
+    float flashSeconds = 0.8f;  // a full-strength hit's flash; a gentle one flashes half as long
+    float flashRate = 7;        // flashes per second
 
     // ---- state ----
     int controlType = 0;    // the steering control shown as chosen
@@ -39,6 +44,9 @@ public:
 
     // Collisions counted so far, the one at the limit included.
     int CountedCollisions() const;
+    // The latest counted hit: its strength (0..1) and the pip flashing for it (-1: none).
+    float HitStrength() const { return hitStrength_; }
+    int FlashingPip() const { return flashLeft_ > 0 ? flashPip_ : -1; }
     bool LevelEnded() const;
     bool IsPaused() const;
 
@@ -54,14 +62,21 @@ public:
     std::string Summary(float seconds) const;
 
     void OnStart() override;
+    void OnFixedUpdate() override;  // remembers the car's velocity a hit is judged by
     void OnUpdate() override;
     void OnDestroy() override;
 
 private:
+    void OnCountedHit(const CollisionInfo& collision, int number);
     void ShowPips(int counted);
     void ShowChoice();
     void ShowMusic();
-    float counted_ = 0;  // real seconds the counting summary has been on screen
+    float counted_ = 0;    // real seconds the counting summary has been on screen
+    Vector3 carVelocity_;  // m/s, before the latest physics step
+    float hitStrength_ = 0;
+    int flashPip_ = -1;
+    float flashLength_ = 0;  // seconds
+    float flashLeft_ = 0;    // seconds
 };
 
 }  // namespace sd

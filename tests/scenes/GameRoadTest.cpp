@@ -199,13 +199,13 @@ TEST_F(GameRoadTest, TheDisplayCountsHitsAsPipsAndTheLastOneIsRed) {
     GameManager* m = Manager();
     m->OnPlayerCollision(CollisionInfo{});
     m->OnPlayerCollision(CollisionInfo{});
-    engine->StepFrame();
+    Seconds(1);  // the newest pip's flash is over
     EXPECT_EQ(TextOf("HudCollisionsText"), "2 / 12");
     EXPECT_TRUE(Shown(N::LevelUnplayableNotice));
     EXPECT_EQ(pip(1), Theme::Primary);
     EXPECT_EQ(pip(2), empty);
     for (int i = 2; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
-    engine->StepFrame();
+    Seconds(1);
     EXPECT_EQ(TextOf("HudCollisionsText"), "12 / 12");
     EXPECT_EQ(pip(11), Theme::Danger);
     EXPECT_NE(TextOf(N::HudSpeedText), "<none>");

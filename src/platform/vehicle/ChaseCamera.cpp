@@ -26,6 +26,15 @@ void ChaseCamera::ChangeCamera() {
     SetCameraMode(static_cast<CameraMode>((static_cast<int>(cameraMode) + 1) % 3));
 }
 
+void ChaseCamera::Shake(float strength) {
+    strength = Clamp01(strength);
+    const float left = shakeLength_ > 0 ? 1 - shakeTime_ / shakeLength_ : 0;
+    if (strength <= shakeStrength_ * left * left) return;  // a stronger one still runs
+    shakeStrength_ = strength;
+    shakeLength_ = shakeSeconds * (0.5f + 0.5f * strength);
+    shakeTime_ = 0;
+}
+
 namespace {
 // Length and height of the car from its box colliders, metres.
 void CarSize(VehicleController& car, float& length, float& height) {
@@ -100,8 +109,27 @@ void ChaseCamera::OnLateUpdate() {
         camera->fieldOfView += (want - camera->fieldOfView) * (1 - std::exp(-2 * dt));
     }
     Transform& t = GetTransform();
-    Vector3 pos = placed_ ? Vector3::Lerp(t.Position(), place, ease) : place;
+    // Following goes on from the unshaken place, so a shake leaves no drift behind.
+    const Vector3 unshaken = t.Position() - shakeOffset_;
+    const Vector3 followed = placed_ ? Vector3::Lerp(unshaken, place, ease) : place;
     placed_ = true;
+    shakeOffset_ = Vector3::Zero();
+    if (shakeLength_ > 0) {
+        shakeTime_ += dt;
+        if (shakeTime_ >= shakeLength_) {
+            shakeLength_ = shakeStrength_ = 0;
+        } else {
+            // Two wobbles out of step, across and up, fading with the square of what is left:
+            // no random draw, so a replayed run looks the same.
+            const float left = 1 - shakeTime_ / shakeLength_;
+            const float a = shakeAmplitude * shakeStrength_ * left * left;
+            const float w = 2 * kPi * shakeFrequency * shakeTime_;
+            const Vector3 across = Vector3::Cross(Vector3::Up(), heading_).Normalized();
+            shakeOffset_ =
+                across * (a * std::sin(w)) + Vector3::Up() * (0.6f * a * std::sin(1.37f * w + 1));
+        }
+    }
+    const Vector3 pos = followed + shakeOffset_;
     Vector3 view = look - pos;
     if (view.SqrMagnitude() > 1e-6f)
         t.SetPositionAndRotation(pos, Quaternion::LookRotation(view.Normalized()));

@@ -30,12 +30,21 @@ public:
     float viewHeightScale = 1;
     float speedFieldOfView = 8;  // degrees added at fullSpeedView: speed feels fast
     float fullSpeedView = 120;   // km/h
+    // A hit shakes the view: a short wobble across and up, fading out.
+    float shakeSeconds = 0.4f;     // how long a full-strength shake lasts
+    float shakeAmplitude = 0.22f;  // metres at full strength, at its start
+    float shakeFrequency = 19;     // wobbles per second
     CameraMode cameraMode = CameraMode::ThirdPerson;
 
     // The car followed: the active player vehicle of the registry.
     VehicleController* Target() const;
     void SetCameraMode(CameraMode mode);
     void ChangeCamera();  // to the next mode
+    // Shakes the view with a strength of 0..1 (a hit's, scaled by its speed); a weaker shake
+    // while a stronger one runs changes nothing.
+    void Shake(float strength);
+    // How far the view is shaken off its place now, metres.
+    Vector3 ShakeOffset() const { return shakeOffset_; }
 
     // Puts a Camera on its entity when it has none: the view it moves is what the window shows.
     void OnCreate() override;
@@ -46,6 +55,10 @@ private:
     float orbitAngle_ = 0;  // degrees
     bool placed_ = false;   // jumps to its first place, follows smoothly after
     Vector3 heading_;       // the car's forward as the camera follows it, a little behind in turns
+    float shakeStrength_ = 0;
+    float shakeLength_ = 0;  // seconds this shake lasts
+    float shakeTime_ = 0;    // seconds into it
+    Vector3 shakeOffset_;
 };
 
 }  // namespace sd
