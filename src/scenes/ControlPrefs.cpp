@@ -1,5 +1,6 @@
 #include "scenes/ControlPrefs.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -21,7 +22,10 @@ constexpr float kRampShares[kFeelSteps] = {0.6f, 1, 1.6f};  // of the default ra
 constexpr float kStickZones[kFeelSteps] = {0.08f, 0.15f, 0.25f};
 constexpr float kTiltZones[kFeelSteps] = {0.04f, 0.1f, 0.2f};
 
-int Step(const char* key) { return Clamp(PrefStore::GetInt(key, 1), 0, kFeelSteps - 1); }
+int Step(const char* key) {
+    const int step = PrefStore::GetInt(key, 1);
+    return step >= 0 && step < kFeelSteps ? step : 1;
+}
 
 void ApplyFeel() {
     GameInputSettings& s = GameInput::Get().settings;
@@ -31,7 +35,7 @@ void ApplyFeel() {
     s.tiltDeadZone = kTiltZones[DeadZone()];
     const float neutral = PrefStore::GetFloat(TILT_NEUTRAL_KEY, 0);
     // Beyond a quarter turn no one holds a controller to drive: an edited value.
-    s.tiltNeutral = neutral == neutral ? Clamp(neutral, -90.0f, 90.0f) : 0;
+    s.tiltNeutral = std::fabs(neutral) <= 90 ? neutral : 0;
 }
 
 }  // namespace
@@ -110,7 +114,8 @@ void SetTiltNeutralHere() {
 }
 
 int CameraView() {
-    return Clamp(PrefStore::GetInt(CAMERA_VIEW_KEY, kNormalView), 0, kCameraViewCount - 1);
+    const int view = PrefStore::GetInt(CAMERA_VIEW_KEY, kNormalView);
+    return view >= 0 && view < kCameraViewCount ? view : kNormalView;
 }
 
 void SetCameraView(int view) {

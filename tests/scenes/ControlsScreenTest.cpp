@@ -251,5 +251,27 @@ TEST_F(ControlsScreenTest, SteeringFeelChoicesTakeEffectAndAreKept) {
     EXPECT_NEAR(GameInput::Get().settings.tiltNeutral, 12, 0.01f);
 }
 
+// The store is outside input: values no key or pad control has keep the default, and a key
+// an edited store gives two actions means one of them.
+TEST_F(ControlsScreenTest, StoredBindingsOutOfRangeKeepTheDefaults) {
+    PrefStore::SetInt("bindKeySteerLeft0", 100000);
+    PrefStore::SetInt("bindKeySteerLeft1", -3);
+    PrefStore::SetInt("bindPadPause", 77);
+    PrefStore::SetInt("bindKeyPause0", SDL_SCANCODE_W);  // also the gas's second key
+    PrefStore::SetInt(ControlPrefs::SENSITIVITY_KEY, 9);
+    PrefStore::SetFloat(ControlPrefs::TILT_NEUTRAL_KEY, 1e9f);
+    PrefStore::SetInt(ControlPrefs::CAMERA_VIEW_KEY, -1);
+    const ControlBindings b = ControlPrefs::LoadBindings();
+    const ControlBindings defaults = ControlBindings::Defaults();
+    EXPECT_EQ(b.Of(InputAction::SteerLeft), defaults.Of(InputAction::SteerLeft));
+    EXPECT_EQ(b.Of(InputAction::Pause).pad, defaults.Of(InputAction::Pause).pad);
+    EXPECT_EQ(b.ActionOfKey(SDL_SCANCODE_W), InputAction::Pause);
+    EXPECT_EQ(b.Of(InputAction::Throttle).keys[1], SDL_SCANCODE_UNKNOWN);
+    ControlPrefs::ApplyStored();
+    EXPECT_EQ(ControlPrefs::CameraView(), 1);
+    EXPECT_EQ(ControlPrefs::Sensitivity(), 1);
+    EXPECT_EQ(GameInput::Get().settings.tiltNeutral, 0);
+}
+
 }  // namespace
 }  // namespace sd

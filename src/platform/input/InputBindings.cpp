@@ -91,8 +91,7 @@ std::optional<InputAction> ControlBindings::BindKey(InputAction action, int slot
                 }
     }
     Of(action).keys.at(static_cast<size_t>(slot)) = key;
-    // A stolen key that left an action with none at all is the conflict to show.
-    return lost;
+    return lost;  // the other action that held the key: the conflict to show
 }
 
 std::optional<InputAction> ControlBindings::BindPad(InputAction action, PadControl pad) {

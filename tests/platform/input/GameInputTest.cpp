@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,101 @@ TEST_F(GameInputTest, GamepadTableGivesTheVehicleInputAndHotPlugs) {
     EXPECT_EQ(input.ConnectedPads(), 0);
     EXPECT_EQ(input.Vehicle().throttle, 0);
     EXPECT_FALSE(input.Held(InputAction::Pause));
+}
+
+// A key or pad control means one action: binding it elsewhere takes it from the action that
+// had it, which is reported; binding it to another slot of the same action is no conflict.
+TEST(ControlBindingsTest, BindingTakesTheKeyOrControlFromTheActionThatHadIt) {
+    using A = InputAction;
+    struct Case {
+        const char* what;
+        A action;
+        int slot;  // 0, 1: keys; -1: the pad
+        SDL_Scancode key;
+        PadControl pad;
+        std::optional<A> lost;
+    };
+    const Case cases[] = {
+        {"a free key", A::SteerLeft, 0, SDL_SCANCODE_J, {}, std::nullopt},
+        {"steer right's D", A::SteerLeft, 1, SDL_SCANCODE_D, {}, A::SteerRight},
+        {"the action's own other key", A::Throttle, 1, SDL_SCANCODE_UP, {}, std::nullopt},
+        {"the pause button", A::CameraMode, -1, SDL_SCANCODE_UNKNOWN,
+         PadControl::Button(SDL_CONTROLLER_BUTTON_START), A::Pause},
+        {"a trigger for the handbrake", A::Handbrake, -1, SDL_SCANCODE_UNKNOWN,
+         PadControl::Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, true), A::BrakeReverse},
+        {"unbinding", A::Pause, 0, SDL_SCANCODE_UNKNOWN, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlBindings b = ControlBindings::Defaults();
+        const auto lost =
+            c.slot < 0 ? b.BindPad(c.action, c.pad) : b.BindKey(c.action, c.slot, c.key);
+        EXPECT_EQ(lost, c.lost);
+        if (c.slot < 0) {
+            EXPECT_EQ(b.ActionOfPad(c.pad), c.action);
+            if (c.lost) EXPECT_TRUE(b.Of(*c.lost).pad.IsNone());
+        } else {
+            EXPECT_EQ(b.Of(c.action).keys[static_cast<size_t>(c.slot)], c.key);
+            if (c.key != SDL_SCANCODE_UNKNOWN) {
+                EXPECT_EQ(b.ActionOfKey(c.key), c.action);
+                int held = 0;  // the key sits in one slot only
+                for (SDL_Scancode k : b.Of(c.action).keys) held += k == c.key;
+                EXPECT_EQ(held, 1);
+            }
+        }
+    }
+}
+
+// While the controls screen waits, the next key, pad button or well-pushed axis is kept for
+// it and does nothing else; rebound controls drive at once.
+TEST_F(GameInputTest, CaptureKeepsTheNextInputAndReboundControlsDrive) {
+    Send(PadDevice(true));
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        bool fromPad;
+        SDL_Scancode key;
+        PadControl pad;
+    };
+    const Case cases[] = {
+        {"a key", Key(SDL_SCANCODE_P, true), false, SDL_SCANCODE_P, {}},
+        {"a pad button", PadButton(SDL_CONTROLLER_BUTTON_START, true), true, SDL_SCANCODE_UNKNOWN,
+         PadControl::Button(SDL_CONTROLLER_BUTTON_START)},
+        {"a stick pushed up", PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -0.9f), true, SDL_SCANCODE_UNKNOWN,
+         PadControl::Axis(SDL_CONTROLLER_AXIS_LEFTY, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        input.StartCapture();
+        Send(c.event);
+        Frames(1);
+        EXPECT_FALSE(input.PausePressed());
+        EXPECT_FALSE(input.Pressed(InputAction::NavigateUp));
+        EXPECT_FALSE(input.Capturing());
+        const auto got = input.TakeCaptured();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->fromPad, c.fromPad);
+        EXPECT_EQ(got->key, c.key);
+        EXPECT_EQ(got->pad, c.pad);
+        Send(Key(SDL_SCANCODE_P, false));
+        Send(PadButton(SDL_CONTROLLER_BUTTON_START, false));
+        Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0));
+        Frames(1);
+    }
+    // A stick bound to the gas gives its travel; the old trigger no longer does; a key bound
+    // to the pause presses it.
+    input.bindings.BindPad(InputAction::Throttle,
+                           PadControl::Axis(SDL_CONTROLLER_AXIS_LEFTY, false));
+    input.bindings.BindKey(InputAction::Pause, 1, SDL_SCANCODE_K);
+    Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1));
+    Frames(1);
+    EXPECT_EQ(input.Vehicle().throttle, 0);
+    Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0));
+    Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -1));
+    Send(Key(SDL_SCANCODE_K, true));
+    Frames(1);
+    EXPECT_EQ(input.Vehicle().throttle, 1);
+    EXPECT_TRUE(input.PausePressed());
 }
 
 TEST_F(GameInputTest, StickMovesTheFocusOncePerPush) {
