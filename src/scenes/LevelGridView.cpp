@@ -42,6 +42,10 @@ void LevelGridView::Generate(int newMode) {
         const int column = index % columns, row = index / columns;
         layout.position = {static_cast<float>(column) * (cell + gap),
                            -static_cast<float>(row) * (cell + gap)};
+        const int tallColumn = index % tallColumns, tallRow = index / tallColumns;
+        Theme::PlaceTall(button, Theme::TopLeft, {tallCell, tallCell},
+                         {static_cast<float>(tallColumn) * (tallCell + tallGap),
+                          -static_cast<float>(tallRow) * (tallCell + tallGap)});
         if (Entity* thumb = button.FindChild("Thumb")) {
             auto* picture = thumb->GetComponent<Image>();
             const bool has = i < data.Thumnails.size() && data.Thumnails[i];

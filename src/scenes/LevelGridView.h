@@ -24,6 +24,10 @@ public:
     int columns = 10;
     float cell = 80;  // reference pixels, square buttons
     float gap = 16;   // reference pixels between buttons
+    // The same on a portrait screen: 5 x 10.
+    int tallColumns = 5;
+    float tallCell = 84;
+    float tallGap = 12;
 
     // ---- state ----
     int mode = 0;       // the mode shown

@@ -24,6 +24,7 @@ constexpr int kLevelCanvasOrder = 10;  // below the connectivity notice and the 
 constexpr Vector2 kResultButton{200, ButtonHeight};
 constexpr float kResultRowX = 216;  // centre-to-centre of the three result buttons
 constexpr const char* kSteeringCaptions[] = {"WHEEL", "BUTTONS", "TILT"};
+constexpr float kTallPipsTop = Margin + 96 + Gap;  // portrait: under the top row
 
 // Taps call a component only while it lives: a scene listener outlasts nothing, but a
 // button may be tapped in the frame its scene is replaced.
@@ -63,6 +64,8 @@ void BuildCollisionPips(Entity& hud, LevelHud& display, const LevelScreenInfo& i
     const float row = static_cast<float>(n - 1) * step + pip;
     const float width = std::max(260.0f, row + 40);
     Entity& panel = MakePanel(hud, "HudCollisions", Top, {width, 96}, {0, -Margin});
+    // Portrait: a row of its own under the level and the buttons.
+    PlaceTall(panel, Top, {width, 96}, {0, -kTallPipsTop});
     Text& caption = MakeLabel(panel, "CollisionsCaption", "COLLISIONS", SmallSize, TextMuted, true,
                               Align::Left);
     Place(caption.GetEntity(), TopLeft, {140, 28}, {20, -10});
@@ -144,6 +147,7 @@ void BuildUnplayableNotice(Entity& canvas, GameManager& manager) {
     Entity& notice = MakeScreen(canvas, N::LevelUnplayableNotice);
     Image& strip = MakeRect(notice, "Strip", WithAlpha(Danger, 0.92f), Corner);
     Place(strip.GetEntity(), Top, {520, 52}, {0, -Margin - 96 - Gap});
+    PlaceTall(strip.GetEntity(), Top, {520, 52}, {0, -kTallPipsTop - 96 - Gap});
     MakeLabel(strip.GetEntity(), "Text", "CAREFUL: EVERY HIT COUNTS", BodySize, TextOnPanel, true);
     manager.LevelUnplayable = &notice;
 }

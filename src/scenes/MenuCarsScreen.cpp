@@ -23,12 +23,19 @@ namespace N = ScreenNames;
 constexpr Vector3 kDisplaySpot{0, 0, 0};
 constexpr Vector2 kCarViewSize{820, 440};  // reference pixels of the 3D view on the screen
 constexpr Vector2 kCarViewAt{-150, 20};    // left of centre: the car's bars stand to its right
+// Portrait, from the top: the car over the whole width, its name, its bars, the lock note.
+constexpr Vector2 kTallCarView{720, 440};
+constexpr float kTallCarViewTop = 112;
+constexpr float kTallNameTop = kTallCarViewTop + kTallCarView.y + 8;
+constexpr float kTallStatsTop = kTallNameTop + 56 + Gap;
+constexpr float kTallNoteTop = kTallStatsTop + 236 + Gap;
 
 // Right of the car: its name and the speed, grip and weight bars.
 void BuildStats(Entity& screen, CarsScreenView& view) {
     constexpr Vector2 size{300, 236};
     Entity& panel =
         MakePanel(screen, "CarStatsPanel", Right, size, {-Margin - ButtonHeight - Gap, 30});
+    PlaceTall(panel, Top, size, {0, -kTallStatsTop});
     Text& title = MakeLabel(panel, "CarTitle", "", ButtonSize, TextOnPanel, true, Align::Left);
     Place(title.GetEntity(), TopLeft, {size.x - 40, 44}, {20, -16});
     view.carTitle = &title;
@@ -55,15 +62,16 @@ void BuildStats(Entity& screen, CarsScreenView& view) {
 // The turntable camera draws into a texture that the screen shows behind its controls; it
 // is a child of the screen, so it only draws while the screen is open.
 void BuildCarView(Scene& scene, Entity& screen) {
-    BuildStandView(scene, screen,
-                   {"Turntable",
-                    "CarView",
-                    "CarViewCamera",
-                    kDisplaySpot,
-                    kCarViewSize,
-                    kCarViewAt,
-                    {0, 2.6f, -8.5f},
-                    0.55f});
+    Entity& view = BuildStandView(scene, screen,
+                                  {"Turntable",
+                                   "CarView",
+                                   "CarViewCamera",
+                                   kDisplaySpot,
+                                   kCarViewSize,
+                                   kCarViewAt,
+                                   {0, 2.6f, -8.5f},
+                                   0.55f});
+    PlaceTall(view, Top, kTallCarView, {0, -kTallCarViewTop});
 }
 
 }  // namespace
@@ -87,9 +95,11 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     BuildCarView(scene, screen);
     Image& drag = MakeRect(screen, N::CarDragArea, Color::Clear());
     Place(drag.GetEntity(), Center, kCarViewSize, kCarViewAt);
+    PlaceTall(drag.GetEntity(), Top, kTallCarView, {0, -kTallCarViewTop});
     MakeTapTarget(drag);
     Entity& effect = scene.CreateEntity("CarChangeEffect", &screen);
     Place(effect, Center, {600, 300}, {0, 0});
+    PlaceTall(effect, Top, {600, 300}, {0, -kTallCarViewTop - 70});
     auto& particles = effect.AddComponent<ParticleEffect>();
     particles.duration = 0.6f;
 
@@ -97,19 +107,25 @@ Entity& BuildCarsScreen(MenuContext& menu) {
                                   {ButtonHeight, 120}, {Margin, 10});
     Button& next = MakeButton(screen, N::NextCarButton, ">", ButtonStyle::Secondary, Right,
                               {ButtonHeight, 120}, {-Margin, 10});
+    const float arrowsTop = kTallCarViewTop + (kTallCarView.y - 120) / 2;
+    PlaceTall(previous.GetEntity(), TopLeft, {ButtonHeight, 120}, {Margin, -arrowsTop});
+    PlaceTall(next.GetEntity(), TopRight, {ButtonHeight, 120}, {-Margin, -arrowsTop});
 
     // Under the car, wherever a taller window puts it.
     Entity& namePanel = MakePanel(screen, "NamePanel", Center, {260, 56},
                                   {kCarViewAt.x, kCarViewAt.y - kCarViewSize.y / 2 - 12});
+    PlaceTall(namePanel, Top, {260, 56}, {0, -kTallNameTop});
     Text& name = MakeLabel(namePanel, N::CarNameText, "", ButtonSize, TextOnPanel, true);
 
     Entity& note =
         MakePanel(screen, N::CarLockNote, Bottom, {720, ButtonHeight}, {kCarViewAt.x, Margin});
+    PlaceTall(note, Top, {672, ButtonHeight}, {0, -kTallNoteTop});
     Text& status = MakeLabel(note, N::CarLockText, "", BodySize, TextOnPanel, true);
     note.SetActive(false);
 
     Button& start = MakeButton(screen, N::CarStartButton, "START", ButtonStyle::Primary,
                                BottomRight, {260, 88}, {-Margin, Margin});
+    PlaceTall(start.GetEntity(), Bottom, {440, 96}, {0, 48});
 
     auto& selection = screen.AddComponent<CarsSelection>();
     selection.LevelsData = menu.levels;

@@ -80,8 +80,10 @@ void BuildShowcase(MenuContext& menu, Entity& screen) {
     Entity& spot = scene.CreateEntity("ShowcaseSpot");
     spot.GetTransform().SetPosition(kShowcaseSpot);
 
+    PlaceTall(view, Top, kShowcaseSize, {0, -240});
     Entity& namePanel = MakePanel(screen, "ShowcaseNamePanel", Center, {300, 56},
                                   {kShowcaseAt.x, kShowcaseAt.y - kShowcaseSize.y / 2 - 8});
+    PlaceTall(namePanel, Top, {300, 56}, {0, -648});
     Text& name = MakeLabel(namePanel, N::ShowcaseCarName, "", ButtonSize, TextOnPanel, true);
 
     auto& showcase = view.AddComponent<MenuShowcase>();
@@ -102,13 +104,20 @@ Entity& BuildMainScreen(MenuContext& menu) {
     // The title and the menu column keep to the middle of the window's height, so a taller
     // window spreads its space above and below them.
     Place(title.GetEntity(), Left, {640, 72}, {Margin + 8, 174});
+    // On a portrait screen the menu is one column: title, the car, its name, the buttons and
+    // PLAY at the bottom.
+    PlaceTall(title.GetEntity(), Top, {672, 72}, {0, -120});
     Text& tagline = MakeLabel(screen, "Tagline", "Drive clean. Reach the finish.", BodySize,
                               TextOnPrimary, false, Align::Left);
     Place(tagline.GetEntity(), Left, {640, 32}, {Margin + 10, 122});
+    PlaceTall(tagline.GetEntity(), Top, {672, 32}, {0, -196});
 
     const Vector2 side{320, ButtonHeight};
     Button& settings = MakeButton(screen, N::SettingsButton, "SETTINGS", ButtonStyle::Secondary,
                                   Left, side, {Margin, 34});
+    const Vector2 tallSide{440, ButtonHeight};
+    float tallY = -736;  // from the top: under the car and its name
+    PlaceTall(settings.GetEntity(), Top, tallSide, {0, tallY});
     // Rating opens a link: where nothing can open one the button would be dead, so it is
     // left out and QUIT moves up into its place.
     float rowY = 34 - (ButtonHeight + Gap);
@@ -117,17 +126,24 @@ Entity& BuildMainScreen(MenuContext& menu) {
                                   side, {Margin, rowY});
         rate.GetEntity().AddComponent<RateUsButton>();
         rowY -= ButtonHeight + Gap;
+        tallY -= ButtonHeight + Gap;
+        PlaceTall(rate.GetEntity(), Top, tallSide, {0, tallY});
     }
     Button& quit = MakeButton(screen, N::QuitButton, "QUIT", ButtonStyle::Secondary, Left, side,
                               {Margin, rowY});
+    PlaceTall(quit.GetEntity(), Top, tallSide, {0, tallY - (ButtonHeight + Gap)});
     Button& play = MakeButton(screen, N::PlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
                               {320, 96}, {-Margin, Margin});
     play.GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = HeadingSize;
+    PlaceTall(play.GetEntity(), Bottom, {440, 96}, {0, 48});
 
     BuildShowcase(menu, screen);
     BuildAdView(screen, "BannerAd", AdTypes::Banner250x350, Right, {250, 350}, {-Margin, 40});
     BuildAdView(screen, "IconAd", AdTypes::Icon200x200, BottomRight, {120, 120},
                 {-Margin - 320 - Gap, Margin});
+    // Portrait: the banner small beside the buttons, the icon beside PLAY.
+    PlaceTall(*screen.FindChild("BannerAd"), BottomLeft, {250, 350}, {Margin, 160}, 0.42f);
+    PlaceTall(*screen.FindChild("IconAd"), BottomLeft, {120, 120}, {Margin, 48}, 0.8f);
 
     Ref<MenuNavigator> nav(&menu.navigator);
     Ref<Entity> modes(menu.modesScreen);

@@ -29,6 +29,11 @@ Button& BuildModeCard(Entity& screen, int mode) {
     const float x = static_cast<float>(mode - 1) * (kCardSize.x + Margin);
     Button& card = MakeButton(screen, N::ModeButton(mode), "", ButtonStyle::Secondary, Center,
                               kCardSize, {x, -10});
+    // Portrait: the three cards one under the other, a little smaller.
+    constexpr float kTallScale = 0.8f;
+    PlaceTall(card.GetEntity(), Center, kCardSize,
+              {0, static_cast<float>(1 - mode) * (kCardSize.y * kTallScale + Gap) - 10},
+              kTallScale);
     Entity& e = card.GetEntity();
     Image& face = *e.GetComponent<Image>();
     if (auto solid = Art("ui/PanelSolid")) {
@@ -81,6 +86,7 @@ Entity& BuildModesScreen(MenuContext& menu, Entity& levelsScreen) {
         MakeLabel(screen, N::ModesNote, "Finish every level of a mode to open the next one.",
                   BodySize, TextOnPrimary);  // dark on the grass
     Place(note.GetEntity(), Bottom, {900, 40}, {0, Margin + 8});
+    PlaceTall(note.GetEntity(), Bottom, {672, 64}, {0, Margin + 8});
 
     auto& modes = screen.AddComponent<ModesSelection>();
     modes.LevelsData = menu.levels;
@@ -116,8 +122,11 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
     // Centred between the heading and the bottom row, so a taller window spreads the space.
     Entity& gridPanel = MakePanel(screen, "GridPanel", Center, {1232, 512}, {0, -8});
     Entity& grid = menu.scene.CreateEntity(N::LevelGrid, &gridPanel);
-    // Ten 80-pixel buttons with 16-pixel gaps make 944 by 464.
+    // Ten 80-pixel buttons with 16-pixel gaps make 944 by 464; on a portrait screen five
+    // 84-pixel ones with 12-pixel gaps, ten rows, make 468 by 948 (LevelGridView).
     Place(grid, Center, {944, 464});
+    PlaceTall(gridPanel, Top, {672, 980}, {0, -112});
+    PlaceTall(grid, Center, {468, 948});
 
     Text& info = MakeLabel(screen, N::LevelInfoText, "", BodySize, TextOnPanel, true, Align::Left);
     Entity& infoPanel =
@@ -129,6 +138,8 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
     info.wrap = false;
     Text& hint = MakeLabel(screen, N::LevelHintText, "", BodySize, TextOnPrimary, true);
     Place(hint.GetEntity(), Bottom, {620, ButtonHeight}, {0, Margin});
+    // Portrait: the hint on a line of its own above the info and PLAY.
+    PlaceTall(hint.GetEntity(), Bottom, {672, 56}, {0, Margin + ButtonHeight + 8});
     Button& play = MakeButton(screen, N::LevelPlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
                               {240, ButtonHeight}, {-Margin, Margin});
 

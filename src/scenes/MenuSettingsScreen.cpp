@@ -53,6 +53,9 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
     constexpr int kRows = 5;
     const float panelHeight = kRows * kRowHeight + 2 * Margin - Gap;
     Entity& panel = MakePanel(screen, "SettingsPanel", Center, {900, panelHeight}, {0, 0});
+    // Portrait: the same rows, set smaller to the window's width.
+    constexpr float kTallScale = 672.0f / 900;
+    PlaceTall(panel, Center, {900, panelHeight}, {0, 0}, kTallScale);
 
     auto& view = screen.AddComponent<SettingsView>();
 
@@ -121,6 +124,8 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
         });
     Button& open = MakeButton(screen, N::ControlsButton, "CONTROLS", ButtonStyle::Secondary,
                               TopRight, {220, ButtonHeight}, {-Margin, -Margin});
+    // Portrait: the heading has the top row; the button goes to the bottom.
+    PlaceTall(open.GetEntity(), Bottom, {440, ButtonHeight}, {0, 48});
     open.onClick.AddSceneListener(
         [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&controlsScreen)] {
             if (nav && target) nav->Open(*target);
@@ -142,6 +147,8 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
     Text& tiltNote = MakeLabel(screen, "TiltNote", "", BodySize, TextOnPrimary, true);
     // Under the panel and above the grass, where dark type reads on the sky.
     Place(tiltNote.GetEntity(), Center, {900, 40}, {0, -panelHeight / 2 - Gap - 20});
+    PlaceTall(tiltNote.GetEntity(), Center, {672, 80},
+              {0, -panelHeight * kTallScale / 2 - Gap - 40});
     tiltNote.SetEnabled(false);
     view.tiltNote = &tiltNote;
 

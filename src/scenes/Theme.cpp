@@ -73,6 +73,17 @@ RectLayout& Place(Entity& e, Vector2 anchor, Vector2 size, Vector2 offset) {
     return layout;
 }
 
+PortraitLayout& PlaceTall(Entity& e, Vector2 anchor, Vector2 size, Vector2 offset, float scale) {
+    auto& layout = e.GetOrAddComponent<PortraitLayout>();
+    layout.anchorMin = anchor;
+    layout.anchorMax = anchor;
+    layout.pivot = anchor;
+    layout.size = size;
+    layout.position = offset;
+    layout.scale = scale;
+    return layout;
+}
+
 RectLayout& Stretch(Entity& e, float inset) {
     auto& layout = e.GetOrAddComponent<RectLayout>();
     layout.anchorMin = {0, 0};
@@ -181,6 +192,11 @@ Text& MakeLabel(Entity& parent, const std::string& name, const std::string& text
 Text& MakeHeading(Entity& screen, const std::string& text) {
     Text& heading = MakeLabel(screen, "Heading", text, HeadingSize, TextOnPanel, true);
     Place(heading.GetEntity(), Top, {800, 64}, {0, -Margin - 4});
+    // Portrait: beside the back button, set smaller should a long heading need it.
+    PlaceTall(heading.GetEntity(), TopRight, {720 - 2 * Margin - 160 - Gap, 64},
+              {-Margin, -Margin - 4});
+    heading.shrinkToFit = true;
+    heading.wrap = false;
     return heading;
 }
 

@@ -93,6 +93,10 @@ enum class Align { Left, Center, Right };
 RectLayout& Place(Entity& e, Vector2 anchor, Vector2 size, Vector2 offset = {0, 0});
 // Stretches over the parent, `inset` pixels in from every edge.
 RectLayout& Stretch(Entity& e, float inset = 0);
+// Where the element goes instead on a portrait screen (720x1280 reference), as Place puts it;
+// `scale` shrinks it and its children about that anchor.
+PortraitLayout& PlaceTall(Entity& e, Vector2 anchor, Vector2 size, Vector2 offset = {0, 0},
+                          float scale = 1);
 
 // ---- makers ----
 // A canvas covering the window (a root unless `parent`); a higher order draws on top.

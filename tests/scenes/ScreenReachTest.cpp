@@ -1,6 +1,9 @@
-// Every screen of the game at three window sizes, as a player without a pointer meets it:
-// each control of the screen on top can be selected (it is on screen and nothing covers its
-// middle), and the arrows alone lead from any of them to all the others.
+// Every screen of the game at four window sizes (a phone held upright among them), as a player
+// without a pointer meets it: each control of the screen on top can be selected (it is on
+// screen and nothing covers its middle), and the arrows alone lead from any of them to all the
+// others. Upright at 720 pixels across, no text of the screen is set below 14 pixels.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -13,6 +16,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiNavigation.h"
@@ -203,6 +207,17 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
             return true;
         });
         EXPECT_GT(controls, 0);
+        if (screen.x == 720) {
+            top->Walk(false, [&](Entity& e) {
+                const Text* t = e.GetComponent<Text>();
+                if (!t || !t->Enabled() || t->text.empty() || !e.ActiveInHierarchy()) return true;
+                const UiPlacement p = PlacementOf(e);
+                const float px = static_cast<float>(t->fontSize) * p.pixelsPerUnit *
+                                 std::min(std::fabs(p.scale.x), std::fabs(p.scale.y));
+                EXPECT_GE(px, 14.0f) << e.name << " '" << t->text << "' is set at " << px << " px";
+                return true;
+            });
+        }
         // Nothing behind the screen on top is selectable.
         for (Component* s : selectable)
             EXPECT_TRUE(onTop(&s->GetEntity()))
@@ -234,7 +249,7 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenReachTest,
                          ::testing::Values(Vector2{1280, 720}, Vector2{1024, 768},
-                                           Vector2{2560, 1080}),
+                                           Vector2{2560, 1080}, Vector2{720, 1280}),
                          [](const ::testing::TestParamInfo<Vector2>& info) {
                              return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                     std::to_string(static_cast<int>(info.param.y));

@@ -14,6 +14,7 @@ class Canvas : public Component {
 public:
     int drawOrder = 0;                       // higher draws on top
     Vector2 referenceResolution{1280, 720};  // pixels the screens are designed for
+    Vector2 portraitReference{720, 1280};    // the same, on a screen taller than wide
 
     // The current engine's canvases that are active and enabled, in no particular order: the
     // interface is found from these, not by a walk over every entity of a level.

@@ -17,4 +17,19 @@ public:
     Vector2 position{0, 0};         // reference pixels from the anchors' pivot point to the pivot
 };
 
+// Where the entity sits instead while the screen is portrait (taller than wide; its canvas is
+// then laid out at its portrait reference, 720x1280): the same fields as RectLayout, and a
+// scale about the pivot that multiplies the transform's. Without one an entity keeps its
+// RectLayout in both shapes.
+class PortraitLayout : public Component {
+    SD_COMPONENT(PortraitLayout)
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 size{100, 100};  // reference pixels added to the anchors' span
+    Vector2 position{0, 0};
+    float scale = 1;
+};
+
 }  // namespace sd

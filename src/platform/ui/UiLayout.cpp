@@ -53,7 +53,12 @@ Vector2 UiPlacement::ToScreen(Vector2 local) const {
             (local.y * scale.y + offset.y) * pixelsPerUnit};
 }
 
-UiRect LayoutRect(const UiRect& parent, const RectLayout& l) {
+bool IsPortraitScreen(Vector2 screen) { return Sane(screen.y) > Sane(screen.x); }
+
+namespace {
+
+template <class L>
+UiRect PlaceIn(const UiRect& parent, const L& l) {
     const Vector2 span{(l.anchorMax.x - l.anchorMin.x) * parent.width,
                        (l.anchorMax.y - l.anchorMin.y) * parent.height};
     const Vector2 size{span.x + l.size.x, span.y + l.size.y};
@@ -64,22 +69,39 @@ UiRect LayoutRect(const UiRect& parent, const RectLayout& l) {
     return {pivotAt.x - size.x * l.pivot.x, pivotAt.y - size.y * l.pivot.y, size.x, size.y};
 }
 
+}  // namespace
+
+UiRect LayoutRect(const UiRect& parent, const RectLayout& l) { return PlaceIn(parent, l); }
+UiRect LayoutRect(const UiRect& parent, const PortraitLayout& l) { return PlaceIn(parent, l); }
+
 UiPlacement CanvasPlacement(const Canvas& canvas, Vector2 screen) {
-    const float k = CanvasScaleFactor(screen, canvas.referenceResolution);
+    const bool portrait = IsPortraitScreen(screen);
+    const float k =
+        CanvasScaleFactor(screen, portrait ? canvas.portraitReference : canvas.referenceResolution);
     UiPlacement p;
     p.rect = {0, 0, Sane(screen.x) / k, Sane(screen.y) / k};
     p.pixelsPerUnit = k;
+    p.portrait = portrait;
     return p;
 }
 
 UiPlacement ChildPlacement(const UiPlacement& parent, const Entity& child) {
     UiPlacement p = parent;
     const RectLayout* layout = child.GetComponent<RectLayout>();
-    if (layout) p.rect = LayoutRect(parent.rect, *layout);
-    const Vector3 s = child.GetTransform().LocalScale();
+    const PortraitLayout* tall = parent.portrait ? child.GetComponent<PortraitLayout>() : nullptr;
+    if (tall && !tall->Enabled()) tall = nullptr;
+    Vector2 pv{0.5f, 0.5f};
+    if (tall) {
+        p.rect = LayoutRect(parent.rect, *tall);
+        pv = tall->pivot;
+    } else if (layout) {
+        p.rect = LayoutRect(parent.rect, *layout);
+        pv = layout->pivot;
+    }
+    Vector3 s = child.GetTransform().LocalScale();
+    if (tall) s = {s.x * tall->scale, s.y * tall->scale, s.z};
     if (s.x != 1 || s.y != 1) {
         // Scale about the pivot: local v maps to pivot + (v - pivot) * s in the parent's space.
-        const Vector2 pv = layout ? layout->pivot : Vector2{0.5f, 0.5f};
         const Vector2 at{p.rect.x + p.rect.width * pv.x, p.rect.y + p.rect.height * pv.y};
         p.offset = {parent.offset.x + parent.scale.x * at.x * (1 - s.x),
                     parent.offset.y + parent.scale.y * at.y * (1 - s.y)};

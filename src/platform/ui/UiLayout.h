@@ -6,6 +6,7 @@ namespace sd {
 class Canvas;
 class Entity;
 class RectLayout;
+class PortraitLayout;
 
 // A rectangle, y up, from its lower-left corner: screen pixels or canvas reference pixels.
 struct UiRect {
@@ -45,19 +46,25 @@ struct UiPlacement {
     Vector2 scale{1, 1};
     Vector2 offset{0, 0};
     float pixelsPerUnit = 1;
+    bool portrait = false;  // the canvas is laid out at its portrait reference
 
     UiRect CanvasRect() const;  // reference pixels, from the canvas's lower-left corner
     UiRect ScreenRect() const;  // screen pixels, from the screen's lower-left corner
     Vector2 ToScreen(Vector2 local) const;
 };
 
+// Whether a screen of this size takes the portrait layouts: taller than wide.
+bool IsPortraitScreen(Vector2 screenPixels);
+
 // The rectangle a layout gives inside a parent rectangle (both in the same space).
 UiRect LayoutRect(const UiRect& parent, const RectLayout& layout);
+UiRect LayoutRect(const UiRect& parent, const PortraitLayout& layout);
 
 // A root canvas's own placement: the whole screen, in reference pixels scaled to the screen.
 UiPlacement CanvasPlacement(const Canvas& canvas, Vector2 screenPixels);
-// A child entity's placement inside its parent's: its RectLayout (none fills the parent),
-// then its transform's x and y scale about its pivot, which also scales its children.
+// A child entity's placement inside its parent's: its RectLayout (none fills the parent; its
+// PortraitLayout instead on a portrait canvas), then its transform's x and y scale about its
+// pivot, which also scales its children.
 UiPlacement ChildPlacement(const UiPlacement& parent, const Entity& child);
 
 // The root canvas of an entity: the canvas nearest the scene root on its chain (the entity

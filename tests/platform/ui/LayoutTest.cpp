@@ -44,6 +44,36 @@ void ExpectRect(const UiRect& got, const UiRect& want) {
     EXPECT_NEAR(got.height, want.height, 1e-3f);
 }
 
+TEST_F(LayoutTest, APortraitScreenTakesThePortraitReferenceAndLayouts) {
+    // A button at the bottom right in landscape, bottom centre and scaled down when upright.
+    Entity& play = Element("Play", canvas, {1, 0}, {1, 0}, {1, 0}, {300, 90}, {-24, 24});
+    PortraitLayout& tall = play.AddComponent<PortraitLayout>();
+    tall.anchorMin = tall.anchorMax = tall.pivot = {0.5f, 0};
+    tall.size = {400, 100};
+    tall.position = {0, 48};
+    tall.scale = 0.5f;
+    struct Case {
+        const char* what;
+        Vector2 screen;
+        UiRect play;  // screen pixels, y up
+    };
+    const Case cases[] = {
+        {"landscape: the RectLayout", {1280, 720}, {956, 24, 300, 90}},
+        {"square counts as landscape",
+         {800, 800},
+         {800 - 24 * 0.625f - 300 * 0.625f, 15, 187.5f, 56.25f}},
+        // 720 x 1280 reference at one pixel each; 400 x 100 halved about the bottom centre
+        {"phone upright", {720, 1280}, {260, 48, 200, 50}},
+        {"large phone upright: 1.5 pixels each", {1080, 1920}, {390, 72, 300, 75}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectRect(ScreenRectOf(play, c.screen), c.play);
+    }
+    tall.SetEnabled(false);  // a disabled one is not used
+    ExpectRect(ScreenRectOf(play, {720, 1280}), {720 - 24 - 300, 24, 300, 90});
+}
+
 TEST_F(LayoutTest, CornerAndCentredButtonsAtThreeWindowSizes) {
     // Back button: top-left corner, 24 px margin; play button: centred.
     Entity& back = Element("Back", canvas, {0, 1}, {0, 1}, {0, 1}, {200, 80}, {24, -24});
