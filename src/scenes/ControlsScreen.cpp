@@ -53,17 +53,22 @@ Entity& BuildControlsScreen(Entity& parent, std::function<void()> onBack) {
     restore.onClick.AddSceneListener([v] {
         if (v) v->RestoreDefaults();
     });
+    // Portrait: the heading has the top row, the table is set smaller to the width.
+    constexpr float kTallScale = 0.78f;
+    PlaceTall(restore.GetEntity(), Bottom, {440, ButtonHeight}, {0, 48});
 
     Entity& table = MakePanel(screen, "ControlsTable", Top, {kTableWidth, kTableHeight},
                               {0, -Margin - ButtonHeight - Gap}, true);
+    PlaceTall(table, Top, {kTableWidth, kTableHeight}, {0, -Margin - ButtonHeight - Gap},
+              kTallScale);
     const struct {
         const char* text;
         float x, width;
     } headers[] = {{"KEYBOARD", SlotX(0), 2 * kKeyWidth + kColumnGap},
                    {"CONTROLLER", SlotX(2), kPadWidth}};
     for (const auto& h : headers) {
-        Text& t =
-            MakeLabel(table, std::string(h.text) + "Header", h.text, SmallSize, TextMuted, true);
+        Text& t = MakeLabel(table, std::string(h.text) + "Header", h.text, SmallSize + 2, TextMuted,
+                            true);
         Place(t.GetEntity(), TopLeft, {h.width, kHeaderHeight}, {h.x, -kPad});
     }
     for (int a = 0; a < kBindableActionCount; ++a) {
@@ -87,6 +92,8 @@ Entity& BuildControlsScreen(Entity& parent, std::function<void()> onBack) {
     Text& note = MakeLabel(screen, N::ControlsNote, "", BodySize, TextOnPanel, false);
     Place(note.GetEntity(), Top, {kTableWidth, 36},
           {0, -Margin - ButtonHeight - Gap - kTableHeight - 8});
+    PlaceTall(note.GetEntity(), Top, {672, 72},
+              {0, -Margin - ButtonHeight - Gap - kTableHeight * kTallScale - 8});
     view.note = &note;
     // The keys land in the table, on the first action's first key.
     if (Button* first = view.slots[0][0].Get()) screen.AddComponent<FocusOnShow>().target = first;
