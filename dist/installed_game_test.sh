@@ -30,7 +30,8 @@ esac
 for f in games/steady-drive share/games/steady-drive/levels/dta.txt \
     share/applications/com.steadydrive.game.desktop \
     share/metainfo/com.steadydrive.game.metainfo.xml share/man/man6/steady-drive.6.gz \
-    share/icons/hicolor/256x256/apps/steady-drive.png; do
+    share/icons/hicolor/256x256/apps/steady-drive.png \
+    share/icons/hicolor/48x48/apps/steady-drive.png; do
     [ -s "$root/$f" ] || { echo "FAIL: $f is not installed under $root"; exit 1; }
 done
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "mediagen/Palette.h"
 #include "mediagen/Raster.h"
@@ -233,6 +234,10 @@ void GameIcon(Sink& sink) {
     r.Fill(RoundedRect(162, 202, 186, 212, 4), palette::Danger());
     r.Fill(RoundedRect(110, 204, 146, 214, 3), Hex("#F2F2F2"));  // plate
     r.Save(sink.Path("icons/GameIcon.png"));
+    // The desktop's smaller sizes (share/icons/hicolor/NxN/apps when installed), each averaged
+    // from the large one rather than left to the desktop's scaling.
+    for (int size : {128, 64, 48})
+        r.Downscaled(size).Save(sink.Path("icons/GameIcon" + std::to_string(size) + ".png"));
 }
 
 }  // namespace

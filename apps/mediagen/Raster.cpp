@@ -134,6 +134,36 @@ void Raster::Shadow(const Sdf& shape, float dx, float dy, float softness, float 
     }
 }
 
+Raster Raster::Downscaled(int size) const {
+    Raster out(size, size);
+    const float step = static_cast<float>(width_) / static_cast<float>(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // The source pixels under this one, each by the share of it that is covered.
+            const float x0 = static_cast<float>(x) * step, x1 = x0 + step;
+            const float y0 = static_cast<float>(y) * step, y1 = y0 + step;
+            float r = 0, g = 0, b = 0, a = 0, area = 0;
+            for (int sy = static_cast<int>(y0); sy < height_ && static_cast<float>(sy) < y1; ++sy) {
+                const float wy = std::min(y1, sy + 1.0f) - std::max(y0, static_cast<float>(sy));
+                for (int sx = static_cast<int>(x0); sx < width_ && static_cast<float>(sx) < x1;
+                     ++sx) {
+                    const float w =
+                        wy * (std::min(x1, sx + 1.0f) - std::max(x0, static_cast<float>(sx)));
+                    const Rgba& p = At(sx, sy);
+                    r += p.r * p.a * w;
+                    g += p.g * p.a * w;
+                    b += p.b * p.a * w;
+                    a += p.a * w;
+                    area += w;
+                }
+            }
+            Rgba& o = out.At(x, y);
+            o = a > 0 ? Rgba{r / a, g / a, b / a, a / area} : Rgba{0, 0, 0, 0};
+        }
+    }
+    return out;
+}
+
 void Raster::Save(const std::string& path, bool opaque) const {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) throw std::runtime_error("cannot write " + path);

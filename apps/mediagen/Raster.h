@@ -50,6 +50,10 @@ public:
     // A soft shadow: the shape blurred by `softness` pixels, moved by (dx, dy).
     void Shadow(const Sdf& shape, float dx, float dy, float softness, float opacity);
 
+    // The picture averaged down to size x size (a square picture at least that large), with
+    // the colours weighted by their opacity so that transparent edges do not darken it.
+    Raster Downscaled(int size) const;
+
     // Writes an 8-bit PNG (RGBA, or RGB when `opaque`); throws naming the path on failure.
     void Save(const std::string& path, bool opaque = false) const;
 
