@@ -219,6 +219,18 @@ Gates PlaceGates(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) {
     for (double s = kFirstGate; s < layout.finishS - kClearBeforeFinish;
          s += plan.gateSpacing * rng.Range(0.85, 1.15)) {
         if (!FlatAround(layout.path, s)) continue;
+        // The crossing is the challenge of its stretch: no gate on it, and the line runs
+        // through its middle.
+        if (layout.HasCrossing() && s > layout.crossingFrom - kCorridor - 8 &&
+            s < layout.crossingTo + kCorridor + 8) {
+            if (lastS < layout.crossingTo) {
+                gates.line.push_back({layout.crossingFrom, 0});
+                gates.line.push_back({layout.crossingTo, 0});
+                lastS = layout.crossingTo;
+                lastOffset = 0;
+            }
+            continue;
+        }
         // Alternate sides, as far as the car can move across in the road it has.
         const double reach = kMaxDrift * std::max(0.0, (s - kCorridor) - lastS);
         const double want = side * maxOffset * rng.Range(0.45, 1.0);

@@ -41,20 +41,24 @@ SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entitie
     const RoadPath& path = layout.path;
     const Vector3 lift{0, 0.011f, 0};
     int dash = 0;
+    const auto onCrossing = [&](double from, double to) {
+        if (!layout.HasCrossing()) return false;
+        const RoadPiece& p = path.Pieces()[static_cast<size_t>(layout.crossingPiece)];
+        return to > p.sA - 1 && from < p.sB + 1;
+    };
     for (double s = 2; s + 3 < layout.finishS + RoadLayout::kRunOut; s += 9) {
+        if (onCrossing(s, s + 3)) continue;  // the traffic road's own markings run there
         const PlacedBox box = BoxAlong(path.At(s).position + lift, path.At(s + 3).position + lift,
                                        0, 0, 0.15f, 0.01f);
         group.Child(RoadBox("Dash_" + std::to_string(dash++), box, "mat/road_line_white", nullptr));
         ++entities;
     }
     const float edge = static_cast<float>(plan.roadWidth / 2 - 0.35);
-    const size_t trafficPieces =
-        layout.trafficEnd > 0 ? 1 : 0;  // the first piece runs beside traffic
     int line = 0;
     for (int side = -1; side <= 1; side += 2) {
         // Bends too: the lines are drawn with the road's own mesh, so their many short pieces
         // cost nothing, and a bend is where a driver most needs the edge.
-        auto keep = [&](size_t i) { return side < 0 || i >= trafficPieces; };
+        auto keep = [&](size_t i) { return static_cast<int>(i) != layout.crossingPiece; };
         for (const PlacedBox& box : path.Ribbon(side * edge, 0.12f, 0.01f, 0.011f, keep)) {
             group.Child(
                 RoadBox("Edge_" + std::to_string(line++), box, "mat/road_line_white", nullptr));
@@ -64,59 +68,87 @@ SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entitie
     return group;
 }
 
+// The traffic road across the crossing: two lanes along z, walled on both sides and at both
+// ends, open where the road crosses it; stop lines on the road before it and amber posts at the
+// corners, so that it reads as a crossing from afar.
 SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& entities) {
     const TrafficRoad t = TrafficRoadOf(plan, layout);
-    const float mid = (t.left + t.right) / 2, length = t.front - t.back,
-                centreZ = (t.front + t.back) / 2;
+    const float mid = (t.left + t.right) / 2, w = static_cast<float>(plan.roadWidth);
+    const float gapBack = t.crossingZ - w / 2, gapFront = t.crossingZ + w / 2;
     SceneNode group("Traffic");
     group.Static();
-    group.Child(RoadBox(
-        "TrafficRoad",
-        {{mid, -kRoadThickness / 2, centreZ}, {}, {t.right - t.left, kRoadThickness, length}},
-        "mat/road_asphalt", "phys/asphalt"));
-    group.Child(Wall("TrafficWallRight", {{t.right + kWallThickness / 2, kWallHeight / 2, centreZ},
-                                          {},
-                                          {kWallThickness, kWallHeight, length}}));
-    // Its left side has a wall only where the road does not run beside it.
-    const float behind = static_cast<float>(-RoadLayout::kBehindSpawn);
-    group.Child(Wall("TrafficWallBack",
-                     {{t.left - kWallThickness / 2, kWallHeight / 2, (t.back + behind) / 2},
-                      {},
-                      {kWallThickness, kWallHeight, behind - t.back}}));
-    // Where the roads part, the road's first wall round the bend runs inside this one; a little
-    // taller, this one's top hides that wall's top instead of flickering with it.
-    const float ahead = static_cast<float>(layout.trafficEnd + plan.roadWidth);
-    const float frontHeight = kWallHeight + 0.02f;
-    group.Child(Wall("TrafficWallFront",
-                     {{t.left + kWallThickness / 2, frontHeight / 2, (t.front + ahead) / 2},
-                      {},
-                      {kWallThickness, frontHeight, t.front - ahead}}));
-    // Its far end is closed: it is seen from the road after the bend, and no car gets there.
-    group.Child(Wall(
-        "TrafficWallEnd",
-        {{(t.left + t.right + kWallThickness) / 2, kWallHeight / 2, t.front + kWallThickness / 2},
-         {},
-         {t.right - t.left + kWallThickness, kWallHeight, kWallThickness}}));
-    // Its near end is closed too: a car that turned onto it drove off the world there.
-    group.Child(Wall(
-        "TrafficWallStart",
-        {{(t.left + t.right + kWallThickness) / 2, kWallHeight / 2, t.back - kWallThickness / 2},
-         {},
-         {t.right - t.left + kWallThickness, kWallHeight, kWallThickness}}));
+    int n = 0;
+    // The road itself, in two boxes either side of the road's own piece across it.
+    const float width = t.right - t.left;
+    const float wallBack = gapBack - kWallThickness, wallFront = gapFront + kWallThickness;
+    const std::pair<float, float> spans[] = {{t.back, gapBack}, {gapFront, t.front}};
+    const std::pair<float, float> wallSpans[] = {{t.back, wallBack}, {wallFront, t.front}};
+    for (int i = 0; i < 2; ++i) {
+        const auto [from, to] = spans[i];
+        group.Child(RoadBox(
+            "TrafficRoad_" + std::to_string(i),
+            {{mid, -kRoadThickness / 2, (from + to) / 2}, {}, {width, kRoadThickness, to - from}},
+            "mat/road_asphalt", "phys/asphalt"));
+        const auto [wf, wt] = wallSpans[i];
+        for (int side = -1; side <= 1; side += 2) {
+            const float x = side < 0 ? t.left - kWallThickness / 2 : t.right + kWallThickness / 2;
+            group.Child(Wall(
+                std::string(side < 0 ? "TrafficWallLeft_" : "TrafficWallRight_") +
+                    std::to_string(i),
+                {{x, kWallHeight / 2, (wf + wt) / 2}, {}, {kWallThickness, kWallHeight, wt - wf}}));
+        }
+        n += 3;
+    }
+    // Both ends closed: no car that turns onto it drives off the world.
+    for (const float z : {t.back - kWallThickness / 2, t.front + kWallThickness / 2}) {
+        group.Child(Wall(z < t.crossingZ ? "TrafficWallStart" : "TrafficWallEnd",
+                         {{mid, kWallHeight / 2, z},
+                          {},
+                          {width + 2 * kWallThickness, kWallHeight, kWallThickness}}));
+        ++n;
+    }
+    // Its centre dashes, and its edge lines broken where the road crosses.
     int dash = 0;
     for (float z = t.back + 2; z + 3 < t.front; z += 9) {
+        if (z + 3 > gapBack - 1 && z < gapFront + 1) continue;
         group.Child(RoadBox("TrafficDash_" + std::to_string(dash++),
                             {{mid, 0.006f, z + 1.5f}, {}, {0.15f, 0.01f, 3}}, "mat/road_line_white",
                             nullptr));
     }
-    // Slow cars drive +z in the near lane from just behind the start, so that the driver passes
-    // them; fast ones come towards the driver in the far lane (-z) from a little past where the
-    // roads part, so that they meet while the roads still run side by side (from further out
-    // they met where the road had already turned away, and nobody saw them).
-    group.Child(SceneNode("TrafficSpawnSlow").Position({t.left + 2, 0, -6}));
-    group.Child(SceneNode("TrafficSpawnFast")
-                    .Position({t.right - 2, 0, static_cast<float>(layout.trafficEnd) + 20}));
-    entities += 9 + dash;
+    n += dash;
+    for (int i = 0; i < 2; ++i) {
+        const auto [from, to] = spans[i];
+        for (int side = -1; side <= 1; side += 2) {
+            const float x = mid + static_cast<float>(side) * (width / 2 - 0.35f);
+            group.Child(RoadBox("TrafficEdge_" + std::to_string(n++),
+                                {{x, 0.006f, (from + to) / 2}, {}, {0.12f, 0.01f, to - from}},
+                                "mat/road_line_white", nullptr));
+        }
+    }
+    // Stop lines across the road on both sides of the traffic road, and zebra blocks between.
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = mid + static_cast<float>(side) * (width / 2 + 1.2f);
+        group.Child(RoadBox("StopLine_" + std::to_string(side < 0 ? 0 : 1),
+                            {{x, 0.011f, t.crossingZ}, {}, {0.5f, 0.01f, w - 0.6f}},
+                            "mat/road_line_white", nullptr));
+        ++n;
+    }
+    // Amber posts where the walls open, seen from far down both roads.
+    for (int sx = -1; sx <= 1; sx += 2) {
+        for (int sz = -1; sz <= 1; sz += 2) {
+            const float x = mid + static_cast<float>(sx) * (width / 2 + kWallThickness / 2);
+            const float z = t.crossingZ + static_cast<float>(sz) * (w / 2 + kWallThickness);
+            group.Child(SceneNode("CrossingPost_" + std::to_string(n++))
+                            .Static()
+                            .Position({x, 1.1f, z})
+                            .Scale({0.45f, 1.1f, 0.45f})
+                            .Look("mesh/cylinder", {"mat/bollard_yellow"}));
+        }
+    }
+    // Slow cars drive +z in the lane on the right, fast ones -z in the other.
+    group.Child(SceneNode("TrafficSpawnSlow").Position({t.right - 2, 0, t.slowSpawnZ}));
+    group.Child(SceneNode("TrafficSpawnFast").Position({t.left + 2, 0, t.fastSpawnZ}));
+    entities += 3 + n;
     return group;
 }
 
@@ -232,12 +264,13 @@ ComposedLevel ComposeLevel(const LevelPlan& plan, uint64_t seed) {
     SceneNode walls("Walls");
     walls.Static();
     const float wallAt = w / 2 + kWallThickness / 2;
-    const size_t trafficPieces = layout.trafficEnd > 0 ? 1 : 0;
+    // Open on both sides where the road crosses the traffic road.
+    const auto open = [&](size_t i) { return static_cast<int>(i) != layout.crossingPiece; };
     int wall = 0;
-    for (const PlacedBox& box : path.Ribbon(-wallAt, kWallThickness, kWallHeight, kWallHeight))
+    for (const PlacedBox& box :
+         path.Ribbon(-wallAt, kWallThickness, kWallHeight, kWallHeight, open))
         walls.Child(Wall("WallLeft_" + std::to_string(wall++), box));
-    for (const PlacedBox& box : path.Ribbon(wallAt, kWallThickness, kWallHeight, kWallHeight,
-                                            [&](size_t i) { return i >= trafficPieces; }))
+    for (const PlacedBox& box : path.Ribbon(wallAt, kWallThickness, kWallHeight, kWallHeight, open))
         walls.Child(Wall("WallRight_" + std::to_string(wall++), box));
     const float back = static_cast<float>(-RoadLayout::kBehindSpawn) - kWallThickness / 2;
     walls.Child(Wall(
@@ -253,7 +286,7 @@ ComposedLevel ComposeLevel(const LevelPlan& plan, uint64_t seed) {
     root.Child(std::move(walls));
 
     root.Child(Markings(plan, layout, entities));
-    if (layout.trafficEnd > 0) root.Child(TrafficGroup(plan, layout, entities));
+    if (layout.HasCrossing()) root.Child(TrafficGroup(plan, layout, entities));
 
     Gates gates = PlaceGates(plan, layout, rng);
     entities += gates.entities;

@@ -200,14 +200,14 @@ int Thumbs(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int Plan(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
     if (!args.empty()) throw UsageError("plan takes no arguments");
-    out << "level length_m width_m bends bend_deg radius_m gate_every_m gap_m traffic_m hills "
+    out << "level length_m width_m bends bend_deg radius_m gate_every_m gap_m crossing hills "
            "height_m kinds\n";
     for (int level = kFirstGeneratedLevel; level <= kLastGeneratedLevel; ++level) {
         const LevelPlan p = PlanFor(level);
         out << std::fixed << std::setprecision(1) << level << " " << p.length << " " << p.roadWidth
             << " " << p.bends << " " << p.minBend << "-" << p.maxBend << " " << p.bendRadius << " "
-            << p.gateSpacing << " " << p.gap << " " << p.trafficStretch << " " << p.hills << " "
-            << p.hillHeight << " ";
+            << p.gateSpacing << " " << p.gap << " " << (p.crossing ? "yes" : "no") << " " << p.hills
+            << " " << p.hillHeight << " ";
         for (size_t i = 0; i < p.kinds.size(); ++i)
             out << (i ? "," : "") << ObstacleKindName(p.kinds[i]);
         out << "\n";

@@ -64,11 +64,7 @@ LevelPlan PlanFor(int level) {
     p.gap = 5.2 - 1.7 * t;
     for (const Unlock& u : kUnlocks)
         if (level >= u.fromLevel) p.kinds.push_back(u.kind);
-    if (level >= kFirstTrafficLevel) {
-        p.trafficStretch = Snap(
-            100 + 80.0 * (level - kFirstTrafficLevel) / (kLastGeneratedLevel - kFirstTrafficLevel),
-            10);
-    }
+    p.crossing = level >= kFirstTrafficLevel;
     if (level >= kFirstHillLevel) {
         p.hills = level >= kSecondHillLevel ? 2 : 1;
         p.hillHeight =

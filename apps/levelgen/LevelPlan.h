@@ -28,10 +28,10 @@ struct LevelPlan {
     double gateSpacing = 42;          // metres between obstacle gates
     double gap = 5.2;                 // metres left open at a gate
     std::vector<ObstacleKind> kinds;  // what the gates may be made of
-    double trafficStretch = 0;  // metres of straight road beside a traffic road; 0: no traffic
-    int hills = 0;              // raised stretches reached by ramps
-    double hillHeight = 0;      // metres above the ground at the top of a hill
-    double treesPer100m = 7;    // trees and rocks tried on each side, per 100 m of road
+    bool crossing = false;    // the road crosses a traffic road (traffic in the modes with it)
+    int hills = 0;            // raised stretches reached by ramps
+    double hillHeight = 0;    // metres above the ground at the top of a hill
+    double treesPer100m = 7;  // trees and rocks tried on each side, per 100 m of road
 };
 
 // The plan of a generated level (4 and above); the difficulty rises with the number.

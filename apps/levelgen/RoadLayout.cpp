@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/TrafficCar.h"
 #include "levelgen/Rng.h"
 
 namespace sd {
@@ -44,10 +45,28 @@ void Hill(RoadPath& path, double height) {
 RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
     RoadLayout layout;
     RoadPath& path = layout.path;
-    const bool traffic = plan.trafficStretch > 0;
-    const double first = traffic ? plan.trafficStretch : kFirstStraight;
-    path.Straight(RoadLayout::kBehindSpawn + first);
-    layout.trafficEnd = traffic ? first : 0;
+    const bool traffic = plan.crossing;
+    path.Straight(RoadLayout::kBehindSpawn + kFirstStraight);
+
+    // The crossing: a right angle onto a stretch along x, across the traffic road, and back.
+    double crossingLength = 0;
+    int awaySign = 0;  // the side the road turns to after the crossing, away from the traffic
+    if (traffic) {
+        const double sign = rng.Chance(0.5) ? 1 : -1;
+        const double radius = plan.bendRadius * rng.Range(1.0, 1.2);
+        const double half = RoadLayout::kTrafficRoadWidth / 2 + 1;
+        const double before = path.EndS();
+        path.Turn(sign * 90, radius);
+        layout.crossingFrom = path.EndS();
+        path.Straight(RoadLayout::kCrossingApproach);
+        path.Straight(2 * half);
+        layout.crossingPiece = static_cast<int>(path.Pieces().size()) - 1;
+        path.Straight(RoadLayout::kCrossingApproach);
+        layout.crossingTo = path.EndS();
+        path.Turn(-sign * 90, radius);
+        crossingLength = path.EndS() - before;
+        awaySign = static_cast<int>(sign);
+    }
 
     std::vector<double> angles, radii;
     double arcs = 0;
@@ -58,7 +77,8 @@ RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
     }
     const double hills = plan.hills * HillLength(plan.hillHeight);
     const double rest =
-        std::max(plan.length - first - kLastStraight - arcs - hills, 18.0 * plan.bends);
+        std::max(plan.length - kFirstStraight - crossingLength - kLastStraight - arcs - hills,
+                 18.0 * plan.bends);
     std::vector<double> straights;
     double weights = 0;
     for (int i = 0; i < plan.bends; ++i) {
@@ -85,8 +105,8 @@ RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
         } else {
             path.Straight(straights[k]);
         }
-        // The traffic road is on the right, so the road leaves it to the left.
-        double sign = (traffic && i == 0) ? -1 : (rng.Chance(0.5) ? 1 : -1);
+        // After a crossing the road first bends away from the traffic road.
+        double sign = (awaySign != 0 && i == 0) ? awaySign : (rng.Chance(0.5) ? 1 : -1);
         if (std::fabs(heading + sign * angles[k]) > kMaxHeading) sign = -sign;
         heading += sign * angles[k];
         path.Turn(sign * angles[k], radii[k]);
@@ -119,15 +139,11 @@ bool KeepsClear(const LevelPlan& plan, const RoadLayout& layout) {
             if (dx * dx + dz * dz < apart * apart) return false;
         }
     }
-    if (layout.trafficEnd > 0) {
+    if (layout.HasCrossing()) {
+        // The road meets the traffic road at the crossing and nowhere else.
         const TrafficRoad road = TrafficRoadOf(plan, layout);
         for (const RoadPath::Sample& s : samples) {
-            if (s.s < layout.trafficEnd) continue;
-            // Leaving the traffic road, the road bends away from it to the left.
-            if (s.s < layout.trafficEnd + 40) {
-                if (s.position.x > 0.01f) return false;
-                continue;
-            }
+            if (s.s >= layout.crossingFrom && s.s <= layout.crossingTo) continue;
             if (DistanceToRect(s.position, road) < w / 2 + 4) return false;
         }
     }
@@ -136,15 +152,27 @@ bool KeepsClear(const LevelPlan& plan, const RoadLayout& layout) {
 
 }  // namespace
 
-TrafficRoad TrafficRoadOf(const LevelPlan& plan, const RoadLayout& layout) {
+Vector3 RoadLayout::CrossingCentre() const {
+    const RoadPiece& p = path.Pieces().at(static_cast<size_t>(crossingPiece));
+    return (p.a + p.b) * 0.5f;
+}
+
+TrafficRoad TrafficRoadOf(const LevelPlan&, const RoadLayout& layout) {
     TrafficRoad r;
-    r.left = static_cast<float>(plan.roadWidth / 2);
-    r.right = r.left + 8;
-    r.back = -160;
-    // A slow car lives 30 s at up to 7 m/s from its spawn just behind the start: the road runs
-    // on past where it vanishes, so that no car drives off its end onto the grass.
-    constexpr double kSlowCarReach = 215;
-    r.front = static_cast<float>(std::max(layout.trafficEnd + 90, kSlowCarReach));
+    if (!layout.HasCrossing()) return r;
+    const Vector3 c = layout.CrossingCentre();
+    const float half = static_cast<float>(RoadLayout::kTrafficRoadWidth / 2);
+    r.left = c.x - half;
+    r.right = c.x + half;
+    r.crossingZ = c.z;
+    // Slow cars drive +z, so they start at z <= 0 (a traffic car beyond z = 0 turns round);
+    // fast ones come the other way from far enough that the driver sees them coming.
+    constexpr float kFastApproach = 110;  // metres before the crossing
+    r.slowSpawnZ = -2;
+    r.fastSpawnZ = c.z + kFastApproach;
+    const float reach = TrafficCar::kLifetime * TrafficCar::kMaxSpeed;  // metres in a life
+    r.back = std::min(r.fastSpawnZ - reach, r.slowSpawnZ) - 6;
+    r.front = std::max(r.slowSpawnZ + reach, r.fastSpawnZ) + 6;
     return r;
 }
 

@@ -125,10 +125,15 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
     // The road, its walls and the traffic road are taken.
     Footprints taken;
     for (const RoadPath::Sample& s : samples) taken.Add(s.position, half + 1.5);
-    if (layout.trafficEnd > 0) {
+    // Grass reaches along the traffic road too, a little less far.
+    std::vector<RoadPath::Sample> grassAt = samples;
+    if (layout.HasCrossing()) {
         const TrafficRoad t = TrafficRoadOf(plan, layout);
-        for (double z = t.back; z <= t.front; z += 2)
+        for (double z = t.back; z <= t.front; z += 2) {
             taken.Add({(t.left + t.right) / 2, 0, static_cast<float>(z)}, 6.5);
+            if (std::fmod(z - t.back, 20) < 1)
+                grassAt.push_back({{(t.left + t.right) / 2, 0, static_cast<float>(z)}, 0});
+        }
     }
     // The finish arch and the run-out past it stay clear.
     taken.Add(layout.path.At(layout.finishS).position, half + 4);
@@ -136,7 +141,7 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
 
     // Grass: tiles of a grid near the road.
     std::set<Cell> tiles;
-    for (const RoadPath::Sample& s : samples) {
+    for (const RoadPath::Sample& s : grassAt) {
         const int n = static_cast<int>(std::ceil(kGrassReach / kTile));
         const int ci = static_cast<int>(std::floor(s.position.x / kTile)),
                   cj = static_cast<int>(std::floor(s.position.z / kTile));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -10,6 +11,8 @@
 #include "platform/vehicle/VehicleRegistry.h"
 
 #include "gameplay/LevelComplete.h"
+#include "gameplay/LevelTraffic.h"
+#include "gameplay/TrafficCar.h"
 
 namespace sd {
 
@@ -48,7 +51,72 @@ bool Autopilot::BuildRoute() {
     nextPoint = 0;
     if (route.empty()) return false;
     Log::Info("autopilot: a route of " + std::to_string(route.size()) + " points");
+    FindCrossing();
     return true;
+}
+
+void Autopilot::FindCrossing() {
+    crossing_ = false;
+    Engine& engine = Engine::Current();
+    Entity* slow = engine.FindEntity(LevelTraffic::kSlowSpawnName);
+    Entity* fast = engine.FindEntity(LevelTraffic::kFastSpawnName);
+    if (!slow || !fast) return;
+    // The lanes run along z through the two spawn points; the car is in the way of a traffic
+    // car when its centre is within half a traffic car's width, its own half length and a
+    // margin of a lane.
+    const float a = slow->GetTransform().Position().x, b = fast->GetTransform().Position().x;
+    laneX_ = (a + b) / 2;
+    zoneHalfX_ = std::fabs(a - b) / 2 + 1.0f + 2.4f + 0.6f;
+    for (size_t i = 1; i < route.size(); ++i) {
+        const Vector3 p = route[i - 1], q = route[i];
+        if ((p.x - laneX_) * (q.x - laneX_) > 0) continue;  // this leg does not cross
+        crossing_ = true;
+        crossingZ_ = (p.z + q.z) / 2;
+        crossingDir_ = q.x >= p.x ? 1.0f : -1.0f;
+        return;
+    }
+}
+
+float Autopilot::YieldSpeed(VehicleController& car, float desired) {
+    if (!crossing_) return desired;
+    const Vector3 pos = car.GetTransform().Position();
+    // Metres to where the car would be in the way, and to where it is clear again.
+    const float along = (pos.x - laneX_) * crossingDir_;
+    const float toEnter = -along - zoneHalfX_, toLeave = zoneHalfX_ - along;
+    if (toLeave < 0 || toEnter > 70 || std::fabs(pos.z - crossingZ_) > 40) return desired;
+
+    const float v = std::max(car.SpeedKmh() / kKmhPerMs, 0.0f);
+    const float a = crossingAcceleration;
+    auto timeTo = [&](float d) { return d <= 0 ? 0.0f : (-v + std::sqrt(v * v + 2 * a * d)) / a; };
+    const float margin = 0.6f * profile.gapMargin;
+    const float enterAt = timeTo(toEnter) - margin, leaveAt = timeTo(toLeave) + margin;
+    constexpr float halfZ =
+        1.0f + 2.6f + 0.8f;  // the car's half width, a traffic car's half length
+    bool blocked = false;
+    for (TrafficCar* traffic : Engine::Current().FindAll<TrafficCar>()) {
+        const Vector3 p = traffic->GetTransform().Position();
+        if (std::fabs(p.x - laneX_) > zoneHalfX_) continue;
+        const float vz =
+            traffic->stopped ? 0.0f : traffic->GetTransform().Forward().z * traffic->speed;
+        float from, to;
+        if (std::fabs(vz) < 0.01f) {
+            if (std::fabs(p.z - crossingZ_) > halfZ) continue;
+            from = 0;
+            to = 1e9f;
+        } else {
+            const float t1 = (crossingZ_ - halfZ - p.z) / vz, t2 = (crossingZ_ + halfZ - p.z) / vz;
+            from = std::min(t1, t2);
+            to = std::max(t1, t2);
+            if (to < 0) continue;  // gone by
+        }
+        blocked = blocked || (from < leaveAt && to > enterAt);
+    }
+    if (!blocked) return desired;
+    // Stop short of the lanes when it can; one that cannot stop in time goes on through.
+    const float room = toEnter - 1.5f;
+    if (v * v / (2 * braking) > room + 2) return desired;
+    ++yields;
+    return std::min(desired, std::sqrt(2 * braking * 0.6f * std::max(room, 0.0f)) * kKmhPerMs);
 }
 
 void Autopilot::OnUpdate() {
@@ -89,16 +157,22 @@ void Autopilot::Drive(VehicleController& car) {
     float steer = std::clamp(error / fullLockAngle, -1.0f, 1.0f);
 
     // The speed it may carry: slow for the corner at the next point, and for a wide error.
-    float desired = cruiseSpeed;
+    const float cruise = cruiseSpeed * profile.speedGreed,
+                cornering = cornerSpeed * profile.speedGreed;
+    const float planBraking = braking * profile.lateBraking;
+    float desired = cruise;
     if (nextPoint < last) {
         const float turn = TurnAngle(target - pos, route[nextPoint + 1] - target);
-        const float corner = cruiseSpeed - (cruiseSpeed - cornerSpeed) * std::min(turn / 90, 1.0f);
+        const float corner = cruise - (cruise - cornering) * std::min(turn / 90, 1.0f);
         const float cornerMs = corner / kKmhPerMs;
-        const float allowed =
-            std::sqrt(cornerMs * cornerMs + 2 * braking * std::max(distance - reachRadius, 0.0f));
+        const float allowed = std::sqrt(cornerMs * cornerMs +
+                                        2 * planBraking * std::max(distance - reachRadius, 0.0f));
         desired = std::min(desired, allowed * kKmhPerMs);
     }
-    if (std::fabs(error) > 45) desired = std::min(desired, cornerSpeed);
+    if (std::fabs(error) > 45) desired = std::min(desired, cornering);
+    const float beforeYield = desired;
+    desired = YieldSpeed(car, desired);
+    const bool yielding = desired < beforeYield;
 
     const float speed = car.SpeedKmh();
     VehicleInput input;
@@ -116,10 +190,12 @@ void Autopilot::Drive(VehicleController& car) {
         steer = -reverseSteer_;
         desired = std::min(desired, cornerSpeed);
     }
-    if (speed < desired - 2) {
+    if (yielding && desired < 1) {
+        input.brake = 1;  // waiting at the lanes
+    } else if (speed < desired - 2) {
         input.throttle = 1;
-    } else if (speed > desired + 4) {
-        input.brake = std::clamp((speed - desired) / 20, 0.2f, 1.0f);
+    } else if (speed > desired + (yielding ? 1 : 4)) {
+        input.brake = std::clamp((speed - desired) / (yielding ? 8.0f : 20.0f), 0.2f, 1.0f);
     } else {
         input.throttle = 0.35f;
     }
@@ -140,7 +216,35 @@ void Autopilot::Drive(VehicleController& car) {
     } else {
         stuckFor_ = 0;
     }
-    car.input = input;
+    car.input = Human(input, dt);
+}
+
+VehicleInput Autopilot::Human(VehicleInput input, float dt) {
+    if (profile.steerNoise > 0) {
+        // Hands that wander: a few slow waves over the distance driven, so that a wait at a
+        // crossing does not change where along the road they wander.
+        if (odometer_ == 0 && phases_[0] == 0) {
+            std::mt19937 rng(profile.seed);
+            std::uniform_real_distribution<float> phase(0, 6.2831853f);
+            for (float& p : phases_) p = phase(rng);
+        }
+        if (car_) odometer_ += std::fabs(car_->SpeedKmh()) / kKmhPerMs * dt;
+        const double s = odometer_;
+        const float wander = static_cast<float>(0.5 * std::sin(s / 23.0 + phases_[0]) +
+                                                0.3 * std::sin(s / 9.0 + phases_[1]) +
+                                                0.2 * std::sin(s / 4.0 + phases_[2]));
+        input.steer = std::clamp(input.steer + profile.steerNoise * wander, -1.0f, 1.0f);
+    }
+    if (profile.reactionTime <= 0) return input;
+    // Acts on what it saw a reaction time ago.
+    const double now = Engine::Current().GameTime();
+    seen_.emplace_back(now, input);
+    VehicleInput acted = seen_.front().second;
+    while (!seen_.empty() && now - seen_.front().first >= profile.reactionTime) {
+        acted = seen_.front().second;
+        seen_.pop_front();
+    }
+    return acted;
 }
 
 }  // namespace sd

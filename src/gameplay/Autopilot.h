@@ -1,14 +1,28 @@
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/vehicle/VehicleInput.h"
 
 namespace sd {
 
 class VehicleController;
+
+// How a simulated driver falls short of the plain autopilot. All zero (the default) is the
+// plain autopilot; `drive difficulty` draws one profile per driver.
+struct DriverProfile {
+    float reactionTime = 0;  // seconds between seeing and acting
+    float steerNoise = 0;    // share of full lock that the hands wander, at most
+    float lateBraking = 1;   // braking assumed when planning for a corner, times the plain one
+    float speedGreed = 1;    // cruise and corner speed, times the plain ones
+    float gapMargin = 1;     // seconds kept clear of a traffic car at a crossing
+    uint32_t seed = 0;       // of the wandering
+};
 
 // Drives the active player vehicle along the level's route: the entities "Waypoint_0",
 // "Waypoint_1", ... in order, then the finish trigger (straight to the finish when the level
@@ -28,11 +42,16 @@ public:
     float reverseTime = 1.2f;  // seconds of backing out
     float retryTime = 1.0f;    // seconds of driving on at full lock, away from what stopped it
     std::string waypointPrefix = "Waypoint_";
+    DriverProfile profile;  // the plain autopilot unless set
+    // At a traffic crossing: the time kept clear of a traffic car beside the profile's margin,
+    // and the pull away assumed when working out whether a gap is long enough.
+    float crossingAcceleration = 2.5f;  // m/s^2
 
     // ---- state ----
     std::vector<Vector3> route;  // waypoints, then the finish
     int nextPoint = 0;           // index into route of the point driven at
     int recoveries = 0;          // times it backed out
+    int yields = 0;              // frames it held back for traffic at a crossing
 
     // Where the car is heading now (the finish when the route is done), for tests and tools.
     bool HasRoute() const { return !route.empty(); }
@@ -41,13 +60,28 @@ public:
 
 private:
     bool BuildRoute();
+    void FindCrossing();
+    // The speed to keep the car clear of the traffic at the crossing ahead; `desired` when
+    // there is none, or the car is committed to it.
+    float YieldSpeed(VehicleController& car, float desired);
     void Drive(VehicleController& car);
+    VehicleInput Human(VehicleInput input, float dt);
 
     Ref<VehicleController> car_;
     float stuckFor_ = 0;   // seconds
     float reversing_ = 0;  // seconds of backing out left
     float retrying_ = 0;   // seconds of turning away left
     float reverseSteer_ = 0;
+    // The crossing of the route over the traffic lanes (along z), when the level has one.
+    bool crossing_ = false;
+    float laneX_ = 0;        // the traffic road's centre
+    float zoneHalfX_ = 0;    // metres either side of it the car's centre is in the way
+    float crossingZ_ = 0;    // where the route crosses
+    float crossingDir_ = 1;  // the way the route runs across it, along x
+    // The profile's delay and wander.
+    std::deque<std::pair<double, VehicleInput>> seen_;
+    double odometer_ = 0;  // metres driven
+    float phases_[3] = {0, 0, 0};
 };
 
 }  // namespace sd

@@ -10,6 +10,8 @@
 #include "platform/resources/JsonText.h"
 #include "platform/resources/Resources.h"
 
+#include "gameplay/TrafficCar.h"
+
 namespace sd {
 
 namespace {
@@ -55,7 +57,7 @@ ModesData ModesData::Parse(std::string_view text, const std::string& file) {
 
     struct Density {
         bool on = false;
-        float minTime = 0, maxTime = 0;
+        float minTime = 0, maxTime = 0, slowSpeed = 0, fastSpeed = 0;
     };
     std::map<std::string, Density> densities;
     if (root.contains("TrafficDensities")) {
@@ -67,12 +69,22 @@ ModesData ModesData::Parse(std::string_view text, const std::string& file) {
             if (!it->is_null()) {
                 if (!it->is_object())
                     Fail(file, where, "must be null (no traffic) or {MinTime, MaxTime}");
-                OnlyFields(*it, {"MinTime", "MaxTime"}, file, where);
+                OnlyFields(*it, {"MinTime", "MaxTime", "SlowSpeed", "FastSpeed"}, file, where);
                 density.on = true;
                 density.minTime = Seconds(*it, "MinTime", file, where);
                 density.maxTime = Seconds(*it, "MaxTime", file, where);
                 if (density.maxTime < density.minTime)
                     Fail(file, where + "MaxTime", "is less than MinTime");
+                // A faster car would drive off the end of a traffic road in its life.
+                for (auto [key, speed] : {std::pair{"SlowSpeed", &density.slowSpeed},
+                                          std::pair{"FastSpeed", &density.fastSpeed}}) {
+                    if (!it->contains(key)) continue;
+                    *speed = Seconds(*it, key, file, where);
+                    if (*speed > TrafficCar::kMaxSpeed)
+                        Fail(file, where + key,
+                             "is above the fastest traffic, " +
+                                 std::to_string(static_cast<int>(TrafficCar::kMaxSpeed)) + " m/s");
+                }
             }
             densities[it.key()] = density;
         }
@@ -107,6 +119,8 @@ ModesData ModesData::Parse(std::string_view text, const std::string& file) {
         s.HasTraffic = d->second.on;
         s.MinTime = d->second.minTime;
         s.MaxTime = d->second.maxTime;
+        s.SlowSpeed = d->second.slowSpeed;
+        s.FastSpeed = d->second.fastSpeed;
         out.Modes.push_back(std::move(s));
     }
     return out;

@@ -21,6 +21,8 @@ struct ModeSettings {
     bool HasTraffic = false;    // false: levels of this mode have no traffic
     float MinTime = 0;          // seconds: shortest wait between two traffic cars
     float MaxTime = 0;          // seconds: longest wait between two traffic cars
+    float SlowSpeed = 0;        // metres per second of the slow lane; 0: the cars' own speed
+    float FastSpeed = 0;        // metres per second of the fast lane; 0: the cars' own speed
 };
 
 // The data asset "data/modes": per mode (0 NEWBIE, 1 TALENTED, 2 SKILLED) the collision
@@ -33,9 +35,10 @@ public:
     std::vector<ModeSettings> Modes;
 
     // Reads {"Modes": [{"Name", "MaxCollisionCount", "Traffic"}...], "TrafficDensities":
-    // {name: null or {"MinTime", "MaxTime"}}}. Throws ModesDataError naming `fileName` and the
-    // field for malformed JSON, a missing or wrong field, an unknown field or density, a limit
-    // below 1 or times that are negative or out of order.
+    // {name: null or {"MinTime", "MaxTime", "SlowSpeed"?, "FastSpeed"?}}}. Throws
+    // ModesDataError naming `fileName` and the field for malformed JSON, a missing or wrong
+    // field, an unknown field or density, a limit below 1, times that are negative or out of
+    // order, or a speed above the fastest the traffic roads are made for.
     static ModesData Parse(std::string_view json, const std::string& fileName);
     // The packaged asset through the packaged resources (missing: ModesDataError).
     static ModesData LoadPackaged(const std::string& resourceName = kResourceName);

@@ -22,6 +22,8 @@ public:
     DriveType Type = DriveType::Fast;
 
     static constexpr float kLifetime = 30;  // seconds of game time
+    // The fastest traffic the generated levels' traffic roads are long enough for.
+    static constexpr float kMaxSpeed = 14;  // metres per second
     // A car that touches the player's car stops there (it must not carry it along) and is gone
     // this long after.
     static constexpr float kGoneAfterHit = 1.5f;  // seconds

@@ -38,8 +38,10 @@ Routine TrafficGenerator::Generate() {
                  std::to_string(SpawnPoints.size()) + ")");
             co_return;
         }
-        Engine::Current().Spawn(*car, SpawnPoints[point]->GetTransform().Position(),
-                                Quaternion::Identity());
+        Entity& spawnedCar = Engine::Current().Spawn(
+            *car, SpawnPoints[point]->GetTransform().Position(), Quaternion::Identity());
+        const float speed = fast ? FastSpeed : SlowSpeed;
+        if (speed > 0) spawnedCar.GetComponent<TrafficCar>()->speed = speed;
         ++spawned;
         const float t = Random::Range(MinTime, MaxTime);
         co_await Wait(fast ? t : t + kSlowExtraWait);

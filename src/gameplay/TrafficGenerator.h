@@ -19,6 +19,8 @@ public:
     std::vector<Ref<Entity>> SpawnPoints;  // entry 0: slow cars, entry 1: fast cars
     float MinTime = 2;                     // seconds: shortest wait between two spawns
     float MaxTime = 5;                     // seconds: longest wait between two spawns
+    float SlowSpeed = 0;  // metres per second given to slow cars; 0: the template's own
+    float FastSpeed = 0;  // metres per second given to fast cars; 0: the template's own
 
     // ---- state ----
     int spawned = 0;       // cars spawned so far

@@ -126,6 +126,8 @@ void BuildLevelScene(Scene& scene) {
         generator.TrafficCars = assets.trafficCars;
         generator.MinTime = settings.MinTime;
         generator.MaxTime = settings.MaxTime;
+        generator.SlowSpeed = settings.SlowSpeed;
+        generator.FastSpeed = settings.FastSpeed;
         traffic.generator = &generator;
     }
 

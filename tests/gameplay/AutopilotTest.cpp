@@ -6,10 +6,13 @@
 
 #include "platform/core/Template.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
 
 #include "gameplay/Autopilot.h"
 #include "gameplay/LevelComplete.h"
+#include "gameplay/LevelTraffic.h"
+#include "gameplay/TrafficCar.h"
 #include "support/EngineFixture.h"
 
 namespace sd::testing {
@@ -91,6 +94,35 @@ TEST_F(AutopilotTest, BacksOutOfAWallAndTriesAgain) {
     LevelComplete& finish = Finish({0, 1, 80});
     ASSERT_TRUE(DriveToFinish(finish, 60));
     EXPECT_GE(autopilot->recoveries, 1);
+}
+
+// A crossing: the route turns onto a stretch along x across two lanes along z at x = 40. Four
+// traffic cars pass the crossing 2 s apart from about when the car gets there: it waits for
+// them, touches none, then goes on to the finish.
+TEST_F(AutopilotTest, WaitsAtACrossingUntilTheTrafficHasPassed) {
+    engine.CreateEntity(LevelTraffic::kSlowSpawnName).GetTransform().SetPosition({42, 0, -100});
+    engine.CreateEntity(LevelTraffic::kFastSpawnName).GetTransform().SetPosition({38, 0, 200});
+    std::vector<Ref<Entity>> traffic;
+    for (int i = 0; i < 4; ++i) {
+        Entity& e = engine.CreateEntity("TrafficCar");
+        e.GetTransform().SetPosition({42, 0, -20 - 20.0f * static_cast<float>(i)});
+        auto& box = e.AddComponent<BoxCollider>();
+        box.size = {1.8f, 1.4f, 4.2f};
+        box.center = {0, 0.9f, 0};
+        e.AddComponent<Rigidbody>().isKinematic = true;
+        e.AddComponent<TrafficCar>().speed = 10;
+        traffic.emplace_back(e);
+    }
+    Waypoint(0, {0, 0, 15});
+    Waypoint(1, {15, 0, 30});
+    Waypoint(2, {30, 0, 30});
+    Waypoint(3, {50, 0, 30});
+    LevelComplete& finish = Finish({80, 1, 30});
+    ASSERT_TRUE(DriveToFinish(finish, 60));
+    EXPECT_GT(autopilot->yields, 30) << "it held back for the traffic";
+    for (const Ref<Entity>& e : traffic)
+        if (e) EXPECT_FALSE(e->GetComponent<TrafficCar>()->stopped) << "no traffic car was hit";
+    EXPECT_GT(engine.GameTime(), 9.5) << "the last traffic car passes at about 9 s";
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ TEST(ModesDataTest, ReadsDensitiesByName) {
     const ModesData modes = ModesData::Parse(
         R"({"Modes": [{"Name": "A", "MaxCollisionCount": 5, "Traffic": "off"},
                       {"Name": "B", "MaxCollisionCount": 2, "Traffic": "busy"}],
-            "TrafficDensities": {"off": null, "busy": {"MinTime": 1.5, "MaxTime": 3}}})",
+            "TrafficDensities": {"off": null,
+                                 "busy": {"MinTime": 1.5, "MaxTime": 3, "FastSpeed": 13}}})",
         "modes.json");
     ASSERT_EQ(modes.Modes.size(), 2u);
     EXPECT_FALSE(modes.Modes[0].HasTraffic);
@@ -34,6 +35,8 @@ TEST(ModesDataTest, ReadsDensitiesByName) {
     EXPECT_TRUE(modes.Modes[1].HasTraffic);
     EXPECT_FLOAT_EQ(modes.Modes[1].MinTime, 1.5f);
     EXPECT_FLOAT_EQ(modes.Modes[1].MaxTime, 3);
+    EXPECT_FLOAT_EQ(modes.Modes[1].FastSpeed, 13);
+    EXPECT_FLOAT_EQ(modes.Modes[1].SlowSpeed, 0) << "the cars' own speed";
 
     LogCapture log;
     EXPECT_EQ(&modes.ForMode(9), &modes.Modes[0]) << "an unknown stored mode plays as mode 0";
@@ -74,6 +77,9 @@ TEST(ModesDataTest, ABadFileNamesTheFileAndTheField) {
              density + "}",
          "Modes[0].MaxCollisionCount: is too large"},
         {"{\"Modes\": " + std::string(100000, '[') + "}", "nested deeper than 64"},
+        {R"({"Modes": [{"Name": "A", "MaxCollisionCount": 3, "Traffic": "x"}],
+             "TrafficDensities": {"x": {"MinTime": 1, "MaxTime": 2, "SlowSpeed": 20}}})",
+         "TrafficDensities.x.SlowSpeed: is above the fastest traffic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

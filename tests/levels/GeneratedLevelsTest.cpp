@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "gameplay/TrafficCar.h"
 #include "levelgen/LevelComposer.h"
 #include "levelgen/LevelFiles.h"
 #include "levelgen/LevelGenTool.h"
@@ -53,7 +54,7 @@ TEST(GeneratedLevelsTest, DifficultyNeverFallsFromOneLevelToTheNext) {
         EXPECT_LE(b.gateSpacing, a.gateSpacing);
         EXPECT_LE(b.gap, a.gap);
         EXPECT_GE(b.kinds.size(), a.kinds.size());
-        EXPECT_GE(b.trafficStretch, a.trafficStretch);
+        EXPECT_GE(b.crossing, a.crossing);
         EXPECT_GE(b.hills, a.hills);
     }
     EXPECT_EQ(PlanFor(kFirstGeneratedLevel).hills, 0);
@@ -88,7 +89,9 @@ TEST(GeneratedLevelsTest, RoadPiecesJoinWithoutGapsAcrossTheirWholeWidth) {
         const float half = static_cast<float>(plan.roadWidth / 2);
         const std::vector<PlacedBox> boxes = path.Ribbon(0, 2 * half, 0.2f, 0);
         int misses = 0;
-        for (double s = path.Pieces().front().sA; s < path.EndS(); s += 0.25) {
+        // From just inside the start face: a point on a box's very face is on it or not by a
+        // rounding.
+        for (double s = path.Pieces().front().sA + 0.01; s < path.EndS(); s += 0.25) {
             const RoadPath::Frame f = path.At(s);
             for (float u : {-half + 0.02f, 0.0f, half - 0.02f})
                 misses += OnRoad(boxes, f.position + f.right * u - Vector3{0, 0.01f, 0}) ? 0 : 1;
@@ -126,13 +129,29 @@ TEST(GeneratedLevelsTest, EveryLevelHasItsSpawnFinishWaypointsAndTrafficPoints) 
                   1.5f);
 
         const SceneJson* traffic = Child(root, "Traffic");
-        EXPECT_EQ(traffic != nullptr, c.plan.trafficStretch > 0);
+        EXPECT_EQ(traffic != nullptr, c.plan.crossing);
         if (traffic) {
             // Slow cars drive +z from behind the spawn, fast ones -z from ahead.
             ASSERT_NE(Child(*traffic, "TrafficSpawnSlow"), nullptr);
             ASSERT_NE(Child(*traffic, "TrafficSpawnFast"), nullptr);
-            EXPECT_LE(Vec((*Child(*traffic, "TrafficSpawnSlow"))["position"]).z, 0);
-            EXPECT_GT(Vec((*Child(*traffic, "TrafficSpawnFast"))["position"]).z, 0);
+            const Vector3 slow = Vec((*Child(*traffic, "TrafficSpawnSlow"))["position"]);
+            const Vector3 fast = Vec((*Child(*traffic, "TrafficSpawnFast"))["position"]);
+            EXPECT_LE(slow.z, 0);
+            EXPECT_GT(fast.z, 0);
+            // The route runs across the lanes: a waypoint between them, ahead of the start.
+            int across = 0;
+            for (const SceneJson& w : list) {
+                const Vector3 p = Vec(w["position"]);
+                across += p.x > std::min(slow.x, fast.x) - 2 && p.x < std::max(slow.x, fast.x) + 2;
+            }
+            EXPECT_GE(across, 1) << "a crossing";
+            // Closed at both ends, and long enough for a car's life at the fastest traffic.
+            ASSERT_NE(Child(*traffic, "TrafficWallStart"), nullptr);
+            ASSERT_NE(Child(*traffic, "TrafficWallEnd"), nullptr);
+            const float reach = TrafficCar::kLifetime * TrafficCar::kMaxSpeed;
+            EXPECT_LT(Vec((*Child(*traffic, "TrafficWallStart"))["position"]).z, fast.z - reach);
+            EXPECT_GT(Vec((*Child(*traffic, "TrafficWallEnd"))["position"]).z, slow.z + reach);
+            EXPECT_NE(Child(*traffic, "StopLine_0"), nullptr);
         }
         // Scenery beside the road, and the many static pieces marked for combining.
         const SceneJson* scenery = Child(root, "Scenery");

@@ -377,8 +377,8 @@ TEST_F(GameRoadTest, TrafficRunsWithTheModesDensityOnlyWhereTheLevelHasLanes) {
     };
     const Case cases[] = {
         {0, 20, false, 0, 0},    // NEWBIE has no traffic, even on a level with lanes
-        {1, 20, true, 6, 10},    // TALENTED: some
-        {2, 20, true, 2.5f, 5},  // SKILLED: dense
+        {1, 20, true, 3.5f, 7},  // TALENTED: some
+        {2, 20, true, 2, 4},     // SKILLED: dense
         {2, 0, false, 0, 0},     // a level without lanes has none in any mode
     };
     for (const Case& c : cases) {
