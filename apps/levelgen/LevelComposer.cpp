@@ -33,6 +33,14 @@ SceneNode Wall(const std::string& name, const PlacedBox& box) {
     return n;
 }
 
+// Whether the road between two distances is level: markings stay off the ramps, where thin
+// pieces over a change of slope lie in the road or in each other.
+bool Level(const RoadPath& path, double from, double to) {
+    for (const RoadPiece& p : path.Pieces())
+        if (p.sB > from && p.sA < to && !p.Flat()) return false;
+    return true;
+}
+
 // The centre dashes and edge lines, on flat and sloped road alike.
 SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entities) {
     SceneNode group("Markings");
@@ -48,6 +56,7 @@ SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entitie
     };
     for (double s = 2; s + 3 < layout.finishS + RoadLayout::kRunOut; s += 9) {
         if (onCrossing(s, s + 3)) continue;  // the traffic road's own markings run there
+        if (!Level(path, s, s + 3)) continue;
         const PlacedBox box = BoxAlong(path.At(s).position + lift, path.At(s + 3).position + lift,
                                        0, 0, 0.15f, 0.01f);
         group.Child(RoadBox("Dash_" + std::to_string(dash++), box, "mat/road_line_white", nullptr));
@@ -58,7 +67,9 @@ SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entitie
     for (int side = -1; side <= 1; side += 2) {
         // Bends too: the lines are drawn with the road's own mesh, so their many short pieces
         // cost nothing, and a bend is where a driver most needs the edge.
-        auto keep = [&](size_t i) { return static_cast<int>(i) != layout.crossingPiece; };
+        auto keep = [&](size_t i) {
+            return static_cast<int>(i) != layout.crossingPiece && path.Pieces()[i].Flat();
+        };
         for (const PlacedBox& box : path.Ribbon(side * edge, 0.12f, 0.01f, 0.011f, keep)) {
             group.Child(
                 RoadBox("Edge_" + std::to_string(line++), box, "mat/road_line_white", nullptr));

@@ -48,26 +48,6 @@ RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
     const bool traffic = plan.crossing;
     path.Straight(RoadLayout::kBehindSpawn + kFirstStraight);
 
-    // The crossing: a right angle onto a stretch along x, across the traffic road, and back.
-    double crossingLength = 0;
-    int awaySign = 0;  // the side the road turns to after the crossing, away from the traffic
-    if (traffic) {
-        const double sign = rng.Chance(0.5) ? 1 : -1;
-        const double radius = plan.bendRadius * rng.Range(1.0, 1.2);
-        const double half = RoadLayout::kTrafficRoadWidth / 2 + 1;
-        const double before = path.EndS();
-        path.Turn(sign * 90, radius);
-        layout.crossingFrom = path.EndS();
-        path.Straight(RoadLayout::kCrossingApproach);
-        path.Straight(2 * half);
-        layout.crossingPiece = static_cast<int>(path.Pieces().size()) - 1;
-        path.Straight(RoadLayout::kCrossingApproach);
-        layout.crossingTo = path.EndS();
-        path.Turn(-sign * 90, radius);
-        crossingLength = path.EndS() - before;
-        awaySign = static_cast<int>(sign);
-    }
-
     std::vector<double> angles, radii;
     double arcs = 0;
     for (int i = 0; i < plan.bends; ++i) {
@@ -76,6 +56,11 @@ RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
         arcs += angles.back() * kDeg * radii.back();
     }
     const double hills = plan.hills * HillLength(plan.hillHeight);
+    // The crossing's two right angles (at about their radius) and its stretch along x.
+    const double half = RoadLayout::kTrafficRoadWidth / 2 + 1;
+    const double crossingLength =
+        traffic ? 2 * (90 * kDeg * plan.bendRadius * 1.1 + RoadLayout::kCrossingApproach) + 2 * half
+                : 0;
     const double rest =
         std::max(plan.length - kFirstStraight - crossingLength - kLastStraight - arcs - hills,
                  18.0 * plan.bends);
@@ -86,6 +71,23 @@ RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
         weights += straights.back();
     }
     for (double& s : straights) s = std::max(12.0, s / weights * rest);
+
+    // The crossing: a right angle onto a stretch along x, across the traffic road, and back.
+    // Its draws come after those of the bends, so that those stay what they were.
+    int awaySign = 0;  // the side the road turns to after the crossing, away from the traffic
+    if (traffic) {
+        const double side = rng.Chance(0.5) ? 1 : -1;
+        const double radius = plan.bendRadius * rng.Range(1.0, 1.2);
+        path.Turn(side * 90, radius);
+        layout.crossingFrom = path.EndS();
+        path.Straight(RoadLayout::kCrossingApproach);
+        path.Straight(2 * half);
+        layout.crossingPiece = static_cast<int>(path.Pieces().size()) - 1;
+        path.Straight(RoadLayout::kCrossingApproach);
+        layout.crossingTo = path.EndS();
+        path.Turn(-side * 90, radius);
+        awaySign = static_cast<int>(side);
+    }
 
     // Hills go on the straights before the last bends, one straight apart.
     std::vector<bool> hillBefore(static_cast<size_t>(plan.bends), false);
