@@ -2,6 +2,7 @@
 // cross-promotion views.
 
 #include "platform/app/AppServices.h"
+#include "platform/ui/FocusOnShow.h"
 
 #include "ads/NewA.h"
 #include "economy/AssetsUi.h"
@@ -137,6 +138,8 @@ Entity& BuildMainScreen(MenuContext& menu) {
     play.GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = HeadingSize;
     PlaceTall(play.GetEntity(), Bottom, {440, 96}, {0, 48});
 
+    // Enter plays; the focus waits while a popup lies over the menu.
+    screen.AddComponent<FocusOnShow>().target = &play;
     BuildShowcase(menu, screen);
     BuildAdView(screen, "BannerAd", AdTypes::Banner250x350, Right, {250, 350}, {-Margin, 40});
     BuildAdView(screen, "IconAd", AdTypes::Icon200x200, BottomRight, {120, 120},

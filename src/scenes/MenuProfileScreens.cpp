@@ -51,6 +51,7 @@ Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
     }
     Button& claim = MakeButton(panel, N::ClaimStartingRewardButton, "CLAIM", ButtonStyle::Primary,
                                BottomRight, {220, ButtonHeight}, {-Margin, Margin});
+    popup.AddComponent<FocusOnShow>().target = &claim;
     Ref<DailyRewards> r(&rewards);
     Ref<Entity> p(&popup);
     claim.onClick.AddSceneListener([r, p] {
@@ -71,6 +72,7 @@ Entity& BuildDailyReward(MenuContext& menu, DailyRewards& rewards) {
     Place(heading.GetEntity(), Bottom, {560, 40}, {0, -56});
     Button& claim = MakeButton(panel, N::ClaimDailyRewardButton, "CLAIM", ButtonStyle::Primary,
                                BottomRight, {220, ButtonHeight}, {-Margin, Margin});
+    popup.AddComponent<FocusOnShow>().target = &claim;
     Image& claimIcon = MakeRect(claim.GetEntity(), "Icon", Color::White(), 8);
     Place(claimIcon.GetEntity(), Left, {40, 40}, {14, 0});
     rewards.DailyRewardsObject = &popup;

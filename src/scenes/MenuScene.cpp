@@ -1,5 +1,7 @@
 #include "scenes/MenuScene.h"
 
+#include "platform/ui/FocusOnShow.h"
+
 #include "menus/MainMenu.h"
 #include "scenes/GameData.h"
 #include "scenes/MenuScreens.h"
@@ -95,6 +97,7 @@ Entity& BuildExitPopup(MenuContext& menu) {
                {220, ButtonHeight}, {-Margin, Margin})
         .GetEntity()
         .AddComponent<sd::QuitButton>();
+    popup.AddComponent<FocusOnShow>().target = &stay;  // Enter keeps the player in the game
     Ref<Entity> popupRef(&popup);
     stay.onClick.AddSceneListener([popupRef] {
         if (popupRef) popupRef->SetActive(false);

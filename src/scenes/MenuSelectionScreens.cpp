@@ -1,4 +1,6 @@
 // Mode and level selection.
+#include "platform/ui/FocusOnShow.h"
+
 #include "menus/LevelsUiManager.h"
 #include "menus/ModesSelection.h"
 #include "scenes/LevelGridView.h"
@@ -88,6 +90,7 @@ Entity& BuildModesScreen(MenuContext& menu, Entity& levelsScreen) {
     Place(note.GetEntity(), Bottom, {900, 40}, {0, Margin + 8});
     PlaceTall(note.GetEntity(), Bottom, {672, 64}, {0, Margin + 8});
 
+    screen.AddComponent<FocusOnShow>().target = cards[0];
     auto& modes = screen.AddComponent<ModesSelection>();
     modes.LevelsData = menu.levels;
     modes.ModesScreen = &screen;

@@ -224,8 +224,11 @@ TEST_F(MenuPointerTest, KeyboardReachesTheSettingsAndTiltSaysWhatSteers) {
     MakeReturningPlayer();
     OpenMenu();
     Seconds(0.5f);
-    Click(N::ClaimDailyRewardButton);
+    Seconds(0.3f);
+    EXPECT_EQ(SelectedName(), N::ClaimDailyRewardButton);  // one Enter claims
+    UiNavigation::Submit();
     Seconds(0.5f);
+    EXPECT_EQ(SelectedName(), N::PlayButton);  // and the next one plays
 
     // Up and down the column of main-menu buttons until Settings is selected, then press it.
     UiNavigation::Move(NavigateDirection::Left);

@@ -16,7 +16,11 @@ void FocusOnShow::OnEnable() {
 }
 
 void FocusOnShow::OnUpdate() {
-    if (!pending_) return;
+    if (!pending_) {
+        // A field is left alone once the player left it: typing is not forced on anyone.
+        if (!UiNavigation::HasSelection() && !dynamic_cast<InputField*>(target.Get())) TryFocus();
+        return;
+    }
     if (TryFocus()) return;
     waited_ += Engine::Current().UnscaledDeltaTime();
     if (waited_ >= patience) pending_ = false;

@@ -6,7 +6,9 @@ namespace sd {
 // Gives a control the keyboard's focus each time its entity is shown, so that Enter presses
 // the screen's main action (a button or toggle) or typing goes into its field at once. Waits
 // the few frames until the control can be reached (a screen fading in, a panel sliding up);
-// gives up after `patience` seconds.
+// gives up after `patience` seconds. A button or toggle also takes the focus back whenever,
+// while the entity is shown, nothing has it (a popup over the screen closed), so the keys
+// never find the focus gone.
 class FocusOnShow : public Component {
     SD_COMPONENT(FocusOnShow)
 public:

@@ -105,6 +105,11 @@ Component* UiNavigation::Selected() {
     return c;
 }
 
+bool UiNavigation::HasSelection() {
+    Component* c = SelectedRef().Get();
+    return c && IsUsableControl(*c);
+}
+
 void UiNavigation::Select(Component* control) {
     Component* before = SelectedRef().Get();
     if (before != control) Mark(before, false);

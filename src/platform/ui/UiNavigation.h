@@ -27,6 +27,8 @@ public:
     // used is dropped here.
     static Component* Selected();
     static void Select(Component* control);  // null clears
+    // Whether a usable selection is held, without checking that it can be reached (cheap).
+    static bool HasSelection();
 
     // Moves the selection; without one it selects the control nearest the middle of the
     // screen. Returns whether a control is selected afterwards.
