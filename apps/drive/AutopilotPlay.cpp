@@ -11,7 +11,6 @@
 
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/ObstacleName.h"
 #include "gameplay/PlayerSpawn.h"
 #include "gameplay/RunRecorder.h"
 #include "scenes/BuildList.h"
@@ -81,20 +80,6 @@ LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, L
     const ListenerId failedId = manager->OnLevelFailed.AddListener([&] {
         if (!failedAt) failedAt = engine.GameTime();
     });
-    const ListenerId hitId =
-        manager->OnCollisionCounted.AddListener([&](const CollisionInfo& hit, int number) {
-            LevelHit h;
-            h.number = number;
-            h.seconds = engine.GameTime() - start;
-            h.kind = hit.entity ? ObstacleName(*hit.entity) : "obstacle";
-            if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle(engine)) {
-                h.speedKmh = std::fabs(car->SpeedKmh());
-                h.position = car->GetTransform().Position();
-            }
-            // The hit has already slowed the car: its speed going in is the one to tell.
-            if (RunRecorder* r = recorderRef.Get()) h.speedKmh = r->speedKmh;
-            out.hits.push_back(h);
-        });
 
     while (true) {
         if (!stepFrame()) {
@@ -153,7 +138,6 @@ LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, L
         // The listeners point into this call's frame: the scene may live on after it.
         m->OnLevelCompleted.RemoveListener(completedId);
         m->OnLevelFailed.RemoveListener(failedId);
-        m->OnCollisionCounted.RemoveListener(hitId);
     }
     if (VehicleController* car = VehicleRegistry::ActivePlayerVehicle(engine)) {
         out.hasPose = true;
@@ -161,6 +145,7 @@ LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, L
         out.rotation = car->GetTransform().Rotation();
     }
     if (RunRecorder* r = recorderRef.Get()) {
+        out.hits = r->hits;
         out.log = std::make_shared<InputLog>(r->log);
         if (out.kind == LevelOutcome::Kind::Completed || out.kind == LevelOutcome::Kind::Failed)
             out.log->result = OutcomeLine(out);

@@ -8,17 +8,12 @@
 #include "platform/core/Math.h"
 
 #include "gameplay/InputLog.h"
+#include "gameplay/RunRecorder.h"
 
 namespace sd::drive {
 
-// One counted collision of a run.
-struct LevelHit {
-    int number = 0;      // from 1
-    double seconds = 0;  // game seconds from the level scene's start
-    float speedKmh = 0;  // the player's car, just before the hit
-    std::string kind;    // what was hit: "concrete barrier", "traffic car", ...
-    Vector3 position;    // where the car was
-};
+// One counted collision of a run, as the level scene's recorder saw it.
+using LevelHit = RunHit;
 
 // How one level played with the autopilot ended.
 struct LevelOutcome {

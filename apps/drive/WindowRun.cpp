@@ -9,6 +9,7 @@
 #include "platform/app/AppServices.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FramePace.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/input/WindowInput.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is one slow frame
 constexpr int kMaxFramesPerStep = 3;      // fixed frames caught up per drawn one, at 1x
+constexpr int kMaxFastFrames = 900;       // undrawn frames stepped at once, per call
 
 constexpr long long kFirstTap = 60;   // frames: the first screen and its popups are up
 constexpr long long kTapFrames = 20;  // a screen's fade-in is done well before the next tap
@@ -118,6 +120,18 @@ bool WindowSession::Step(bool fixedTime) {
     } else {
         // Whole fixed frames only: what the physics and the game's timers see never depends on
         // the display's pace. A machine that falls behind drops the time, as a stall does.
+        // Frames the game asked to pass unseen (a replay watched from its last seconds) go at
+        // once, a few seconds' worth per call so that the window stays responsive.
+        if (FramePace* pace = engine_.FindService<FramePace>(); pace && pace->fastFrames > 0) {
+            renderer_->drawFrames = false;
+            for (int i = 0; i < kMaxFastFrames && pace->fastFrames > 0; ++i) {
+                --pace->fastFrames;
+                engine_.StepFrame();
+            }
+            renderer_->drawFrames = true;
+            owed_ = 0;
+            last_ = std::chrono::steady_clock::now();
+        }
         // A call steps at least one frame, waiting for it when the display runs ahead.
         const double frame = engine_.FixedFrameTime();
         owed_ += real * speed_;

@@ -12,10 +12,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetDatabase.h"
 
+#include "gameplay/LevelPictureFrame.h"
+
 namespace sd {
 namespace {
 
-constexpr float kMargin = 6;  // metres of ground around the framed colliders
 const Vector3 kSun = Vector3{-0.35f, 1, 0.45f}.Normalized();
 
 float Light(Vector3 normal) {
@@ -53,30 +54,13 @@ struct Frame {
     float PixelY(float z) const { return (z - minZ) / metresPerPixel; }
 };
 
-bool Framed(const Entity& e) {
-    for (const BoxCollider* c : e.GetComponents<BoxCollider>())
-        if (!c->isTrigger) return true;
-    for (const MeshCollider* c : e.GetComponents<MeshCollider>())
-        if (!c->isTrigger) return true;
-    return false;
-}
-
 Frame FrameOf(const std::vector<Ref<Entity>>& entities, int size) {
-    float minX = std::numeric_limits<float>::max(), minZ = minX, maxX = -minX, maxZ = -minX;
-    for (const Ref<Entity>& ref : entities) {
-        const Entity* e = ref.Get();
-        if (!e || !e->ActiveInHierarchy() || !Framed(*e)) continue;
-        const Vector3 p = e->GetTransform().Position();
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
-    }
-    if (minX > maxX) minX = maxX = minZ = maxZ = 0;
-    const float span = std::max(maxX - minX, maxZ - minZ) + 2 * kMargin;
+    const LevelPictureFrame shown = LevelPictureFrame::Of(entities);
     Frame f;
     f.size = size;
-    f.metresPerPixel = span / static_cast<float>(size);
-    f.minX = (minX + maxX) / 2 - span / 2;
-    f.minZ = (minZ + maxZ) / 2 - span / 2;
+    f.metresPerPixel = shown.span / static_cast<float>(size);
+    f.minX = shown.minX;
+    f.minZ = shown.minZ;
     return f;
 }
 

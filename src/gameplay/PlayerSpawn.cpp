@@ -19,8 +19,11 @@ void PlayerSpawn::OnStart() { StartRoutine(Spawn()); }
 Routine PlayerSpawn::Spawn() {
     const int level = PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0);
     try {
-        XCryManager::Generate(level);
+        std::vector<Ref<Entity>> created;
+        XCryManager::Generate(level, &created);
         levelBuilt = true;
+        // Framed as levelgen frames the level's picture, before anything moves or breaks.
+        pictureFrame = LevelPictureFrame::Of(created);
     } catch (const std::exception& ex) {
         // The level is unplayable; say which and stop, as the builder leaves what it made.
         buildError = ex.what();

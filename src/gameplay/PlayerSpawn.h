@@ -10,6 +10,8 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
 
+#include "gameplay/LevelPictureFrame.h"
+
 namespace sd {
 
 class ChaseCamera;
@@ -25,8 +27,9 @@ public:
     std::vector<TemplateRef> CarsTemplates;  // player cars, indexed by "currentCar"
 
     // ---- state ----
-    bool levelBuilt = false;  // the level builder returned without an error
-    std::string buildError;   // what stopped the build, empty when none
+    bool levelBuilt = false;         // the level builder returned without an error
+    std::string buildError;          // what stopped the build, empty when none
+    LevelPictureFrame pictureFrame;  // the ground the level's picture shows, once built
 
     // The spawn point names, looked up in this order; the last one found wins.
     static constexpr std::array<const char*, 4> kSpawnPointNames = {"SpawnPoint", "spawn point",

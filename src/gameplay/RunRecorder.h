@@ -2,9 +2,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/CollisionInfo.h"
 
 #include "gameplay/InputLog.h"
 #include "progress/BestRuns.h"
@@ -12,6 +15,16 @@
 namespace sd {
 
 class Engine;
+
+// One counted collision of a run.
+struct RunHit {
+    int number = 0;      // from 1
+    double seconds = 0;  // game seconds from the level scene's start
+    uint32_t step = 0;   // the car's physics step it came in
+    float speedKmh = 0;  // the car's speed going into it
+    std::string kind;    // what was hit: "concrete barrier", "traffic car", ...
+    Vector3 position;    // where the car was
+};
 
 // Records the input log of the level scene's run, or plays one back: set up first thing when
 // the scene is built, it seeds the shared random generator for the run (the log's seed in a
@@ -30,21 +43,31 @@ public:
     // What the completion did to the level's best run; empty until the level is completed (and
     // in a replay, which keeps nothing).
     std::optional<RunOffer> offer;
+    std::vector<RunHit> hits;    // every counted collision, in order
+    std::vector<Vector3> route;  // the car's position every kRouteSteps physics steps
+    uint32_t watchFrom = 0;      // replay: steps run without drawing before the watching starts
+
+    static constexpr uint32_t kRouteSteps = 15;  // physics steps (a quarter second)
 
     // Creates the recorder of a level scene being built for `mode`, `level` and `car`. Call it
     // before anything in the scene draws a random number.
     static RunRecorder& Begin(Scene& scene, int mode, int level, int car);
     // The next level scene of `engine` replays `log` (once); null records as usual.
-    static void SetNextReplay(Engine& engine, std::shared_ptr<const InputLog> log);
+    // `watchFrom`: the physics step from which the replay is watched; the window runs the steps
+    // before it without drawing them.
+    static void SetNextReplay(Engine& engine, std::shared_ptr<const InputLog> log,
+                              uint32_t watchFrom = 0);
     // The live recorder, or null.
     static RunRecorder* FindLive();
     // SHA-256 of the packaged level line `level`; empty when there is no such line.
     static std::string HashOfLevel(int level);
 
+    void AddHit(const CollisionInfo& hit, int number);
     // Keeps a completed run as the level's best when it is better.
     void KeepIfBest();
 
-    void OnStart() override;  // in a replay, the player's controls stay off
+    void OnStart() override;   // in a replay, the player's controls stay off
+    void OnUpdate() override;  // a replay watched from later runs the frames before unseen
 };
 
 }  // namespace sd

@@ -13,6 +13,7 @@
 #include "scenes/SceneAudio.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
+#include "scenes/WhyScreen.h"
 
 namespace sd {
 namespace {
@@ -324,6 +325,7 @@ LevelHud& BuildLevelScreens(Scene& scene, GameManager& manager, const LevelScree
     BuildFailedScreen(canvas, manager, display);
     BuildCompletedScreen(canvas, manager, display, info);
     BuildGameCompletedScreen(canvas, manager, display, info);
+    BuildWhyScreen(canvas, manager, info.level, info.collisionLimit);
     BuildCarUnlockedNotice(canvas, manager);
     BuildPauseScreen(canvas, manager, display);
     display.controlsScreen = &BuildControlsScreen(canvas, [ref = Ref<LevelHud>(&display)] {

@@ -13,6 +13,7 @@
 
 #include "gameplay/InputLog.h"
 #include "support/Display.h"
+#include "support/ScriptedRuns.h"
 #include "support/TempFolder.h"
 
 namespace sd {
@@ -138,26 +139,8 @@ TEST(DriveCommandTest, ExplainNamesEveryCountedHitOfAFailedRun) {
                   .exitCode,
               0);
     const InputLog recorded = InputLog::Load(log);
-    InputLog script;  // the recording's level, seed and build, new inputs
-    script.version = recorded.version;
-    script.levelHash = recorded.levelHash;
-    script.mode = recorded.mode;
-    script.level = recorded.level;
-    script.car = recorded.car;
-    script.seed = recorded.seed;
-    // Seconds held, throttle, steer: into one wall, back out, into the other, and so on.
-    struct Leg {
-        float seconds, throttle, steer;
-    };
-    std::vector<Leg> legs = {{2, 1, 0}};
-    for (int i = 0; i < 8; ++i) {
-        const float side = i % 2 ? -1.0f : 1.0f;
-        legs.push_back({2, 1, side});
-        legs.push_back({1.5f, -1, -side});
-    }
-    for (const Leg& leg : legs)
-        for (int s = 0; s < static_cast<int>(leg.seconds * 60); ++s)
-            script.Append({leg.throttle, 0, leg.steer, false});
+    // The recording's level and build, new inputs.
+    InputLog script = testing::WallToWallRun(recorded.mode, recorded.level, recorded.levelHash);
     script.Save(log);
 
     const DriveRun run = RunDrive("--replay '" + log + "' --headless --explain");

@@ -25,6 +25,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
 #include "gameplay/PlayerSpawn.h"
+#include "gameplay/RunRecorder.h"
 #include "progress/BestRuns.h"
 #include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
@@ -33,7 +34,9 @@
 #include "scenes/ControlPrefs.h"
 #include "scenes/ControlsView.h"
 #include "scenes/ScreenNames.h"
+#include "scenes/WhyScreen.h"
 #include "support/SceneSteps.h"
+#include "support/ScriptedRuns.h"
 
 namespace {
 
@@ -257,6 +260,17 @@ const std::vector<Shot>& Shots() {
              for (int i = 0; i < 3; ++i) m->OnPlayerCollision(CollisionInfo{});
          }},
         {"failed", true, [](Engine& e) { Fail(e); }},
+        {"why", true,
+         [](Engine& e) {
+             // A real run into the walls on SKILLED, failed at the limit, then WHY?
+             PrefStore::SetInt(PrefKeysManager::MODE_KEY, 2);
+             RunRecorder::SetNextReplay(e, std::make_shared<InputLog>(sd::testing::WallToWallRun(
+                                               2, 0, RunRecorder::HashOfLevel(0))));
+             ToLevel(e, 0);
+             for (int i = 0; i < 3600 && !e.FindEntity(N::FailedScreen); ++i) e.StepFrame();
+             e.StepSeconds(0.5f);
+             Tap(e, N::WhyButton);
+         }},
         {"completed", true, [](Engine& e) { Finish(e, 3); }},
         {"completed_record", true,
          [](Engine& e) {

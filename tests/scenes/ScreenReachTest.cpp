@@ -29,6 +29,7 @@
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
 #include "scenes/ScreenNames.h"
+#include "scenes/WhyScreen.h"
 #include "support/SceneSteps.h"
 
 namespace sd {
@@ -122,6 +123,15 @@ const std::vector<ScreenCase>& Cases() {
              GameManager* m = e.FindFirst<GameManager>();
              for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
              e.StepSeconds(1.5f);
+         }},
+        {N::WhyScreen, true,
+         [](Engine& e) {
+             ToLevel(e, 0);
+             e.StepSeconds(GameManager::kDamageDelay);
+             GameManager* m = e.FindFirst<GameManager>();
+             for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
+             e.StepSeconds(1.5f);
+             Tap(e, N::WhyButton);
          }},
         {N::CompletedScreen, true, [](Engine& e) { Finish(e, 3); }},
         {N::GameCompletedScreen, true,

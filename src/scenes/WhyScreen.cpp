@@ -1,0 +1,205 @@
+#include "scenes/WhyScreen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FocusOnShow.h"
+#include "platform/ui/RectLayout.h"
+
+#include "gameplay/PlayerSpawn.h"
+#include "gameplay/RunRecorder.h"
+#include "scenes/GameData.h"
+#include "scenes/Theme.h"
+
+namespace sd {
+namespace {
+
+using namespace Theme;
+namespace N = ScreenNames;
+
+constexpr std::size_t kMostRouteDots = 300;  // a long route is thinned to this many dots
+constexpr float kFrame = 60;                 // physics steps per second
+
+Entity& Layer(Entity& parent, const std::string& name) {
+    if (Entity* e = parent.FindChild(name)) {
+        // A copy: destroying a child takes it out of the list.
+        const std::vector<Transform*> children = e->GetTransform().Children();
+        for (Transform* child : children) Engine::Current().DestroyNow(child->GetEntity());
+        return *e;
+    }
+    Entity& e = parent.GetScene()->CreateEntity(name, &parent);
+    Stretch(e);
+    return e;
+}
+
+// Shows the replay badge while the scene replays a run.
+class ReplayBadgeView : public Component {
+    SD_COMPONENT(ReplayBadgeView)
+public:
+    void OnUpdate() override {
+        const RunRecorder* r = RunRecorder::FindLive();
+        const GameManager* m = GameManager::FindLive();
+        // Not over the screens that end the level.
+        const bool show = r && r->replaying && m && !m->IsLevelFailed && !m->IsLevelPassed;
+        Entity* badge = GetEntity().FindChild("Badge");
+        if (badge && badge->ActiveSelf() != show) badge->SetActive(show);
+    }
+};
+
+}  // namespace
+
+void WhyView::Mark(Entity& layer, Vector2 at, float size, Color color, const std::string& label) {
+    Image& dot = MakeRect(layer, label.empty() ? "Dot" : "Hit" + label, color, size / 2);
+    Place(dot.GetEntity(), BottomLeft, {size, size},
+          {at.x * mapSize - size / 2, at.y * mapSize - size / 2});
+    if (!label.empty()) {
+        Text& number = MakeLabel(dot.GetEntity(), "Number", label, SmallSize, TextOnPanel, true);
+        Stretch(number.GetEntity());
+    }
+}
+
+void WhyView::OnEnable() {
+    const RunRecorder* recorder = RunRecorder::FindLive();
+    const PlayerSpawn* spawn = Engine::Current().FindFirst<PlayerSpawn>();
+    const GameManager* manager = GameManager::FindLive();
+    if (Text* t = reason.Get())
+        t->text = manager && !manager->FailReason.empty() ? manager->FailReason
+                                                          : GameManager::kCollisionLimitReason;
+    const std::vector<RunHit> none;
+    const std::vector<RunHit>& hits = recorder ? recorder->hits : none;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::array<std::string, 4> cells;
+        if (i < hits.size()) {
+            const RunHit& h = hits[i];
+            char time[32], speed[32];
+            std::snprintf(time, sizeof time, "%.2f s", h.seconds);
+            std::snprintf(speed, sizeof speed, "%.0f km/h", static_cast<double>(h.speedKmh));
+            cells = {std::to_string(h.number), time, speed, h.kind};
+        } else if (i == 0) {
+            cells[3] = "No collision was counted.";
+        }
+        for (std::size_t c = 0; c < 4; ++c)
+            if (Text* t = rows[i][c].Get()) t->text = cells[c];
+    }
+    Image* picture = map.Get();
+    if (!picture) return;
+    const LevelsRef levels = GameData::Levels();
+    if (levels && level >= 0 && level < static_cast<int>(levels->Thumnails.size()))
+        if ((picture->sprite = levels->Thumnails[static_cast<std::size_t>(level)]))
+            picture->color = Color::White();  // the picture as drawn, not tinted
+    if (!spawn || !recorder) return;
+    const LevelPictureFrame& frame = spawn->pictureFrame;
+    Entity& route = Layer(picture->GetEntity(), "Route");
+    const std::size_t every = recorder->route.size() / kMostRouteDots + 1;
+    for (std::size_t i = 0; i < recorder->route.size(); i += every)
+        Mark(route, frame.ToPicture(recorder->route[i]), 6, WithAlpha(TextOnPanel, 0.85f), "");
+    Entity& marks = Layer(picture->GetEntity(), "Hits");
+    std::vector<Vector2> placed;  // reference pixels on the map
+    for (const RunHit& h : hits) {
+        // Hits close together are set side by side, so that every number shows.
+        Vector2 at = frame.ToPicture(h.position);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Vector2& p : placed)
+                if (std::fabs(p.x - at.x * mapSize) < 28 && std::fabs(p.y - at.y * mapSize) < 28) {
+                    at.x += 30 / mapSize;
+                    moved = true;
+                }
+        }
+        placed.push_back({at.x * mapSize, at.y * mapSize});
+        Mark(marks, at, 30, Danger, std::to_string(h.number));
+    }
+}
+
+void WhyView::ReplayLastSeconds() {
+    const RunRecorder* recorder = RunRecorder::FindLive();
+    if (!recorder) return;
+    // From the failing hit back (or from where the run stopped, when no hit failed it).
+    const uint32_t end = recorder->hits.empty() ? recorder->step : recorder->hits.back().step;
+    const auto back = static_cast<uint32_t>(kReplaySeconds * kFrame);
+    Engine& engine = Engine::Current();
+    RunRecorder::SetNextReplay(engine, std::make_shared<InputLog>(recorder->log),
+                               end > back ? end - back : 0);
+    Time::SetTimeScale(1);
+    engine.LoadScene(engine.ActiveSceneName());
+}
+
+void BuildWhyScreen(Entity& canvas, GameManager& manager, int level, int collisionLimit) {
+    Scene& scene = *canvas.GetScene();
+    // Over the road while a replay plays.
+    Entity& badgeHolder = scene.CreateEntity(N::ReplayBadge, &canvas);
+    Stretch(badgeHolder);
+    badgeHolder.AddComponent<ReplayBadgeView>();
+    Entity& badge = MakePanel(badgeHolder, "Badge", Top, {320, 56}, {0, -150});
+    Text& badgeText = MakeLabel(badge, "Text", "REPLAY", ButtonSize, Primary, true);
+    Stretch(badgeText.GetEntity());
+
+    // The failure screen's panel: its first child holds the buttons, the panel is in there.
+    Entity* failed = manager.LevelFailedUi.Get();
+    Entity* panel = failed ? failed->FindChild("Content/Panel") : nullptr;
+
+    Entity& screen = MakeScreen(canvas, N::WhyScreen);
+    Image& dim = MakeRect(screen, "Dim", Dim);
+    Stretch(dim.GetEntity());
+    MakeTapTarget(dim);
+    constexpr Vector2 size{940, 640};  // fits a 4:3 window
+    Entity& sheet = MakePanel(screen, "Panel", Center, size, {0, 0}, true);
+    Text& heading = MakeLabel(sheet, "Heading", "WHY?", HeadingSize, Danger, true);
+    Place(heading.GetEntity(), Top, {size.x - 2 * Margin, 56}, {0, -20});
+    WhyView& view = screen.AddComponent<WhyView>();
+    view.level = level;
+    Image& picture = MakeRect(sheet, "Map", Asphalt, 8);
+    Place(picture.GetEntity(), TopLeft, {view.mapSize, view.mapSize}, {Margin, -96});
+    view.map = &picture;
+    const float left = view.mapSize + 2 * Margin;  // the right-hand column
+    const float width = size.x - left - Margin;
+    Text& why = MakeLabel(sheet, "Reason", "", BodySize, TextOnPanel, true, Align::Left);
+    Place(why.GetEntity(), TopLeft, {width, 60}, {left, -96});
+    view.reason = &why;
+    // Columns: number, time, speed, what was hit (reference pixels from the column's left).
+    constexpr float kX[4] = {0, 44, 150, 260};
+    const char* const kHeads[4] = {"hit", "time", "speed", "what was hit"};
+    for (int c = 0; c < 4; ++c) {
+        Text& head = MakeLabel(sheet, std::string("Column") + kHeads[c], kHeads[c], SmallSize,
+                               TextMuted, false, Align::Left);
+        Place(head.GetEntity(), TopLeft, {c == 3 ? width - kX[3] : kX[c + 1] - kX[c], 24},
+              {left + kX[c], -166});
+    }
+    for (int i = 0; i < collisionLimit; ++i) {
+        std::array<Ref<Text>, 4> row;
+        for (int c = 0; c < 4; ++c) {
+            const std::string name = "Hit" + std::to_string(i + 1) + (c ? kHeads[c] : "");
+            Text& cell = MakeLabel(sheet, name, "", BodySize, c == 3 ? TextOnPanel : TextMuted,
+                                   c == 0, Align::Left);
+            Place(cell.GetEntity(), TopLeft, {c == 3 ? width - kX[3] : kX[c + 1] - kX[c], 30},
+                  {left + kX[c], -194 - 31.0f * static_cast<float>(i)});
+            row[static_cast<std::size_t>(c)] = &cell;
+        }
+        view.rows.push_back(row);
+    }
+    Button& close = MakeButton(sheet, N::WhyBackButton, "BACK", ButtonStyle::Secondary, BottomLeft,
+                               {240, ButtonHeight}, {Margin, Margin});
+    close.onClick.AddSceneListener([ref = Ref<Entity>(&screen)] {
+        if (ref) ref->SetActive(false);
+    });
+    Button& replay = MakeButton(sheet, N::WhyReplayButton, "REPLAY LAST 5 S", ButtonStyle::Primary,
+                                BottomRight, {380, ButtonHeight}, {-Margin, Margin});
+    replay.onClick.AddSceneListener([ref = Ref<WhyView>(&view)] {
+        if (WhyView* v = ref.Get()) v->ReplayLastSeconds();
+    });
+    screen.AddComponent<FocusOnShow>().target = &replay;
+
+    if (!panel) return;
+    Button& open = MakeButton(*panel, N::WhyButton, "WHY?", ButtonStyle::Secondary, TopRight,
+                              {150, ButtonHeight}, {-Margin / 2, -Margin / 2});
+    open.onClick.AddSceneListener([ref = Ref<Entity>(&screen)] {
+        if (ref) ref->SetActive(true);
+    });
+}
+
+}  // namespace sd

@@ -1,0 +1,112 @@
+// The failure explained in the window: a run that fails at the limit shows its hits on the
+// level's map and in a list, and the last five seconds before the failing hit replay from its
+// log to the same hits.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectLayout.h"
+
+#include "gameplay/GameManager.h"
+#include "gameplay/RunRecorder.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/BuildList.h"
+#include "scenes/ScreenNames.h"
+#include "scenes/WhyScreen.h"
+#include "support/SceneSteps.h"
+#include "support/ScriptedRuns.h"
+
+namespace sd {
+namespace {
+
+namespace N = ScreenNames;
+
+class WhyScreenTest : public ::testing::Test {
+protected:
+    WhyScreenTest() {
+        Log::SetStderrEnabled(false);
+        PreferenceStore::SetCurrent(PreferenceStore::OpenInMemory());
+        PrefStore::SetInt(PrefKeysManager::MODE_KEY, 2);
+        engine.SetBuildList(GameBuildList());
+    }
+    ~WhyScreenTest() override {
+        PreferenceStore::SetCurrent(nullptr);
+        Log::SetStderrEnabled(true);
+    }
+    bool Shown(const char* name) const {
+        Entity* e = engine.FindEntity(name);
+        return e && e->ActiveInHierarchy();
+    }
+    void Tap(const char* name) {
+        Entity* e = engine.FindEntity(name);
+        Button* b = e ? e->GetComponent<Button>() : nullptr;
+        ASSERT_TRUE(b && b->Click()) << "cannot tap " << name;
+        engine.StepFrame();
+    }
+    void StepUntilFailed() {
+        for (int i = 0; i < 60 * 60 && !Shown(N::FailedScreen); ++i) engine.StepFrame();
+        ASSERT_TRUE(Shown(N::FailedScreen));
+    }
+
+    Engine engine;
+    Engine::CurrentScope scope{engine};
+};
+
+TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
+    RunRecorder::SetNextReplay(engine, std::make_shared<InputLog>(testing::WallToWallRun(
+                                           2, 0, RunRecorder::HashOfLevel(0))));
+    testing::ToLevel(engine, 0);
+    StepUntilFailed();
+    const std::vector<RunHit> hits = RunRecorder::FindLive()->hits;
+    ASSERT_EQ(hits.size(), 5u);
+
+    Tap(N::WhyButton);
+    engine.StepSeconds(0.5f);
+    ASSERT_TRUE(Shown(N::WhyScreen));
+    Entity& sheet = *engine.FindEntity(N::WhyScreen)->FindChild("Panel");
+    auto cell = [&](int i, const char* column) {
+        return sheet.FindChild("Hit" + std::to_string(i) + column)->GetComponent<Text>()->text;
+    };
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell(i, ""), std::to_string(i));
+        EXPECT_NE(cell(i, "speed").find(" km/h"), std::string::npos);
+        EXPECT_EQ(cell(i, "what was hit"), "concrete barrier");
+    }
+    EXPECT_FALSE(sheet.FindChild("Hit6"));  // SKILLED allows five
+    // Each hit is marked on the picture, where the car was; the route is drawn under them.
+    Entity& map = *sheet.FindChild("Map");
+    Entity& marks = *map.FindChild("Hits");
+    ASSERT_EQ(marks.GetTransform().ChildCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const RectLayout& at =
+            *marks.GetTransform().GetChild(i).GetEntity().GetComponent<RectLayout>();
+        EXPECT_GT(at.position.x, 0);
+        EXPECT_LT(at.position.x, 400);
+        EXPECT_GT(at.position.y, 0);
+        EXPECT_LT(at.position.y, 400);
+    }
+    EXPECT_GT(map.FindChild("Route")->GetTransform().ChildCount(), 20);
+
+    Tap(N::WhyReplayButton);
+    engine.StepFrames(2);
+    RunRecorder* replay = RunRecorder::FindLive();
+    ASSERT_TRUE(replay && replay->replaying);
+    EXPECT_EQ(replay->watchFrom, hits.back().step - 300);
+    StepUntilFailed();
+    const std::vector<RunHit>& again = RunRecorder::FindLive()->hits;
+    ASSERT_EQ(again.size(), hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(again[i].step, hits[i].step);
+        EXPECT_EQ(again[i].position, hits[i].position);
+    }
+}
+
+}  // namespace
+}  // namespace sd
