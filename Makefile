@@ -128,8 +128,8 @@ SOURCES_CMD := find src apps tests bench fuzz \( -name '*.h' -o -name '*.cpp' \)
 format:
 	$(SOURCES_CMD) | xargs clang-format -i
 
-# Fails on any formatting slip (CI runs it after the tests).
-format-check:
+# Fails on any formatting slip (CI runs it first: it takes a second).
+format-check: deps
 	$(SOURCES_CMD) | xargs clang-format --dry-run -Werror
 
 # clang-tidy with the checks of .clang-tidy over every source of src/ and apps/.

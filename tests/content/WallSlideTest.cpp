@@ -41,7 +41,9 @@ TEST_P(WallSlideTest, SlidesAlongAWallUnderThrottleAndReversesOffIt) {
             ASSERT_LT(car.GetTransform().Position().x, 5.5f) << "stays this side of the wall";
         }
         // Before, the shell's friction held the car at 1-3 km/h from 45 degrees on.
-        if (c.slides) EXPECT_GT(slowest, 8) << "km/h along the wall";
+        if (c.slides) {
+            EXPECT_GT(slowest, 8) << "km/h along the wall";
+        }
         // Nose in: it stops, and reversing frees it.
         if (!c.slides) {
             const Vector3 atWall = car.GetTransform().Position();

@@ -121,7 +121,9 @@ TEST_F(AutopilotTest, WaitsAtACrossingUntilTheTrafficHasPassed) {
     ASSERT_TRUE(DriveToFinish(finish, 60));
     EXPECT_GT(autopilot->yields, 30) << "it held back for the traffic";
     for (const Ref<Entity>& e : traffic)
-        if (e) EXPECT_FALSE(e->GetComponent<TrafficCar>()->stopped) << "no traffic car was hit";
+        if (e) {
+            EXPECT_FALSE(e->GetComponent<TrafficCar>()->stopped) << "no traffic car was hit";
+        }
     EXPECT_GT(engine.GameTime(), 9.5) << "the last traffic car passes at about 9 s";
 }
 

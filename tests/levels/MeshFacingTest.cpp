@@ -20,7 +20,9 @@ void ExpectOutward(const std::string& name, const Mesh& mesh, bool ground) {
     EXPECT_GT(f.triangles, 0);
     EXPECT_EQ(f.inward, 0) << "faces into a solid; first: " << f.firstFault;
     EXPECT_EQ(f.againstNormal, 0) << "wound against their normals";
-    if (ground) EXPECT_EQ(f.notUp, 0) << "ground faces not facing up";
+    if (ground) {
+        EXPECT_EQ(f.notUp, 0) << "ground faces not facing up";
+    }
 }
 
 bool IsGround(const std::string& id) { return id == "mesh/plane" || id.ends_with("_ground"); }

@@ -220,7 +220,9 @@ TEST(ControlBindingsTest, BindingTakesTheKeyOrControlFromTheActionThatHadIt) {
         EXPECT_EQ(lost, c.lost);
         if (c.slot < 0) {
             EXPECT_EQ(b.ActionOfPad(c.pad), c.action);
-            if (c.lost) EXPECT_TRUE(b.Of(*c.lost).pad.IsNone());
+            if (c.lost) {
+                EXPECT_TRUE(b.Of(*c.lost).pad.IsNone());
+            }
         } else {
             EXPECT_EQ(b.Of(c.action).keys[static_cast<size_t>(c.slot)], c.key);
             if (c.key != SDL_SCANCODE_UNKNOWN) {

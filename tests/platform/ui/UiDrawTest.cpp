@@ -217,9 +217,15 @@ TEST_F(UiDrawTest, TextInkStaysInsideItsRectangleOnTheAlignedSide) {
             previousRow = row;
         }
         EXPECT_GT(ink, 500);
-        if (c.inkLeft >= 0) EXPECT_NEAR(minX, c.inkLeft, 12);
-        if (c.inkRight >= 0) EXPECT_NEAR(maxX, c.inkRight, 12);
-        if (c.alignment == TextAlignment::MiddleCenter) EXPECT_NEAR((minX + maxX) / 2.0, 200, 6);
+        if (c.inkLeft >= 0) {
+            EXPECT_NEAR(minX, c.inkLeft, 12);
+        }
+        if (c.inkRight >= 0) {
+            EXPECT_NEAR(maxX, c.inkRight, 12);
+        }
+        if (c.alignment == TextAlignment::MiddleCenter) {
+            EXPECT_NEAR((minX + maxX) / 2.0, 200, 6);
+        }
         EXPECT_EQ(runs, c.lines);  // bands of ink rows: one per line
     }
 }
@@ -290,7 +296,7 @@ TEST_F(UiDrawTest, TheChosenControlHasARingAndAFocusedFieldACaret) {
     EXPECT_EQ(ink, 0);
 
     button.SetSelected(true);
-    field.OnPointerEvent(PointerEvent{PointerEvent::Kind::Click});
+    field.OnPointerEvent(PointerEvent{});  // a click, the default kind
     ASSERT_TRUE(field.IsFocused());
     const Texture chosen = Draw(300, 200);
     // The ring stands a few pixels off the face, so it never reads as a frame of the control.
@@ -330,9 +336,9 @@ TEST_F(UiDrawTest, AnEmptyFieldShowsItsPlaceholderDimmedUntilSomethingIsTyped) {
         return least;
     };
     const Texture empty = Draw(300, 100);
-    EXPECT_LT(darkest(empty, 15), 230);  // it is drawn
-    EXPECT_GT(darkest(empty, 15), 110);  // and dimmer than typed text
-    field.OnPointerEvent(PointerEvent{PointerEvent::Kind::Click});
+    EXPECT_LT(darkest(empty, 15), 230);           // it is drawn
+    EXPECT_GT(darkest(empty, 15), 110);           // and dimmer than typed text
+    field.OnPointerEvent(PointerEvent{});         // a click, the default kind
     EXPECT_LT(darkest(Draw(300, 100), 60), 230);  // still shown while the field takes the keys
 
     field.SetText("A");
