@@ -4,6 +4,24 @@ function(sd_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  sd_record_layering(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "${CMAKE_SOURCE_DIR}/src")
+endfunction()
+
+# sd_record_layering(NAME SOURCES DEPS ROOTS): notes a target for the layering check (the CTest
+# entry `layering`), which fails on an include outside the target's declared dependencies.
+function(sd_record_layering name sources deps roots)
+  string(REPLACE ";" "," line "${name}\t${CMAKE_CURRENT_SOURCE_DIR}\t${sources}\t${deps}\t${roots}")
+  set_property(GLOBAL APPEND PROPERTY SD_LAYERING_TARGETS "${line}")
+endfunction()
+
+# sd_add_layering_test(): writes the noted targets to layering.txt and registers the check.
+function(sd_add_layering_test)
+  get_property(lines GLOBAL PROPERTY SD_LAYERING_TARGETS)
+  list(JOIN lines "\n" text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layering.txt CONTENT "${text}\n")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME layering COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/check_layering.py
+                                 ${CMAKE_BINARY_DIR}/layering.txt)
 endfunction()
 
 # sd_add_test(NAME SOURCES ... DEPS ... [TIMEOUT s] [SHARDS n]): one test executable per subsystem,
@@ -54,6 +72,7 @@ function(sd_add_tool name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/apps)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  sd_record_layering(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "${CMAKE_SOURCE_DIR}/src;${CMAKE_SOURCE_DIR}/apps")
 endfunction()
 
 # sd_add_folders(FOLDER ...): adds the listed folders (relative to the current one), in order.
