@@ -4,15 +4,25 @@
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/core/Require.h"
 #include "platform/vehicle/ChaseCamera.h"
 
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
-#include "xcry/XCryManager.h"
 
 namespace sd {
+
+namespace {
+struct LevelBuilderSlot {
+    PlayerSpawn::LevelBuilder builder;
+};
+}  // namespace
+
+PlayerSpawn::LevelBuilder& PlayerSpawn::Builder() {
+    return EngineLocal<LevelBuilderSlot>().builder;
+}
 
 void PlayerSpawn::OnStart() { StartRoutine(Spawn()); }
 
@@ -20,7 +30,9 @@ Routine PlayerSpawn::Spawn() {
     const int level = PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0);
     try {
         std::vector<Ref<Entity>> created;
-        XCryManager::Generate(level, &created);
+        const LevelBuilder& build = Builder();
+        if (!build) throw std::logic_error("no level builder is installed");
+        build(level, &created);
         levelBuilt = true;
         // Framed as levelgen frames the level's picture, before anything moves or breaks.
         pictureFrame = LevelPictureFrame::Of(created);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ public:
     void TrackGenerated(Vector3 position, Quaternion rotation);
     // Eases the camera from distance 8 to 14, then lets it focus on its own.
     Routine ChangeCamera(Ref<ChaseCamera> camera);
+
+    // Builds level `level` of the current mode into the scene, listing what it made in
+    // `created`, and throws where it cannot. The level scene installs the level builder here,
+    // as the game manager installs the vehicle's collision hook, so that gameplay does not
+    // reach up to the level data. One per engine.
+    using LevelBuilder = std::function<void(int level, std::vector<Ref<Entity>>* created)>;
+    static void SetLevelBuilder(LevelBuilder builder) { Builder() = std::move(builder); }
+    static LevelBuilder& Builder();
 
     void OnStart() override;
 

@@ -24,6 +24,7 @@
 #include "scenes/LevelScreens.h"
 #include "scenes/SceneAudio.h"
 #include "scenes/SharedServices.h"
+#include "xcry/XCryManager.h"
 
 namespace sd {
 
@@ -111,6 +112,9 @@ void BuildLevelScene(Scene& scene) {
     info.promoAds = AdsConfigured();
     BuildLevelScreens(scene, manager, info);
 
+    PlayerSpawn::SetLevelBuilder([](int level, std::vector<Ref<Entity>>* created) {
+        XCryManager::Generate(level, created);
+    });
     Entity& spawnEntity = scene.CreateEntity("PlayerSpawn");
     PlayerSpawn& spawn = spawnEntity.AddComponent<PlayerSpawn>();
     spawn.CameraObject = assets.cameraRig;

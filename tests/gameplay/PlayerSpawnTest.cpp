@@ -52,6 +52,7 @@ TEST_F(PlayerSpawnTest, CameraEasesOutInSevenStepsThenFocuses) {
     ExpectNear(camera->GetTransform().Position(), {4, 0, 5});
 
     std::vector<std::pair<float, float>> steps;
+    const double start = engine.GameTime();
     while (!camera->thirdPersonAutoFocus && steps.size() < 20) {
         if (steps.empty() || steps.back().first != camera->thirdPersonDistance)
             steps.emplace_back(camera->thirdPersonDistance, camera->thirdPersonHeight);
@@ -61,6 +62,8 @@ TEST_F(PlayerSpawnTest, CameraEasesOutInSevenStepsThenFocuses) {
                                                            {12, 6}, {13, 6}, {14, 7}};
     EXPECT_EQ(steps, expected);
     EXPECT_TRUE(camera->thirdPersonAutoFocus);
+    // Each step waits 0.005 s, so one frame: the seven are over within 8 frames of 1/60 s.
+    EXPECT_LE(engine.GameTime() - start, 8.5 / 60);
 }
 
 TEST_F(PlayerSpawnTest, NoSpawnPointIsAnErrorAndTheCarStartsAtTheOriginFacingZ) {
@@ -101,6 +104,14 @@ TEST_F(PlayerSpawnTest, ALevelThatCannotBeBuiltIsReportedAndSpawnsNothing) {
     EXPECT_FALSE(spawn.buildError.empty());
     EXPECT_TRUE(log.Contains("level 7 cannot be built", LogLevel::Error));
     Step(0.5f);
+    EXPECT_FALSE(spawn.playerCar);
+}
+
+TEST_F(PlayerSpawnTest, WithoutALevelBuilderTheLevelIsReportedUnbuilt) {
+    PlayerSpawn::SetLevelBuilder(nullptr);
+    PlayerSpawn& spawn = StartSpawn(Level(Block("b0000001", "SpawnPoint", "0:0:0")));
+    EXPECT_FALSE(spawn.levelBuilt);
+    EXPECT_EQ(spawn.buildError, "no level builder is installed");
     EXPECT_FALSE(spawn.playerCar);
 }
 

@@ -27,6 +27,9 @@ protected:
         Resources::Reset();
         Resources::Put(XCryData::kResourceName, std::make_shared<XCryData>());
         XCryManager::lastObject = nullptr;
+        PlayerSpawn::SetLevelBuilder([](int level, std::vector<Ref<Entity>>* created) {
+            XCryManager::Generate(level, created);
+        });
         MakeScene();
         cameraRig->Root().AddComponent<ChaseCamera>();
     }
