@@ -4,7 +4,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev libbullet-dev libcurl4-openssl-dev libssl-dev libpng-dev \
   nlohmann-json3-dev libmcrypt-dev \
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libvorbis-dev libglm-dev \
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libvorbis-dev \
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth sox python3 \
   help2man appstream desktop-file-utils dpkg-dev \
   clang clang-format clang-tidy libclang-rt-14-dev
@@ -38,10 +38,12 @@ build: $(BUILD)/build.ninja
 # Window tests draw under a virtual X server. Whether there is one is asked when the recipe runs,
 # after deps has installed xvfb, so the first `make test` on a fresh machine uses it too; a run
 # under it requires the display (SD_REQUIRE_DISPLAY), so a window test that cannot open one fails
-# rather than skips. Without xvfb-run the tests use the desktop's display, or skip.
+# rather than skips. Without xvfb-run the tests use the desktop's display, or skip. -noreset:
+# the server would otherwise reset when its last window closes, and a test opening the next
+# window at that moment finds no display.
 WITH_DISPLAY = if command -v xvfb-run >/dev/null 2>&1; then \
 	  export SD_REQUIRE_DISPLAY=$${SD_REQUIRE_DISPLAY:-1}; \
-	  set -- xvfb-run -a -s "-screen 0 1920x1080x24"; \
+	  set -- xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"; \
 	else set --; fi;
 
 # Installs the game the Debian way for a game (the program as games/steady-drive, its files in
