@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Random.h"
 #include "platform/core/Template.h"
 
 #include "gameplay/TrafficCar.h"
@@ -87,6 +88,25 @@ TEST_F(TrafficTest, SlowCarsStartAtPointZeroFastAtPointOneWithTheirIntervals) {
         EXPECT_NEAR(spawns[0].second.z, c.start.z, 0.2f);
         EXPECT_FALSE(g.stopped);
     }
+}
+
+// The wait between two spawns is drawn between MinTime and MaxTime, both ends used.
+TEST_F(TrafficTest, IntervalsSpreadFromMinTimeToMaxTime) {
+    Random::Seed(7);
+    TrafficGenerator& g = Generator({Car("Traffic", DriveType::Fast)}, {slowPoint, fastPoint});
+    g.MinTime = 1;
+    g.MaxTime = 3;
+    const auto spawns = Spawns("Traffic", 60);
+    ASSERT_GE(spawns.size(), 15u);
+    double shortest = 1e9, longest = 0;
+    for (size_t i = 2; i < spawns.size(); ++i) {  // the first wait was drawn with 2 and 2
+        const double wait = spawns[i].first - spawns[i - 1].first;
+        shortest = std::min(shortest, wait);
+        longest = std::max(longest, wait);
+    }
+    EXPECT_GE(shortest, 1 - 1.5 / 60);
+    EXPECT_LE(longest, 3 + 1.5 / 60);
+    EXPECT_GT(longest - shortest, 1) << "the waits keep to one end of the range";
 }
 
 TEST_F(TrafficTest, CarsOnTheFarSideTurnAroundMoveAtTheirSpeedTurnWheelsAndGoAfterThirtySeconds) {

@@ -194,7 +194,7 @@ TEST_F(GameRoadTest, FirstStartToTheFinishAndOnToLevelOne) {
 TEST_F(GameRoadTest, TheDisplayCountsHitsAsPipsAndTheLastOneIsRed) {
     EnterLevelDirectly(0);
     auto pip = [this](int i) { return Find(N::HudPip(i))->GetComponent<Image>()->color; };
-    const Color empty = pip(0);
+    EXPECT_EQ(pip(0), Theme::Track) << "no hit yet: every pip empty";
     Seconds(GameManager::kDamageDelay + 0.1f);
     GameManager* m = Manager();
     m->OnPlayerCollision(CollisionInfo{});
@@ -203,7 +203,7 @@ TEST_F(GameRoadTest, TheDisplayCountsHitsAsPipsAndTheLastOneIsRed) {
     EXPECT_EQ(TextOf("HudCollisionsText"), "2 / 12");
     EXPECT_TRUE(Shown(N::LevelUnplayableNotice));
     EXPECT_EQ(pip(1), Theme::Primary);
-    EXPECT_EQ(pip(2), empty);
+    EXPECT_EQ(pip(2), Theme::Track);  // two hits fill two pips, not three
     for (int i = 2; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
     Seconds(1);
     EXPECT_EQ(TextOf("HudCollisionsText"), "12 / 12");

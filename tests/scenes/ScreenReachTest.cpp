@@ -184,8 +184,8 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
         ASSERT_TRUE(top && top->ActiveInHierarchy());
         const std::vector<Component*> selectable = UiNavigation::Selectables();
         const std::set<Component*> reachable(selectable.begin(), selectable.end());
-        // Every usable control drawn on the screen on top has its middle on screen, and a
-        // tap there reaches it, or a control of the same screen over it (a level's lock).
+        // Every usable control drawn on the screen on top lies wholly on screen, and a tap on
+        // its middle reaches it, or a control of the same screen over it (a level's lock).
         const Vector2 screen = UiScreen::Size();
         const std::vector<UiHitTarget> targets = UiHitTargets(screen);
         auto onTop = [&](const Entity* e) {
@@ -203,8 +203,10 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
                 if (!face) continue;  // not drawn (an ad view without an ad)
                 ++controls;
                 const Vector2 middle = face->rect.Center();
-                EXPECT_TRUE(UiRect({0, 0, screen.x, screen.y}).Contains(middle))
-                    << e.name << " is off screen";
+                const UiRect window{0, 0, screen.x, screen.y};
+                EXPECT_TRUE(window.Contains(face->rect.Min()) && window.Contains(face->rect.Max()))
+                    << e.name << " reaches off screen: " << face->rect.x << ", " << face->rect.y
+                    << " size " << face->rect.width << " x " << face->rect.height;
                 Entity* hit = PointerHandlerOf(PickUiElement(targets, middle));
                 if (hit == &e) {
                     EXPECT_TRUE(reachable.count(component.get()))

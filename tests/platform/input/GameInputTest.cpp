@@ -1,3 +1,4 @@
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -5,6 +6,7 @@
 
 #include "platform/app/Input.h"
 #include "platform/input/GameInput.h"
+#include "platform/input/InputBindings.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/PlayerVehicleInput.h"
 
@@ -126,6 +128,84 @@ TEST_F(GameInputTest, PressesLastOneFrameAndKeyRepeatIsNoNewPress) {
         EXPECT_EQ(seen[i].camera, expected[i][1]);
         EXPECT_EQ(seen[i].back, expected[i][2]);
     }
+}
+
+// The README's Controls table, row by row: each key and pad button the game binds does what the
+// table says, and nothing is bound that the table does not list (keep the two in step).
+TEST_F(GameInputTest, EveryKeyAndPadButtonDoesWhatTheReadmeControlsTableSays) {
+    struct KeyCase {
+        SDL_Scancode key;
+        InputAction action;
+    };
+    const KeyCase keys[] = {
+        // drive: Up / W gas, Down / S brake then reverse, Left / A and Right / D steer, Space
+        // handbrake
+        {SDL_SCANCODE_UP, InputAction::Throttle},
+        {SDL_SCANCODE_W, InputAction::Throttle},
+        {SDL_SCANCODE_DOWN, InputAction::BrakeReverse},
+        {SDL_SCANCODE_S, InputAction::BrakeReverse},
+        {SDL_SCANCODE_LEFT, InputAction::SteerLeft},
+        {SDL_SCANCODE_A, InputAction::SteerLeft},
+        {SDL_SCANCODE_RIGHT, InputAction::SteerRight},
+        {SDL_SCANCODE_D, InputAction::SteerRight},
+        {SDL_SCANCODE_SPACE, InputAction::Handbrake},
+        // pause, camera, back: P, C, Esc (and a system back key)
+        {SDL_SCANCODE_P, InputAction::Pause},
+        {SDL_SCANCODE_C, InputAction::CameraMode},
+        {SDL_SCANCODE_ESCAPE, InputAction::Back},
+        {SDL_SCANCODE_AC_BACK, InputAction::Back},
+        // menus: arrows move the selection, Enter or Space press it
+        {SDL_SCANCODE_UP, InputAction::NavigateUp},
+        {SDL_SCANCODE_DOWN, InputAction::NavigateDown},
+        {SDL_SCANCODE_LEFT, InputAction::NavigateLeft},
+        {SDL_SCANCODE_RIGHT, InputAction::NavigateRight},
+        {SDL_SCANCODE_RETURN, InputAction::Submit},
+        {SDL_SCANCODE_KP_ENTER, InputAction::Submit},
+        {SDL_SCANCODE_SPACE, InputAction::Submit},
+    };
+    for (const KeyCase& c : keys) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        Send(Key(c.key, true));
+        EXPECT_TRUE(input.Held(c.action)) << static_cast<int>(c.action);
+        Send(Key(c.key, false));
+        EXPECT_FALSE(input.Held(c.action)) << static_cast<int>(c.action);
+    }
+    // The player's default bindings and the fixed ones together, as a fresh start has them.
+    const ControlBindings defaults = ControlBindings::Defaults();
+    size_t boundKeys = FixedKeyBindings().size(), boundButtons = FixedPadButtonBindings().size();
+    for (int a = 0; a < kBindableActionCount; ++a) {
+        const ActionBinding& binding = defaults.Of(static_cast<InputAction>(a));
+        for (SDL_Scancode key : binding.keys) boundKeys += key != SDL_SCANCODE_UNKNOWN;
+        boundButtons += binding.pad.IsButton();
+    }
+    EXPECT_EQ(boundKeys, std::size(keys)) << "a key binding the table does not list";
+
+    struct PadCase {
+        SDL_GameControllerButton button;
+        InputAction action;
+    };
+    const PadCase buttons[] = {
+        {SDL_CONTROLLER_BUTTON_X, InputAction::Handbrake},  // drive: X handbrake
+        // pause, camera, back: Start, Y, B
+        {SDL_CONTROLLER_BUTTON_START, InputAction::Pause},
+        {SDL_CONTROLLER_BUTTON_Y, InputAction::CameraMode},
+        {SDL_CONTROLLER_BUTTON_B, InputAction::Back},
+        // menus: the D-pad moves the selection, A presses it
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, InputAction::NavigateUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, InputAction::NavigateDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, InputAction::NavigateLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, InputAction::NavigateRight},
+        {SDL_CONTROLLER_BUTTON_A, InputAction::Submit},
+    };
+    Send(PadDevice(true));
+    for (const PadCase& c : buttons) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
+        Send(PadButton(c.button, true));
+        EXPECT_TRUE(input.Held(c.action)) << static_cast<int>(c.action);
+        Send(PadButton(c.button, false));
+        EXPECT_FALSE(input.Held(c.action)) << static_cast<int>(c.action);
+    }
+    EXPECT_EQ(boundButtons, std::size(buttons)) << "a pad button binding the table does not list";
 }
 
 TEST_F(GameInputTest, GamepadTableGivesTheVehicleInputAndHotPlugs) {

@@ -141,6 +141,21 @@ TEST_F(KnownSceneTest, WhatIsBehindTheCameraIsCulled) {
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
 }
 
+// Culling tests the whole bounding sphere: a big cube whose middle is off the right edge of the
+// view still shows its left part there.
+TEST_F(KnownSceneTest, ACubeReachingIntoTheViewFromBesideItIsDrawn) {
+    float x = 0;  // the first point at the cube's height and depth that is off the right edge
+    while (PixelOf(*camera, {x, 1, 0}, kWidth, kHeight).first < kWidth + 4) x += 0.05f;
+    AddMesh("Beside", Mesh::CreateCube(), Color::Blue(), {x + 1, 1, 0}, {3, 3, 3});
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().culled, 0);
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 3);
+    const Texture image = renderer->ReadPixels(*target);
+    const Rgba8 edge =
+        image.GetRgba8(kWidth - 2, PixelOf(*camera, {x, 1, 0}, kWidth, kHeight).second);
+    EXPECT_GT(edge.b, edge.r + 40) << "the blue cube at the right edge";
+}
+
 TEST_F(KnownSceneTest, DrawsWhatRunsAndNothingElse) {
     Entity& cube = *engine.FindEntity("Cube");
     auto draws = [&] {
@@ -213,6 +228,25 @@ TEST_F(GlTest, ATurnedFaceIsLitAsItFaces) {
     const Rgba8 right = at({0.7f, 0.7f, 0}), left = at({-0.7f, 0.7f, 0});
     EXPECT_GT(right.r, 150);
     EXPECT_NEAR(right.r, left.r, 12);
+}
+
+// Two half-transparent panes, red in front of blue: drawn far to near, the red one is mixed in
+// last and the overlap is mostly red; near to far, blue would win.
+TEST_F(GlTest, TransparentDrawsBlendFarToNear) {
+    auto pane = [&](const char* name, Color color, float z) {
+        color.a = 0.5f;
+        AddMesh(name, Mesh::CreateCube(), color, {0, 0, z}, {4, 4, 0.1f});
+    };
+    pane("Near", Color::Red(), -2);  // listed first, so that the order has to be made
+    pane("Far", Color::Blue(), 0);
+    Entity& sun = scene.CreateEntity("Sun");
+    sun.GetTransform().SetRotation(Quaternion::LookRotation(Vector3::Forward(), Vector3::Up()));
+    sun.AddComponent<Light>().shadows = false;
+    RenderTextureRef target = RenderTexture::Create(kWidth, kHeight);
+    AddCamera({0, 0, -10}, {0, 0, 0}, target);
+    renderer->DrawFrame();
+    const Rgba8 overlap = renderer->ReadPixels(*target).GetRgba8(kWidth / 2, kHeight / 2);
+    EXPECT_GT(overlap.r, overlap.b + 30) << int(overlap.r) << " " << int(overlap.b);
 }
 
 TEST_F(GlTest, MainTextureWithItsOffset) {

@@ -35,11 +35,12 @@ protected:
     }
     PreferenceStore& Prefs() { return PreferenceStore::Current(); }
 
-    static SDL_Event Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    static SDL_Event Key(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = key;
         e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
         return e;
     }
     static SDL_Event WindowEvent(const Window& w, SDL_WindowEventID id) {
@@ -67,6 +68,11 @@ TEST_F(WindowTest, SizeAndFullscreenAreKeptInThePreferences) {
         window->Dispatch(Key(SDLK_F11));
         EXPECT_TRUE(window->IsFullscreen());
         EXPECT_EQ(Prefs().GetInt(Window::kFullscreenKey), 1);
+        // F11 held down: the key's repeats toggle nothing.
+        window->Dispatch(Key(SDLK_F11, KMOD_NONE, true));
+        EXPECT_TRUE(window->IsFullscreen()) << "a repeat of F11 toggled the window back";
+        window->Dispatch(Key(SDLK_RETURN, KMOD_LALT, true));
+        EXPECT_TRUE(window->IsFullscreen()) << "a repeat of Alt+Enter toggled the window back";
         window->Dispatch(Key(SDLK_RETURN, KMOD_LALT));
         EXPECT_FALSE(window->IsFullscreen()) << "Alt+Enter toggles back";
         EXPECT_EQ(Prefs().GetInt(Window::kFullscreenKey), 0);
