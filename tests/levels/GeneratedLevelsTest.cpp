@@ -64,6 +64,45 @@ TEST(GeneratedLevelsTest, DifficultyNeverFallsFromOneLevelToTheNext) {
     EXPECT_THROW(PlanFor(50), std::invalid_argument);
 }
 
+// The ramp itself, at its ends and where traffic and the hills come in: the values a level
+// designer tuned, so that a slip in a formula shows here and not only in the golden levels.
+TEST(GeneratedLevelsTest, ThePlanRampsFromTheFirstGeneratedLevelToTheLast) {
+    struct Case {
+        int level;
+        double length, roadWidth;  // metres
+        int bends;
+        double maxBend, bendRadius, gateSpacing, gap;  // degrees, metres
+        size_t kinds;
+        bool crossing;  // of a traffic road
+        int hills;
+        double hillHeight;  // metres
+    };
+    const Case cases[] = {
+        {4, 220, 12, 1, 35, 70, 42, 5.2, 1, false, 0, 0},  // the first: cones only
+        {20, 360, 10.5, 3, 52.778, 55.778, 34.178, 4.596, 5, true, 0,
+         0},  // a traffic crossing from here
+        {24, 390, 10, 4, 57.222, 52.222, 32.222, 4.444, 6, true, 0, 0},       // every obstacle kind
+        {38, 510, 9, 6, 72.778, 39.778, 25.378, 3.916, 6, true, 1, 2.5},      // the first hill
+        {45, 570, 8.5, 7, 80.556, 33.556, 21.956, 3.651, 6, true, 2, 3.455},  // the second hill
+        {49, 600, 8, 8, 85, 30, 20, 3.5, 6, true, 2, 4},                      // the last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        const LevelPlan p = PlanFor(c.level);
+        EXPECT_DOUBLE_EQ(p.length, c.length);
+        EXPECT_DOUBLE_EQ(p.roadWidth, c.roadWidth);
+        EXPECT_EQ(p.bends, c.bends);
+        EXPECT_NEAR(p.maxBend, c.maxBend, 1e-3);
+        EXPECT_NEAR(p.bendRadius, c.bendRadius, 1e-3);
+        EXPECT_NEAR(p.gateSpacing, c.gateSpacing, 1e-3);
+        EXPECT_NEAR(p.gap, c.gap, 1e-3);
+        EXPECT_EQ(p.kinds.size(), c.kinds);
+        EXPECT_EQ(p.crossing, c.crossing);
+        EXPECT_EQ(p.hills, c.hills);
+        EXPECT_NEAR(p.hillHeight, c.hillHeight, 1e-3);
+    }
+}
+
 // A point lies on the road when some road box holds it, just under the box's top face.
 bool OnRoad(const std::vector<PlacedBox>& boxes, Vector3 p) {
     for (const PlacedBox& b : boxes) {
