@@ -78,8 +78,11 @@ Entity& BuildSteeringFeelScreen(Entity& parent, std::function<void()> onBack) {
         if (onBack) onBack();
     });
     constexpr float width = 2 * Margin + kLabelWidth + 3 * kChoiceWidth + 2 * Gap;
-    Entity& panel =
-        MakePanel(screen, "SteeringFeelPanel", Center, {width, 3 * kRowHeight + 2 * Margin - Gap});
+    constexpr float height = 3 * kRowHeight + 2 * Margin - Gap;
+    // On a portrait screen (720 across) the panel is wider than the screen: it shrinks to fit.
+    constexpr float tallScale = (720 - 2 * Margin) / width;
+    Entity& panel = MakePanel(screen, "SteeringFeelPanel", Center, {width, height});
+    PlaceTall(panel, Center, {width, height}, {0, 0}, tallScale);
     auto& view = screen.AddComponent<SteeringFeelView>();
 
     RowLabel(panel, "SensitivityLabel", "SENSITIVITY", 0);
@@ -103,8 +106,9 @@ Entity& BuildSteeringFeelScreen(Entity& parent, std::function<void()> onBack) {
     neutral.onClick.AddSceneListener([] { ControlPrefs::SetTiltNeutralHere(); });
 
     Text& note = MakeLabel(screen, "TiltNeutralNote", "", BodySize, TextOnPrimary, true);
-    Place(note.GetEntity(), Center, {width, 40},
-          {0, -(3 * kRowHeight + 2 * Margin - Gap) / 2 - Gap - 20});
+    Place(note.GetEntity(), Center, {width, 40}, {0, -height / 2 - Gap - 20});
+    PlaceTall(note.GetEntity(), Center, {720 - 2 * Margin, 40},
+              {0, -height * tallScale / 2 - Gap - 20});
     view.tiltNote = &note;
     if (Button* first = view.sensitivityButtons.front().Get())
         screen.AddComponent<FocusOnShow>().target = first;
