@@ -72,4 +72,14 @@ void UiBatch::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& 
     call.indexCount += 3;
 }
 
+void UiBatch::Turn(size_t firstVertex, Vector2 centre, float degrees) {
+    const float c = std::cos(degrees * kDeg2Rad), s = std::sin(degrees * kDeg2Rad);
+    for (size_t i = firstVertex; i < vertices_.size(); ++i) {
+        UiVertex& v = vertices_[i];
+        const float x = v.x - centre.x, y = v.y - centre.y;
+        v.x = centre.x + x * c - y * s;
+        v.y = centre.y + x * s + y * c;
+    }
+}
+
 }  // namespace sd

@@ -46,6 +46,10 @@ public:
     // The part of that quad inside `clip`, its texture coordinates cut to match.
     void AddQuadClipped(const UiRect& screen, const UiRect& uv, Color color, const UiRect& clip);
     void AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c);
+    // Turns the vertices from `firstVertex` on about `centre` (screen pixels), counter-clockwise
+    // by `degrees`: an element turned on screen turns with all that is drawn on it.
+    void Turn(size_t firstVertex, Vector2 centre, float degrees);
+    size_t VertexCount() const { return vertices_.size(); }
 
     const std::vector<UiVertex>& Vertices() const { return vertices_; }
     const std::vector<uint32_t>& Indices() const { return indices_; }

@@ -269,6 +269,11 @@ void UiPainter::PaintEntity(Entity& entity, const UiPlacement& placement, float 
     }
     if (!(alpha > 0.002f)) return;  // nothing of a faded-out panel would show
 
+    const Quaternion q = entity.GetTransform().LocalRotation();
+    const bool turned = std::fabs(q.w) < 0.99999f;
+    const float turn = turned ? entity.GetTransform().LocalEulerAngles().z : 0;
+    const size_t firstVertex = out_->VertexCount();
+
     UiPlacement p = placement;
     if (auto it = pressed_.find(&entity); it != pressed_.end() && it->second != 1) {
         // A held button shrinks about its centre, its label with it.
@@ -303,6 +308,8 @@ void UiPainter::PaintEntity(Entity& entity, const UiPlacement& placement, float 
     }
     for (Transform* child : entity.GetTransform().Children())
         PaintEntity(child->GetEntity(), ChildPlacement(p, child->GetEntity()), alpha);
+    // Turned about z (the steering wheel), the element turns about its centre with all on it.
+    if (turned) out_->Turn(firstVertex, p.ScreenRect().Center(), turn);
 }
 
 // ---- images ----

@@ -118,6 +118,22 @@ TEST_F(UiDrawTest, PressedButtonShrinksAboutItsCentre) {
     EXPECT_TRUE(Near(At(pressed, 160, 78), {255, 255, 255, 255}));
 }
 
+TEST_F(UiDrawTest, ATurnedElementTurnsAboutItsCentreWithWhatIsOnIt) {
+    // A wheel with a mark at its top, turned a quarter clockwise: the mark is at its right.
+    UseReference(320, 240);
+    Image& wheel = Rect("Wheel", nullptr, {0.5f, 0.5f}, {160, 160}, {0.2f, 0.2f, 0.2f, 1});
+    Rect("Mark", &wheel.GetEntity(), {0.5f, 1}, {20, 40}, Color::White());
+    const Rgba8 white{255, 255, 255, 255};
+    const Texture upright = Draw(320, 240);
+    EXPECT_TRUE(Near(At(upright, 160, 185), white));  // the mark, 40 px tall at the top
+    EXPECT_FALSE(Near(At(upright, 225, 120), white));
+    wheel.GetTransform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
+    const Texture turned = Draw(320, 240);
+    EXPECT_FALSE(Near(At(turned, 160, 185), white));
+    EXPECT_TRUE(Near(At(turned, 225, 120), white));
+    EXPECT_TRUE(Near(At(turned, 160, 60), {51, 51, 51, 255})) << "the wheel still round its centre";
+}
+
 TEST_F(UiDrawTest, FillAmountKeepsThePartItsMethodAndOriginSay) {
     UseReference(200, 200);
     Image& bar = Rect("Bar", nullptr, {0.5f, 0.5f}, {100, 100}, Color::White());  // 50..150
