@@ -342,7 +342,8 @@ void GameInput::OnInput() {
     // trigger accelerates and the left one brakes; a stick or trigger gives its travel.
     gamepad_ = {};
     const bool tilt = VehicleSettings::Instance().mobileControlType == MobileControlType::Gyro;
-    for (auto& [id, pad] : pads_) {
+    for (auto& entry : pads_) {
+        const Pad& pad = entry.second;  // a named reference: lambdas cannot take a binding
         auto value = [&](InputAction a) { return PadValue(pad, bindings.Of(a).pad); };
         const float steer = value(InputAction::SteerRight) - value(InputAction::SteerLeft);
         gamepad_.steer = Larger(gamepad_.steer, steer);
