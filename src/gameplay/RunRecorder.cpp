@@ -104,10 +104,7 @@ void RunRecorder::OnStart() {
                 if (RunRecorder* r = self.Get()) r->AddHit(hit, number);
             });
     }
-    if (!replaying) {
-        if (manager) manager->OnLevelCompleted.AddListener(this, &RunRecorder::KeepIfBest);
-        return;
-    }
+    if (!replaying) return;
     for (PlayerVehicleInput* player : Engine::Current().FindAll<PlayerVehicleInput>())
         player->SetEnabled(false);
 }
@@ -131,21 +128,6 @@ void RunRecorder::OnUpdate() {
     // in, so this asks again each frame until the step is reached.
     FramePace& pace = Engine::Current().Service<FramePace>();
     pace.fastFrames = std::max<long>(pace.fastFrames, static_cast<long>(watchFrom - step));
-}
-
-void RunRecorder::KeepIfBest() {
-    GameManager* manager = Engine::Current().FindFirst<GameManager>();
-    // A finish reached after the level failed completes nothing to keep.
-    if (replaying || offer || !manager || manager->IsLevelFailed) return;
-    const int collisions = manager->CollisionCount - 1;
-    const double seconds = Engine::Current().GameTime() - startTime;
-    const int centis = static_cast<int>(std::lround(seconds * 100));
-    InputLog kept = log;
-    char line[96];
-    std::snprintf(line, sizeof line, "completed collisions=%d seconds=%.2f", collisions, seconds);
-    kept.result = line;
-    offer = BestRuns::Offer(log.mode, log.level, collisions, centis, manager->MaxCollisionCount,
-                            ParTimes::For(log.level), kept.Serialize());
 }
 
 }  // namespace sd

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "platform/physics/CollisionInfo.h"
 
 #include "gameplay/InputLog.h"
-#include "progress/BestRuns.h"
 
 namespace sd {
 
@@ -34,15 +32,12 @@ class RunRecorder : public Component {
     SD_COMPONENT(RunRecorder)
 public:
     // ---- state ----
-    InputLog log;            // this run's inputs so far, or the replay's
-    bool replaying = false;  // the car is driven by `log`, not by the player or the autopilot
-    double startTime = 0;    // game seconds when the level scene was built
-    uint32_t step = 0;       // physics steps of the player's car so far
-    float speedKmh = 0;      // the car's speed before the latest step (a hit's speed)
-    std::string mismatch;    // why the replay asked for was not played; empty when it is
-    // What the completion did to the level's best run; empty until the level is completed (and
-    // in a replay, which keeps nothing).
-    std::optional<RunOffer> offer;
+    InputLog log;                // this run's inputs so far, or the replay's
+    bool replaying = false;      // the car is driven by `log`, not by the player or the autopilot
+    double startTime = 0;        // game seconds when the level scene was built
+    uint32_t step = 0;           // physics steps of the player's car so far
+    float speedKmh = 0;          // the car's speed before the latest step (a hit's speed)
+    std::string mismatch;        // why the replay asked for was not played; empty when it is
     std::vector<RunHit> hits;    // every counted collision, in order
     std::vector<Vector3> route;  // the car's position every kRouteSteps physics steps
     uint32_t watchFrom = 0;      // replay: steps run without drawing before the watching starts
@@ -63,8 +58,6 @@ public:
     static std::string HashOfLevel(int level);
 
     void AddHit(const CollisionInfo& hit, int number);
-    // Keeps a completed run as the level's best when it is better.
-    void KeepIfBest();
 
     void OnStart() override;   // in a replay, the player's controls stay off
     void OnUpdate() override;  // a replay watched from later runs the frames before unseen

@@ -8,6 +8,7 @@
 #include "platform/ui/ParticleEffect.h"
 
 #include "scenes/ControlsScreen.h"
+#include "scenes/LevelRecords.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/RecordView.h"
 #include "scenes/SceneAudio.h"
@@ -249,6 +250,14 @@ void BuildCompletedScreen(Entity& canvas, GameManager& manager, LevelHud& displa
     RecordView& record = r.screen.AddComponent<RecordView>();
     record.line = &hint;
     record.stars = MakeStarRow(r.panel, "Stars", 52, Top, {0, 30});
+    // The wallet, top right as in the menu, with what this run paid into it.
+    Entity& wallet = MakePanel(r.screen, "Wallet", TopRight, {240, ButtonHeight}, {-Margin, -140});
+    MakePicture(wallet, "Coin", "icons/Coin", Left, {44, 44}, {14, 0});
+    record.walletText =
+        &MakeLabel(wallet, "Money", "", ButtonSize, TextOnPanel, true, Align::Right);
+    Place(record.walletText->GetEntity(), Right, {160, 56}, {-20, 0});
+    record.rewardText = &MakeLabel(r.screen, "Reward", "", ButtonSize, Primary, true, Align::Right);
+    Place(record.rewardText->GetEntity(), TopRight, {200, 40}, {-Margin - 20, -220});
     Button& menu =
         ResultButton(r.content, N::CompletedMenuButton, "MENU", ButtonStyle::Secondary, -1);
     OnTap(menu, manager, [](GameManager& m) { m.GotoMenu(); });
@@ -318,6 +327,7 @@ void BuildCarUnlockedNotice(Entity& canvas, GameManager& manager) {
 LevelHud& BuildLevelScreens(Scene& scene, GameManager& manager, const LevelScreenInfo& info) {
     Entity& canvas = MakeCanvas(scene, "LevelCanvas", kLevelCanvasOrder);
     LevelHud& display = canvas.AddComponent<LevelHud>();
+    canvas.AddComponent<LevelRecords>();
     display.manager = &manager;
     // In drawing order: what comes later lies on top.
     BuildHud(canvas, manager, display, info);

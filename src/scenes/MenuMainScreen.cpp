@@ -9,6 +9,7 @@
 #include "scenes/CarTurntable.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/MenuShowcase.h"
+#include "scenes/RecordView.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
 #include "ui/SystemButtons.h"
@@ -31,6 +32,12 @@ void BuildProfileChip(MenuContext& menu, Entity& screen) {
     // A long name stays on one line inside the button, set smaller.
     name.wrap = false;
     name.shrinkToFit = true;
+    // The driver level on the avatar's corner.
+    Image& badge = MakeRect(e, "DriverLevel", Primary, 8);
+    Place(badge.GetEntity(), BottomLeft, {52, 24}, {36, 2});
+    Text& level = MakeLabel(badge.GetEntity(), "Text", "", SmallSize, TextOnPrimary, true);
+    Stretch(level.GetEntity());
+    e.AddComponent<DriverLevelView>().label = &level;
     menu.profileButton = &chip;
     menu.profileName = &name;
     menu.profileAvatar = &avatar;

@@ -1,11 +1,15 @@
 #include "scenes/RecordView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/RectLayout.h"
 
-#include "gameplay/RunRecorder.h"
+#include "economy/AssetsManagers.h"
+#include "economy/CompletionRewards.h"
+#include "scenes/LevelRecords.h"
 #include "scenes/Theme.h"
 
 namespace sd {
@@ -65,9 +69,14 @@ void ShowRecordOnTile(Entity& tile, const std::optional<BestRun>& best) {
 }
 
 void RecordView::OnEnable() {
-    const RunRecorder* recorder = RunRecorder::FindLive();
-    const RunOffer* offer = recorder && recorder->offer ? &*recorder->offer : nullptr;
+    const LevelRecords* records = LevelRecords::FindLive();
+    const RunOffer* offer = records && records->offer ? &*records->offer : nullptr;
+    shown_ = 0;
     ShowStars(stars, offer ? offer->stars : 0);
+    if (Text* reward = rewardText.Get())
+        reward->text = offer ? "+" + std::to_string(records->reward.coins) : "";
+    if (Text* wallet = walletText.Get())
+        wallet->text = offer ? std::to_string(records->walletBefore) : "";
     Text* label = line.Get();
     if (!label) return;
     if (!offer) {
@@ -82,6 +91,27 @@ void RecordView::OnEnable() {
                       (offer->best.collisions == 1 ? " collision" : " collisions");
         label->color = Theme::TextMuted;
     }
+}
+
+void RecordView::OnUpdate() {
+    const LevelRecords* records = LevelRecords::FindLive();
+    Text* wallet = walletText.Get();
+    if (!records || !records->offer || !wallet) return;
+    // The coins count into the wallet, easing in at the end; real time, as the screen fades.
+    shown_ += Engine::Current().UnscaledDeltaTime();
+    const float t = std::clamp((shown_ - countDelay) / countSeconds, 0.0f, 1.0f);
+    const float eased = 1 - (1 - t) * (1 - t) * (1 - t);
+    const int value =
+        records->walletBefore +
+        static_cast<int>(
+            std::lround(eased * static_cast<float>(records->walletAfter - records->walletBefore)));
+    std::string text = std::to_string(value);
+    if (wallet->text != text) wallet->text = std::move(text);
+}
+
+void DriverLevelView::OnEnable() {
+    if (Text* t = label.Get())
+        t->text = "LV " + std::to_string(DriverLevel::Of(AssetsManagers::Get(Assets::XP)));
 }
 
 }  // namespace sd

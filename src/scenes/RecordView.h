@@ -31,7 +31,25 @@ class RecordView : public Component {
 public:
     // ---- settings ----
     std::vector<Ref<Image>> stars;
-    Ref<Text> line;  // "NEW RECORD  best 18.25 s" or "best 17.90 s"
+    Ref<Text> line;             // "NEW RECORD  best 18.25 s" or "best 17.90 s"
+    Ref<Text> walletText;       // the balance, counting up to the paid one as the screen shows
+    Ref<Text> rewardText;       // "+200"
+    float countSeconds = 1.2f;  // real seconds of the count
+    float countDelay = 0.4f;    // real seconds before it starts
+
+    void OnEnable() override;
+    void OnUpdate() override;
+
+private:
+    float shown_ = 0;  // real seconds the screen has been up
+};
+
+// The driver level that XP gives, on the profile button: "LV 3".
+class DriverLevelView : public Component {
+    SD_COMPONENT(DriverLevelView)
+public:
+    // ---- settings ----
+    Ref<Text> label;
 
     void OnEnable() override;
 };

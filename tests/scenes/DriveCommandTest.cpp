@@ -56,6 +56,8 @@ TEST(DriveCommandTest, AutopilotOnTheFirstLevelStoresItsProgress) {
     // The completion is the level's best run: "collisions centiseconds stars", and its log.
     EXPECT_EQ(store->GetString("BEST_RUN_0_0").value_or("").rfind("0 ", 0), 0u);
     EXPECT_FALSE(store->GetString("BEST_LOG_0_0").value_or("").empty());
+    // The starting reward's 1000, and 300 for a first finish with three stars.
+    EXPECT_EQ(store->GetInt("CANKLSN8"), 1300);
 }
 
 // A window run that taps: the popup over the main menu takes a tap aimed at Play behind it.
