@@ -273,5 +273,35 @@ TEST_F(ControlsScreenTest, StoredBindingsOutOfRangeKeepTheDefaults) {
     EXPECT_EQ(GameInput::Get().settings.tiltNeutral, 0);
 }
 
+// With a pad alone: B leaves a waiting slot as it was, a key does not fill a pad slot (it
+// waits on), and the next button does.
+TEST_F(ControlsScreenTest, APadSlotTakesTheNextButtonAndBCancels) {
+    engine->SetBuildList(GameBuildList());
+    OpenControlsFromSettings();
+    const int pause = static_cast<int>(InputAction::Pause);
+    const std::string slot = N::ControlsSlot(pause, ControlsView::kPadSlot);
+    auto button = [&](SDL_GameControllerButton b) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.button = static_cast<Uint8>(b);
+            GameInput::Get().HandleEvent(e);
+            engine->StepFrame();
+        }
+    };
+    Tap(slot);
+    button(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(Caption(slot), "START");
+    EXPECT_TRUE(Shown(N::ControlsScreen));
+    Tap(slot);
+    Press(SDL_SCANCODE_K);
+    EXPECT_EQ(Caption(slot), "PRESS...");
+    button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    EXPECT_EQ(Caption(slot), "LB");
+    EXPECT_EQ(GameInput::Get().bindings.ActionOfPad(
+                  PadControl::Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)),
+              InputAction::Pause);
+}
+
 }  // namespace
 }  // namespace sd
