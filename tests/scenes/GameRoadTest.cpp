@@ -11,7 +11,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/GameInput.h"
 #include "platform/input/PlayerVehicleInput.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -189,6 +192,60 @@ TEST_F(GameRoadTest, FirstStartToTheFinishAndOnToLevelOne) {
     EXPECT_EQ(TextOf(N::HudLevelText), "2");
     EXPECT_TRUE(engine->FindFirst<PlayerSpawn>()->levelBuilt);
     EXPECT_FALSE(Shown(N::CompletedScreen));
+}
+
+// The whole path with real physics: the player's gas key drives the car into walls put ahead
+// of it on the first level. A hit in the first 3 s does not count; one after them shows on the
+// display and stops the car 1 s later.
+TEST_F(GameRoadTest, AWallHitAfterThreeSecondsCountsAndStopsTheCarASecondLater) {
+    EnterLevelDirectly(0);
+    const double start = engine->GameTime();  // the game manager went live with the scene
+    VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+    ASSERT_TRUE(car);
+    const Transform& at = car->GetTransform();
+    auto wallAhead = [&](float metres) -> Entity& {
+        Entity& wall = engine->CreateEntity("TestWall");
+        wall.GetTransform().SetPosition(at.Position() + at.Forward() * (metres + 2) +
+                                        Vector3{0, 1, 0});
+        wall.GetTransform().SetRotation(at.Rotation());
+        wall.AddComponent<BoxCollider>().size = {8, 2, 1};
+        return wall;
+    };
+    auto gasUntilAHit = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_UP;
+        GameInput::Get().HandleEvent(e);
+        const int before = car->CollisionsHandled();
+        for (int frame = 0; frame < 4 * 60 && car->CollisionsHandled() == before; ++frame)
+            engine->StepFrame();
+        e.type = SDL_KEYUP;
+        GameInput::Get().HandleEvent(e);
+        return car->CollisionsHandled() > before;
+    };
+
+    Entity& early = wallAhead(1);
+    ASSERT_TRUE(gasUntilAHit());
+    EXPECT_LT(engine->GameTime() - start, 3.0) << "the first wall must be hit early";
+    engine->StepFrame();
+    EXPECT_EQ(TextOf("HudCollisionsText"), "0 / 12") << "a hit in the first 3 s counts";
+    engine->DestroyNow(early);
+    car->GetRigidbody()->SetVelocity(Vector3::Zero());
+
+    while (engine->GameTime() - start < 3.1) engine->StepFrame();
+    wallAhead(0.5f);
+    ASSERT_TRUE(gasUntilAHit());
+    const double hitAt = engine->GameTime();
+    EXPECT_LT(hitAt - start, 4.0) << "the second wall must be hit soon after 3 s";
+    engine->StepFrame();
+    EXPECT_EQ(TextOf("HudCollisionsText"), "1 / 12");
+    EXPECT_TRUE(Shown(N::LevelUnplayableNotice));
+
+    car->GetRigidbody()->SetVelocity(at.Forward() * -3);  // rolling back, away from the wall
+    Seconds(0.5f);
+    EXPECT_GT(car->GetRigidbody()->Velocity().Magnitude(), 1) << "stopped too soon";
+    while (engine->GameTime() - hitAt < 1.05) engine->StepFrame();
+    EXPECT_LT(car->GetRigidbody()->Velocity().Magnitude(), 0.3f) << "not stopped 1 s after";
 }
 
 TEST_F(GameRoadTest, TheDisplayCountsHitsAsPipsAndTheLastOneIsRed) {
