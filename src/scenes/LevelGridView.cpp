@@ -71,6 +71,19 @@ void LevelGridView::Generate(int newMode) {
         // White like every heading over the sky: the accents are too light on it.
         heading->text = Theme::ModeName(mode) + " LEVELS";
     }
+    if (FocusOnShow* f = focus.Get()) {
+        // The keys start on the level the player is on, when it is open; else on the first.
+        const int stored = PrefStore::GetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0);
+        size_t start = 0;
+        if (stored > 0 && static_cast<size_t>(stored) < manager->levelSelections.size()) {
+            const LevelSelection& r = *manager->levelSelections[static_cast<size_t>(stored)];
+            if (!r.LockObject || !r.LockObject->ActiveSelf()) start = static_cast<size_t>(stored);
+        }
+        if (start < manager->levelSelections.size())
+            if (Entity* tile = manager->levelSelections[start]->ButtonObject.Get())
+                f->target = tile->GetComponent<Button>();
+        f->Restart();
+    }
     if (manager->infoText) manager->infoText->text = "Choose a level";
     if (hintText) hintText->text = "";
     hintShows_ = -1;
@@ -108,6 +121,9 @@ void LevelGridView::OnLevelClicked(int index, bool locked) {
         if (Entity* mark = button->FindChild("Selected"))
             mark->SetActive(static_cast<int>(i) == index);
     }
+    // Chosen with the keys: Enter once more plays it.
+    if (!locked && UiNavigation::LastDevice() == UiDevice::Keys && manager->playBtn)
+        if (Button* play = manager->playBtn->GetComponent<Button>()) UiNavigation::Select(play);
     if (!hintText) return;
     hintText->text =
         locked ? LockHint(index) : "Level " + std::to_string(index + 1) + " - press PLAY";

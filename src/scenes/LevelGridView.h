@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/FocusOnShow.h"
 #include "platform/ui/Text.h"
 
 #include "menus/LevelsUiManager.h"
@@ -21,6 +22,7 @@ public:
     Ref<PromoAdGate> adGate;  // shows the promotion of the ad-lock level
     Ref<Text> heading;        // "NEWBIE LEVELS", in the mode's accent
     Ref<Text> hintText;       // what a tap on a locked level means
+    Ref<FocusOnShow> focus;   // given the stored level's tile each time the grid is built
     int columns = 10;
     float cell = 80;  // reference pixels, square buttons
     float gap = 16;   // reference pixels between buttons

@@ -155,6 +155,7 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
     view.adGate = &menu.adGate;
     view.heading = &heading;
     view.hintText = &hint;
+    view.focus = &screen.AddComponent<FocusOnShow>();
 
     Ref<MenuNavigator> nav(&menu.navigator);
     Ref<Entity> cars(&carsScreen);

@@ -39,6 +39,14 @@ protected:
 
 TEST_F(MenuScreensTest, LevelGridHasFiftyNamedButtonsInTenColumns) {
     OpenLevels(0);
+    Seconds(0.3f);
+    // The keys start on the level the player is on; choosing it moves them on to PLAY.
+    Component* focused = UiNavigation::Selected();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->GetEntity().name, N::LevelButton(0));
+    UiNavigation::Submit();
+    engine.StepFrame();
+    EXPECT_EQ(UiNavigation::Selected()->GetEntity().name, N::LevelPlayButton);
     for (int i : {0, 9, 10, 49}) {
         SCOPED_TRACE(i);
         Entity* b = Find(N::LevelButton(i));
@@ -50,15 +58,17 @@ TEST_F(MenuScreensTest, LevelGridHasFiftyNamedButtonsInTenColumns) {
     EXPECT_FALSE(Find(N::LevelButton(50)));
     // Level 1 of a fresh mode is the ad-lock level; a lock after it says what opens it.
     EXPECT_TRUE(Find(N::LevelButton(2))->FindChild("Lock")->ActiveSelf());
+    UiNavigation::NoteDevice(UiDevice::Pointer);  // a tap, the mouse resting off the grid
     Find(N::LevelButton(2))->FindChild("Lock")->GetComponent<Button>()->Click();
     engine.StepFrame();
     EXPECT_FALSE(Usable(N::LevelPlayButton));
     EXPECT_EQ(TextOf(N::LevelHintText), "Finish level 2 to open level 3");
-    // Pointed at or reached by the keys, a locked tile says it before any tap.
+    // Reached by the keys, a locked tile says it before any tap.
     UiNavigation::Select(Find(N::LevelButton(1))->FindChild("Lock")->GetComponent<Button>());
+    UiNavigation::NoteDevice(UiDevice::Keys);
     engine.StepFrame();
     EXPECT_EQ(TextOf(N::LevelHintText), "Finish level 1 or watch the ad to open level 2");
-    UiNavigation::Select(nullptr);
+    UiNavigation::NoteDevice(UiDevice::Pointer);  // the mouse moves: its place counts now
     engine.StepFrame();
     EXPECT_EQ(TextOf(N::LevelHintText), "Finish level 2 to open level 3");  // the tapped one
 }

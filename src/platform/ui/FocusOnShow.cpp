@@ -9,7 +9,9 @@
 
 namespace sd {
 
-void FocusOnShow::OnEnable() {
+void FocusOnShow::OnEnable() { Restart(); }
+
+void FocusOnShow::Restart() {
     pending_ = true;
     waited_ = 0;
     TryFocus();

@@ -19,6 +19,8 @@ public:
     bool IsPending() const { return pending_; }
     // Tries now; returns whether the target has the focus.
     bool TryFocus();
+    // Starts waiting for the target again, as when shown (a target set after showing).
+    void Restart();
 
     void OnEnable() override;
     void OnUpdate() override;
