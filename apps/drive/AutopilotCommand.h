@@ -10,5 +10,8 @@ int RunAutopilotCommand(int argc, char** argv);
 // `drive validate [--mode M] [--prefs-dir DIR]`: every level of every mode (or one) played
 // headless by the autopilot in a throwaway preference store. Exit 0 when all are completed.
 int RunValidate(int argc, char** argv);
+// `drive difficulty [--mode M] [--level N] [--drivers K] [--seed S]`: every level (or one) of
+// every mode (or one) played by K simulated drivers; one line per level and a summary per mode.
+int RunDifficulty(int argc, char** argv);
 
 }  // namespace sd::drive

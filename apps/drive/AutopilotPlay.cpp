@@ -36,8 +36,13 @@ LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>&
     return PlayLevel(engine, stepFrame, LevelDriver::Autopilot, timeLimit);
 }
 
+LevelOutcome PlayLevelAsDriver(Engine& engine, const std::function<bool()>& stepFrame,
+                               const DriverProfile& profile, double timeLimit) {
+    return PlayLevel(engine, stepFrame, LevelDriver::Autopilot, timeLimit, profile);
+}
+
 LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, LevelDriver driver,
-                       double timeLimit) {
+                       double timeLimit, const DriverProfile& profile) {
     LevelOutcome out;
     // A load asked for in this frame happens at its end.
     for (int i = 0; i < 4 && engine.ActiveSceneIndex() != kLevelScene; ++i)
@@ -69,7 +74,7 @@ LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, L
     for (PlayerVehicleInput* player : engine.FindAll<PlayerVehicleInput>())
         player->SetEnabled(false);
     if (driver == LevelDriver::Autopilot)
-        scene->CreateEntity("Autopilot").AddComponent<Autopilot>();
+        scene->CreateEntity("Autopilot").AddComponent<Autopilot>().profile = profile;
 
     // Seconds count from the scene's build, the one moment a recording and its replay share.
     const double start = recorder ? recorder->startTime : engine.GameTime();

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+#include "gameplay/Autopilot.h"
 #include "gameplay/InputLog.h"
 #include "gameplay/RunRecorder.h"
 
@@ -43,11 +44,14 @@ constexpr double kLevelTimeLimit = 300;
 // frame; in the window: a drawn one) and returns false when the player closed the game.
 LevelOutcome PlayLevelWithAutopilot(Engine& engine, const std::function<bool()>& stepFrame,
                                     double timeLimit = kLevelTimeLimit);
+// The same with a simulated driver's imperfections (drive difficulty).
+LevelOutcome PlayLevelAsDriver(Engine& engine, const std::function<bool()>& stepFrame,
+                               const DriverProfile& profile, double timeLimit = kLevelTimeLimit);
 // The same with the driver chosen: a replay plays the log that RunRecorder::SetNextReplay
 // handed to the scene (the scene's recorder refuses one that does not match; that is
 // NotBuilt with its message).
 LevelOutcome PlayLevel(Engine& engine, const std::function<bool()>& stepFrame, LevelDriver driver,
-                       double timeLimit = kLevelTimeLimit);
+                       double timeLimit = kLevelTimeLimit, const DriverProfile& profile = {});
 
 // "completed collisions=N seconds=T" or "failed collisions=N seconds=T".
 std::string OutcomeLine(const LevelOutcome& outcome);

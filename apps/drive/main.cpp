@@ -59,7 +59,8 @@ constexpr const char* kUsage =
     "\n"
     "  --autopilot ... play one level with the autopilot (drive --autopilot --help)\n"
     "  --replay FILE   play an input log back (drive --replay --help)\n"
-    "  validate ...    play every level with the autopilot (drive validate --help)\n";
+    "  validate ...    play every level with the autopilot (drive validate --help)\n"
+    "  difficulty ...  play every level with simulated drivers (drive difficulty --help)\n";
 
 // "drive" in the build folder, "steady-drive" as installed: the help names the one run.
 std::string ProgramName(const char* argv0) {
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     if (argc > 1 && std::string_view(argv[1]) == "validate")
         return sd::drive::RunValidate(argc - 1, argv + 1);
+    if (argc > 1 && std::string_view(argv[1]) == "difficulty")
+        return sd::drive::RunDifficulty(argc - 1, argv + 1);
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--autopilot")
             return sd::drive::RunAutopilotCommand(argc, argv);

@@ -12,6 +12,7 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include "gameplay/InputLog.h"
+#include "gameplay/ModesData.h"
 #include "support/Display.h"
 #include "support/ScriptedRuns.h"
 #include "support/TempFolder.h"
@@ -149,10 +150,12 @@ TEST(DriveCommandTest, ExplainNamesEveryCountedHitOfAFailedRun) {
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_FALSE(lines.empty());
-    ASSERT_EQ(lines[0].rfind("failed collisions=5 ", 0), 0u) << run.out;
-    ASSERT_EQ(lines.size(), 6u) << run.out;
+    // The mode's collision limit, as the mode table sets it.
+    const int limit = ModesData::LoadPackaged().ForMode(recorded.mode).MaxCollisionCount;
+    ASSERT_EQ(lines[0].rfind("failed collisions=" + std::to_string(limit) + " ", 0), 0u) << run.out;
+    ASSERT_EQ(lines.size(), static_cast<size_t>(limit) + 1) << run.out;
     double last = 0;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= limit; ++i) {
         SCOPED_TRACE(lines[static_cast<size_t>(i)]);
         int number = 0, speed = -1;
         double seconds = 0;
@@ -170,7 +173,8 @@ TEST(DriveCommandTest, ExplainNamesEveryCountedHitOfAFailedRun) {
         EXPECT_EQ(named, "concrete barrier");  // the road's walls, as a player calls them
     }
     EXPECT_GE(std::stoi(lines[1].substr(lines[1].find(", ") + 2)), 5);  // driven into it
-    EXPECT_NE(lines[5].find("(the limit: the level failed)"), std::string::npos);
+    EXPECT_NE(lines[static_cast<size_t>(limit)].find("(the limit: the level failed)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+// drive difficulty: every level played by simulated drivers, so that the difficulty curve of the
+// modes is a measured one.
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+
+#include "common/Cli.h"
+#include "drive/AutopilotCommand.h"
+#include "drive/AutopilotPlay.h"
+#include "drive/ThrowawayStore.h"
+#include "gameplay/Autopilot.h"
+#include "progress/PrefKeysManager.h"
+#include "progress/PrefStore.h"
+#include "scenes/BuildList.h"
+#include "scenes/LevelScene.h"
+
+namespace sd::drive {
+
+namespace {
+
+constexpr const char* kDifficultyUsage =
+    "usage: drive difficulty [--mode M] [--level N] [--drivers K] [--seed S]\n"
+    "\n"
+    "Plays every level of every mode (or of mode M, or only level N) headless with K\n"
+    "simulated drivers: the autopilot with a human's faults, each driver a fixed profile\n"
+    "drawn from the seed (a reaction delay of 150 to 350 ms, hands that wander, braking\n"
+    "late, greed for speed, gaps taken at crossings). Prints one line per level:\n"
+    "  mode M level N: finished F/K collisions=MEAN\n"
+    "and one per mode:\n"
+    "  mode M: finished F/T (P%) collisions=MEAN\n"
+    "The same seed prints the same bytes. Exit 0, 1 on an error, 2 bad usage.\n"
+    "\n"
+    "options:\n"
+    "  --mode M      only mode M (0 NEWBIE, 1 TALENTED, 2 SKILLED)\n"
+    "  --level N     only level N (0 to 49)\n"
+    "  --drivers K   simulated drivers per level (default 20)\n"
+    "  --seed S      the drivers' and the traffic's seed (default 1)\n"
+    "  --help        show this help and exit\n";
+
+// Driver k of seed s: the same profile on every level and in every mode.
+DriverProfile ProfileOf(uint32_t seed, int driver) {
+    std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(driver) * 104729u + 17u);
+    auto in = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    DriverProfile p;
+    p.reactionTime = in(0.15f, 0.35f);
+    p.steerNoise = in(0.02f, 0.11f);
+    p.lateBraking = in(1.0f, 1.5f);
+    p.speedGreed = in(1.0f, 1.35f);
+    p.gapMargin = in(0.2f, 1.0f);
+    return p;
+}
+
+// The wander of a driver on a level: the same in every mode, so that a mode is harder only
+// for what the mode changes.
+uint32_t WanderSeed(uint32_t seed, int driver, int level) {
+    return seed * 2654435761u ^ (static_cast<uint32_t>(driver) * 40503u) ^
+           (static_cast<uint32_t>(level) * 9973u + 1u);
+}
+
+}  // namespace
+
+int RunDifficulty(int argc, char** argv) {
+    std::optional<int> onlyMode, onlyLevel;
+    int drivers = 20;
+    uint32_t seed = 1;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            auto value = [&]() -> std::string_view {
+                if (i + 1 >= argc) throw cli::UsageError(std::string(arg) + " needs a value");
+                return argv[++i];
+            };
+            if (arg == "--help" || arg == "-h") {
+                std::fputs(kDifficultyUsage, stdout);
+                return cli::ExitOk;
+            } else if (arg == "--mode") {
+                onlyMode = cli::ParseWholeOrThrow<int>(value(), "--mode");
+                if (*onlyMode < 0 || *onlyMode > 2)
+                    throw cli::UsageError("--mode must be 0, 1 or 2");
+            } else if (arg == "--level") {
+                onlyLevel = cli::ParseWholeOrThrow<int>(value(), "--level");
+                if (*onlyLevel < 0 || *onlyLevel > 49)
+                    throw cli::UsageError("--level must be 0 to 49");
+            } else if (arg == "--drivers") {
+                drivers = cli::ParseWholeOrThrow<int>(value(), "--drivers");
+                if (drivers < 1 || drivers > 1000)
+                    throw cli::UsageError("--drivers must be 1 to 1000");
+            } else if (arg == "--seed") {
+                seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
+            } else if (arg == "--headless") {
+                // always headless
+            } else {
+                throw cli::UsageError("unknown option '" + std::string(arg) + "'");
+            }
+        }
+    } catch (const cli::UsageError& ex) {
+        std::fprintf(stderr, "drive difficulty: %s\n(see drive difficulty --help)\n", ex.what());
+        return cli::ExitUsage;
+    }
+
+    try {
+        QuietLog quiet;
+        ThrowawayStore store("difficulty");
+        const LevelSceneAssets& assets = LevelSceneAssets::Get();
+        const int perMode = assets.levels->LevelsPerMode;
+        Engine engine;
+        engine.SetBuildList(GameBuildList());
+        auto step = [&] {
+            engine.StepFrame();
+            return true;
+        };
+        for (int mode = onlyMode.value_or(0); mode <= onlyMode.value_or(2); ++mode) {
+            int finished = 0, plays = 0;
+            long collisions = 0;
+            for (int level = onlyLevel.value_or(0); level <= onlyLevel.value_or(perMode - 1);
+                 ++level) {
+                int levelFinished = 0;
+                long levelCollisions = 0;
+                for (int driver = 0; driver < drivers; ++driver) {
+                    PrefStore::SetInt(PrefKeysManager::MODE_KEY, mode);
+                    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
+                    PrefStore::SetInt(PrefKeysManager::CURRENT_CAR_KEY, 0);
+                    // The same traffic for every driver of a level.
+                    Random::Seed(seed * 1000003u + static_cast<uint32_t>(level));
+                    engine.LoadSceneNow(kLevelScene);
+                    DriverProfile profile = ProfileOf(seed, driver);
+                    profile.seed = WanderSeed(seed, driver, level);
+                    const LevelOutcome o = PlayLevelAsDriver(engine, step, profile);
+                    if (o.kind == LevelOutcome::Kind::NotBuilt)
+                        throw std::runtime_error("mode " + std::to_string(mode) + " level " +
+                                                 std::to_string(level) +
+                                                 " cannot be built: " + o.error);
+                    levelFinished += o.kind == LevelOutcome::Kind::Completed ? 1 : 0;
+                    levelCollisions += o.collisions;
+                }
+                finished += levelFinished;
+                collisions += levelCollisions;
+                plays += drivers;
+                std::printf("mode %d level %d: finished %d/%d collisions=%.2f\n", mode, level,
+                            levelFinished, drivers, static_cast<double>(levelCollisions) / drivers);
+                std::fflush(stdout);
+            }
+            std::printf("mode %d: finished %d/%d (%.1f%%) collisions=%.2f\n", mode, finished, plays,
+                        100.0 * finished / plays, static_cast<double>(collisions) / plays);
+            std::fflush(stdout);
+        }
+        return cli::ExitOk;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "drive difficulty: %s\n", ex.what());
+        return cli::ExitError;
+    }
+}
+
+}  // namespace sd::drive
