@@ -13,6 +13,7 @@
 #include "platform/ui/RectLayout.h"
 
 #include "gameplay/GameManager.h"
+#include "gameplay/ModesData.h"
 #include "gameplay/RunRecorder.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -64,7 +65,9 @@ TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
     testing::ToLevel(engine, 0);
     StepUntilFailed();
     const std::vector<RunHit> hits = RunRecorder::FindLive()->hits;
-    ASSERT_EQ(hits.size(), 5u);
+    // As many hits as the mode's collision limit.
+    const int limit = ModesData::LoadPackaged().ForMode(2).MaxCollisionCount;
+    ASSERT_EQ(hits.size(), static_cast<size_t>(limit));
 
     Tap(N::WhyButton);
     engine.StepSeconds(0.5f);
@@ -73,7 +76,7 @@ TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
     auto cell = [&](int i, const char* column) {
         return sheet.FindChild("Hit" + std::to_string(i) + column)->GetComponent<Text>()->text;
     };
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= limit; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cell(i, ""), std::to_string(i));
         EXPECT_NE(cell(i, "speed").find(" km/h"), std::string::npos);
@@ -83,8 +86,8 @@ TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
     // Each hit is marked on the picture, where the car was; the route is drawn under them.
     Entity& map = *sheet.FindChild("Map");
     Entity& marks = *map.FindChild("Hits");
-    ASSERT_EQ(marks.GetTransform().ChildCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(marks.GetTransform().ChildCount(), limit);
+    for (int i = 0; i < limit; ++i) {
         const RectLayout& at =
             *marks.GetTransform().GetChild(i).GetEntity().GetComponent<RectLayout>();
         EXPECT_GT(at.position.x, 0);
