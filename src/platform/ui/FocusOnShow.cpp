@@ -19,8 +19,14 @@ void FocusOnShow::Restart() {
 
 void FocusOnShow::OnUpdate() {
     if (!pending_) {
-        // A field is left alone once the player left it: typing is not forced on anyone.
-        if (!UiNavigation::HasSelection() && !dynamic_cast<InputField*>(target.Get())) TryFocus();
+        // A field is left alone once the player left it: typing is not forced on anyone. The
+        // look for a reachable target is a walk over the screen, so it is made a few times a
+        // second, not every frame (a popup may keep the target out of reach for long).
+        if (UiNavigation::HasSelection() || dynamic_cast<InputField*>(target.Get())) return;
+        watched_ += Engine::Current().UnscaledDeltaTime();
+        if (watched_ < kWatchPeriod) return;
+        watched_ = 0;
+        TryFocus();
         return;
     }
     if (TryFocus()) return;

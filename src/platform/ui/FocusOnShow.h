@@ -27,8 +27,10 @@ public:
     void OnDisable() override { pending_ = false; }
 
 private:
+    static constexpr float kWatchPeriod = 0.15f;  // real seconds between looks once shown
     bool pending_ = false;
     float waited_ = 0;
+    float watched_ = 0;
 };
 
 }  // namespace sd
