@@ -72,6 +72,7 @@ sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@$(WITH_DISPLAY) set -x; \
 	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 	  "$$@" ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE no_sanitize
 
 # Fuzz targets (libFuzzer, clang) as NAME:SEED_FOLDER; each runs for FUZZ_TIME seconds.
