@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/QualityPresets.h"
 
 #include "common/Cli.h"
 #include "drive/AutopilotMenuRoad.h"
@@ -21,6 +22,7 @@
 #include "drive/WindowRun.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelScene.h"
+#include "scenes/QualityChoice.h"
 
 namespace sd::drive {
 
@@ -49,6 +51,7 @@ constexpr const char* kUsage =
     "  --frames N      with --screenshot: take it at the Nth frame of the level scene\n"
     "                  instead (the chase camera on the road) and end the run there;\n"
     "                  with --frame-report: end the run at that frame\n"
+    "  --quality Q     draw with the preset Q (low, medium, high); not stored\n"
     "  --frame-report  print at exit \"frames=N median_ms=X p95_ms=Y worst_ms=Z quality=Q\"\n"
     "                  over the level scene's frames after its first second, then one\n"
     "                  \"scene=NAME frames=...\" line per scene shown (menu, loading, level)\n"
@@ -86,6 +89,10 @@ Options Parse(int argc, char** argv, bool& help) {
             o.headless = true;
         } else if (arg == "--frame-report") {
             o.frameReport = true;
+        } else if (arg == "--quality") {
+            const auto preset = FindQualityPreset(value());
+            if (!preset) throw cli::UsageError("--quality needs low, medium or high");
+            QualityChoice::ForceForRun(*preset);
         } else if (arg == "--unlock-all") {
             o.unlockAll = true;
         } else if (arg == "--mode") {
@@ -173,6 +180,8 @@ int RunAutopilotCommand(int argc, char** argv) {
         // A capture steps fixed frames: the same seed gives the same picture, and it does not
         // wait for the display.
         const bool capture = !o.screenshot.empty();
+        if (capture && !QualityChoice::Forced())
+            QualityChoice::ForceForRun(kQualityPresets[kQualityPresetCount - 1]);
         bool shotAsked = false, shotWritten = false, quit = false;
         std::string shotMessage = "no frame was drawn";
         long long levelFrames = 0;

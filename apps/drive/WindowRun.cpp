@@ -20,6 +20,7 @@
 
 #include "drive/GameIcon.h"
 #include "drive/PointerTap.h"
+#include "scenes/QualityChoice.h"
 
 namespace sd::drive {
 namespace {
@@ -165,6 +166,9 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     if (!session) return 1;
 
     const bool screenshotRun = !options.screenshot.empty();
+    // A picture the same on every machine: no measurement choosing another preset.
+    if (screenshotRun && !QualityChoice::Forced())
+        QualityChoice::ForceForRun(kQualityPresets[kQualityPresetCount - 1]);
     const long long frames =
         options.frames >= 0
             ? options.frames

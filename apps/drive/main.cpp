@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlDriverWarmUp.h"
+#include "platform/render/QualityPresets.h"
 #include "platform/resources/PackagedImages.h"
 #include "platform/resources/Resources.h"
 
@@ -22,6 +23,7 @@
 #include "drive/ReplayCommand.h"
 #include "drive/WindowRun.h"
 #include "scenes/BuildList.h"
+#include "scenes/QualityChoice.h"
 #include "scenes/SceneAudio.h"
 
 namespace {
@@ -42,6 +44,8 @@ constexpr const char* kUsage =
     "  --screenshot FILE\n"
     "                  draw N frames (--frames, default 60) in the window, write the\n"
     "                  last one to FILE as a PNG and exit\n"
+    "  --quality Q     draw with the preset Q (low, medium, high) for this run; not\n"
+    "                  stored, and the first start's measurement is skipped\n"
     "  --frame-report  in the window, print at exit one line \"frames=N median_ms=X\n"
     "                  p95_ms=Y worst_ms=Z quality=Q\" over the frames after the first\n"
     "                  second, then one \"scene=NAME frames=...\" line per scene shown\n"
@@ -129,6 +133,11 @@ int main(int argc, char** argv) {
             headless = true;
         } else if (arg == "--frame-report") {
             frameReport = true;
+        } else if (arg == "--quality") {
+            const char* v = value("--quality");
+            const auto preset = v ? sd::FindQualityPreset(v) : std::nullopt;
+            if (!preset) return BadUsage("--quality needs low, medium or high");
+            sd::QualityChoice::ForceForRun(*preset);
         } else if (arg == "--screenshot") {
             const char* v = value("--screenshot");
             if (!v || !*v) return BadUsage("--screenshot needs a file name");

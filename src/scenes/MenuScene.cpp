@@ -5,6 +5,7 @@
 #include "menus/MainMenu.h"
 #include "scenes/GameData.h"
 #include "scenes/MenuScreens.h"
+#include "scenes/QualityChoice.h"
 #include "scenes/SceneAudio.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/SharedServices.h"
@@ -131,6 +132,9 @@ void BuildMenuScene(Scene& scene) {
     mainMenu.exitPopup = &exitPopup;
     BuildAdNotice(canvas, gate);
     BuildUnsavedNotice(canvas, system, exitPopup);
+    // The picture's quality as stored; on the first start the machine is measured for it.
+    QualityChoice::ApplyStored();
+    StartFirstQualityProbe(scene);
 }
 
 }  // namespace sd

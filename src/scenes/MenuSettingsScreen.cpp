@@ -2,6 +2,7 @@
 // the way to the controls screen.
 #include "scenes/CameraViews.h"
 #include "scenes/ControlsScreen.h"
+#include "scenes/GraphicsScreen.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/SettingsView.h"
@@ -141,6 +142,18 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
                    BottomRight, {280, ButtonHeight}, {-Margin, Margin});
     feel.onClick.AddSceneListener(
         [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&feelScreen)] {
+            if (nav && target) nav->Open(*target);
+        });
+
+    // Picture quality: its own screen, bottom left.
+    Entity& graphicsScreen =
+        BuildGraphicsScreen(menu.canvas, [nav = Ref<MenuNavigator>(&menu.navigator)] {
+            if (nav) nav->Back();
+        });
+    Button& graphics = MakeButton(screen, N::GraphicsButton, "GRAPHICS", ButtonStyle::Secondary,
+                                  BottomLeft, {280, ButtonHeight}, {Margin, Margin});
+    graphics.onClick.AddSceneListener(
+        [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&graphicsScreen)] {
             if (nav && target) nav->Open(*target);
         });
 

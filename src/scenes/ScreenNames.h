@@ -93,6 +93,14 @@ inline std::string SensitivityButton(int step) {
 inline std::string DeadZoneButton(int step) { return "DeadZoneButton" + std::to_string(step); }
 inline constexpr const char* TiltNeutralButton = "TiltNeutralButton";
 
+inline constexpr const char* GraphicsButton = "GraphicsButton";  // settings: opens the next
+
+// ---- graphics screen (menu) ----
+inline constexpr const char* GraphicsScreen = "GraphicsScreen";
+inline constexpr const char* GraphicsBackButton = "GraphicsBackButton";
+inline std::string QualityButton(int preset) { return "QualityButton" + std::to_string(preset); }
+inline constexpr const char* QualityChooseButton = "QualityChooseButton";
+
 // ---- controls screen (menu and level scene) ----
 inline constexpr const char* ControlsScreen = "ControlsScreen";
 inline constexpr const char* ControlsBackButton = "ControlsBackButton";

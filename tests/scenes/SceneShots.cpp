@@ -33,6 +33,7 @@
 #include "scenes/BuildList.h"
 #include "scenes/ControlPrefs.h"
 #include "scenes/ControlsView.h"
+#include "scenes/QualityChoice.h"
 #include "scenes/ScreenNames.h"
 #include "scenes/WhyScreen.h"
 #include "support/SceneSteps.h"
@@ -215,6 +216,12 @@ const std::vector<Shot>& Shots() {
              Tap(e, N::SettingsButton);
              Tap(e, N::SteeringFeelButton);
          }},
+        {"graphics", true,
+         [](Engine& e) {
+             Claim(e);
+             Tap(e, N::SettingsButton);
+             Tap(e, N::GraphicsButton);
+         }},
         {"controls_conflict", true,
          [](Engine& e) {
              Claim(e);
@@ -351,6 +358,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     Log::SetStderrEnabled(false);
+    // The same picture on every machine: the richest preset, no first-start measurement.
+    QualityChoice::ForceForRun(kQualityPresets[kQualityPresetCount - 1]);
     try {
         Window window(size);
         int failed = 0;

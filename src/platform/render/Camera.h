@@ -21,6 +21,10 @@ public:
     Color backgroundColor{0.357f, 0.655f, 0.902f, 1};  // SolidColor only
     float depth = 0;                                   // lower draws first
     RenderTextureRef targetTexture;                    // empty: the window
+    // Times each drawing of this camera, the GPU's work included (it waits for the GPU, so
+    // only for measuring): lastDrawMs holds the last one, -1 before any.
+    bool measureDraw = false;
+    double lastDrawMs = -1;
 
     // Projection for an image of this width / height, mapping the view volume to GL clip space
     // (camera space looks down +z).

@@ -23,6 +23,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PngCodec.h"
+#include "platform/render/QualityPresets.h"
 #include "platform/window/Window.h"
 
 namespace sd {
@@ -293,6 +294,10 @@ void GlRenderer::DrawFrame() {
         return a->depth < b->depth;
     });
 
+    // The game's chosen preset, from this frame on.
+    if (const QualityPreset wanted = RenderQuality(); settings.quality != wanted.name)
+        ApplyQualityPreset(wanted, settings);
+
     const PixelSize size = window_->Size();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.width, size.height);
@@ -304,8 +309,33 @@ void GlRenderer::DrawFrame() {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
+    // Below full size the window's cameras draw into a smaller target, scaled up into the
+    // window before the interface: fewer pixels to shade, the interface as sharp as ever.
+    const float scale = std::clamp(settings.renderScale, 0.25f, 1.0f);
+    sceneSize_ = size;
+    const RenderTexture* into = nullptr;
+    if (scale < 0.999f && anyWindowCamera) {
+        sceneSize_ = {std::max(1, static_cast<int>(std::lround(size.width * scale))),
+                      std::max(1, static_cast<int>(std::lround(size.height * scale)))};
+        if (!sceneTarget_) {
+            sceneTarget_ = RenderTexture::Create(sceneSize_.width, sceneSize_.height, "Scene");
+        } else if (sceneTarget_->Width() != sceneSize_.width ||
+                   sceneTarget_->Height() != sceneSize_.height) {
+            sceneTarget_->Resize(sceneSize_.width, sceneSize_.height);
+        }
+        into = sceneTarget_.get();
+    }
     for (Camera* c : cameras) {
-        Engine::Guard("camera draw", [&] { DrawCamera(*c); });
+        Engine::Guard("camera draw",
+                      [&] { DrawCameraInto(*c, c->targetTexture ? nullptr : into); });
+    }
+    if (into) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->TargetOf(*into, frame_).fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, sceneSize_.width, sceneSize_.height, 0, 0, size.width, size.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     RunOverlays();
     drawing_ = false;
@@ -368,9 +398,34 @@ void GlRenderer::CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 vi
     }
 }
 
-void GlRenderer::DrawCamera(Camera& camera) {
-    const GlTarget* target =
-        camera.targetTexture ? &gl_->TargetOf(*camera.targetTexture, frame_) : nullptr;
+void ApplyQualityPreset(const QualityPreset& preset, RenderSettings& settings) {
+    constexpr float kFogStartShare = 120.0f / 520.0f;  // of the view distance, at every preset
+    settings.renderScale = preset.renderScale;
+    settings.shadowMapSize = preset.shadowMapSize;
+    settings.fogEnd = preset.viewDistance;
+    settings.fogStart = preset.viewDistance * kFogStartShare;
+    settings.quality = preset.name;
+}
+
+void GlRenderer::DrawCamera(Camera& camera) { DrawCameraInto(camera, nullptr); }
+
+void GlRenderer::DrawCameraInto(Camera& camera, const RenderTexture* into) {
+    const auto measureStart = std::chrono::steady_clock::now();
+    if (camera.measureDraw) {
+        glFinish();  // what was asked of the GPU before is not this camera's
+        DrawCameraInto(camera, into, true);
+        glFinish();
+        camera.lastDrawMs = std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - measureStart)
+                                .count();
+        return;
+    }
+    DrawCameraInto(camera, into, true);
+}
+
+void GlRenderer::DrawCameraInto(Camera& camera, const RenderTexture* into, bool) {
+    const RenderTexture* targetTexture = into ? into : camera.targetTexture.get();
+    const GlTarget* target = targetTexture ? &gl_->TargetOf(*targetTexture, frame_) : nullptr;
     const PixelSize windowSize = window_->Size();
     const int width = target ? target->width : windowSize.width;
     const int height = target ? target->height : windowSize.height;
@@ -521,7 +576,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
-    if (showDebugDraw && !target) DrawDebug(viewProj);
+    if (showDebugDraw && !camera.targetTexture) DrawDebug(viewProj);
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

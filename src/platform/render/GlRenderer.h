@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
+#include "platform/window/Window.h"
 
 namespace sd {
 
@@ -24,9 +25,17 @@ struct RenderSettings {
     float fogEnd = 520;                                 // metres; fully the horizon colour
     Vector3 defaultSunDirection{-0.35f, -0.85f, 0.4f};  // where light travels without a Light
     int shadowMapSize = 2048;                           // pixels a side; 0 turns shadows off
-    float shadowDistance = 70;     // metres of the shadowed square around what the camera sees
+    float shadowDistance = 70;  // metres of the shadowed square around what the camera sees
+    // Of the window's size the window's 3D view is drawn at, then scaled up to it; the
+    // interface is drawn at full size over it.
+    float renderScale = 1;
     std::string quality = "high";  // the preset these settings come from, for reports
 };
+
+struct QualityPreset;
+// Sets what a preset decides (render scale, shadows, view distance) in the renderer's
+// settings, the rest left as it is.
+void ApplyQualityPreset(const QualityPreset& preset, RenderSettings& settings);
 
 // What one drawn frame cost, for tests and the benchmark.
 struct RenderStats {
@@ -80,6 +89,9 @@ public:
     void DrawFrame();
     // Draws what one camera sees into its target texture, or into the window without one.
     void DrawCamera(Camera& camera);
+    // What the last frame's window cameras were drawn into: the window's size times the
+    // render scale.
+    PixelSize SceneSize() const { return sceneSize_; }
     // The window's back buffer as drawn (call after DrawFrame, before it is shown), or a
     // render texture's pixels; row 0 is the bottom row, as Texture keeps them.
     Texture ReadWindowPixels();
@@ -114,6 +126,9 @@ private:
     void RunOverlays();
     void WriteScreenshot();
     void SetOverlayState();
+    // `into`: a target standing in for the window (the scaled-down 3D view), else null.
+    void DrawCameraInto(Camera& camera, const RenderTexture* into);
+    void DrawCameraInto(Camera& camera, const RenderTexture* into, bool);  // unmeasured
 
     Window* window_;
     Engine* engine_ = nullptr;
@@ -139,6 +154,8 @@ private:
     std::string screenshotPath_;
     ScreenshotDone screenshotDone_;
     RenderStats stats_;
+    RenderTextureRef sceneTarget_;  // the window's 3D view below full size
+    PixelSize sceneSize_;
     int pendingUploads_ = 0;  // texture uploads asked for between frames
     bool drawing_ = false;
     long frame_ = 0;
