@@ -21,6 +21,7 @@
 #include "scenes/CameraViews.h"
 #include "scenes/ControlPrefs.h"
 #include "scenes/GameData.h"
+#include "scenes/GhostRun.h"
 #include "scenes/LevelScreens.h"
 #include "scenes/SceneAudio.h"
 #include "scenes/SharedServices.h"
@@ -144,6 +145,9 @@ void BuildLevelScene(Scene& scene) {
 
     Entity& sun = scene.CreateEntity("Sun");
     sun.GetTransform().SetEulerAngles({50, -30, 0});
+
+    // The best run, see-through, alongside.
+    scene.CreateEntity("Ghost").AddComponent<GhostRunner>();
 
     managerEntity.SetActive(true);
 }

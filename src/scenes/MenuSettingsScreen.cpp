@@ -2,6 +2,7 @@
 // the way to the controls screen.
 #include "scenes/CameraViews.h"
 #include "scenes/ControlsScreen.h"
+#include "scenes/GhostRun.h"
 #include "scenes/GraphicsScreen.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/ScreenNames.h"
@@ -91,7 +92,15 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
     sound.OnDeactive.AddSceneListener([] {
         if (MusicPlayer* p = MusicPlayer::Manager.Get()) p->ChangeSFXSettings(false);
     });
-    view.switches = {&music, &sound};
+    // The best run's ghost beside the car, on the sound row's right.
+    Text& ghostLabel =
+        MakeLabel(panel, "GhostLabel", "GHOST", ButtonSize, TextOnPanel, true, Align::Left);
+    Place(ghostLabel.GetEntity(), TopLeft, {kLabelWidth - 60, ButtonHeight},
+          {RowSlot(2, 1, 180).x + 2 * Gap, RowSlot(2, 1, 180).y});
+    ToggleButtonControl& ghost = MakeSwitch(panel, N::GhostToggle, GhostRunner::kGhostKey, 2);
+    Place(ghost.GetEntity(), TopLeft, {180, ButtonHeight},
+          {RowSlot(2, 1, 180).x + 2 * Gap + kLabelWidth - 60, RowSlot(2, 1, 180).y});
+    view.switches = {&music, &sound, &ghost};
 
     RowLabel(panel, "ControlsLabel", "STEERING", 3);
     const char* controls[] = {"WHEEL", "BUTTONS", "TILT"};

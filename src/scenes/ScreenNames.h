@@ -77,6 +77,7 @@ inline constexpr const char* SettingsScreen = "SettingsScreen";
 inline constexpr const char* SettingsBackButton = "SettingsBackButton";
 inline constexpr const char* MusicToggle = "MusicToggle";
 inline constexpr const char* SoundToggle = "SoundToggle";
+inline constexpr const char* GhostToggle = "GhostToggle";
 inline std::string VolumeButton(int step) { return "VolumeButton" + std::to_string(step); }
 inline std::string ControlButton(int type) { return "ControlButton" + std::to_string(type); }
 inline std::string CameraViewButton(int view) { return "CameraViewButton" + std::to_string(view); }

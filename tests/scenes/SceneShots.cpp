@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/GameInput.h"
+#include "platform/input/PlayerVehicleInput.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/ui/Button.h"
@@ -22,6 +23,7 @@
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/window/Window.h"
 
+#include "gameplay/Autopilot.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
 #include "gameplay/PlayerSpawn.h"
@@ -277,6 +279,23 @@ const std::vector<Shot>& Shots() {
              for (int i = 0; i < 3600 && !e.FindEntity(N::FailedScreen); ++i) e.StepFrame();
              e.StepSeconds(0.5f);
              Tap(e, N::WhyButton);
+         }},
+        {"ghost", true,
+         [](Engine& e) {
+             // The autopilot's run of level 1 is the best; then the player floors it.
+             ToLevel(e, 0);
+             for (PlayerVehicleInput* p : e.FindAll<PlayerVehicleInput>()) p->SetEnabled(false);
+             e.CreateEntity("Autopilot").AddComponent<Autopilot>();
+             for (int i = 0; i < 3600 && !e.FindEntity(N::CompletedScreen); ++i) e.StepFrame();
+             ToLevel(e, 0);
+             SDL_Event key{};
+             key.type = SDL_KEYDOWN;
+             key.key.keysym.scancode = SDL_SCANCODE_UP;
+             GameInput::Get().HandleEvent(key);
+             e.StepSeconds(1.0f);
+             key.type = SDL_KEYUP;  // then coasts: the best run drives on ahead
+             GameInput::Get().HandleEvent(key);
+             e.StepSeconds(2.8f);
          }},
         {"completed", true, [](Engine& e) { Finish(e, 3); }},
         {"completed_record", true,

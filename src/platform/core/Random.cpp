@@ -1,11 +1,20 @@
 #include "platform/core/Random.h"
 
-namespace sd {
+#include "platform/core/EngineLocal.h"
 
-std::mt19937& Random::Generator() {
-    static std::mt19937 gen(5489u);
-    return gen;
-}
+namespace sd {
+namespace {
+
+struct RandomState {
+    std::mt19937 gen{5489u};
+};
+
+}  // namespace
+
+// Each engine draws from its own generator, so that a second engine (a ghost's replay) never
+// takes numbers from the game's; it starts as a copy of the process-wide one, so a seed set
+// before the engine exists carries over.
+std::mt19937& Random::Generator() { return EngineLocal<RandomState>().gen; }
 
 void Random::Seed(uint32_t seed) { Generator().seed(seed); }
 

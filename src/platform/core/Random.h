@@ -4,7 +4,8 @@
 
 namespace sd {
 
-// The one shared, seedable generator of the game.
+// The seedable generator of the game: one per engine (see Random.cpp), one for the process
+// while no engine runs.
 class Random {
 public:
     static void Seed(uint32_t seed);
