@@ -135,6 +135,7 @@ void BuildNameKeyboard(Entity& popup, Entity& panel, InputField& input) {
     keyboard.field = &input;
     keyboard.keys = &keys;
     keyboard.panel = panel.GetComponent<RectLayout>();
+    keyboard.tallPanel = panel.GetComponent<PortraitLayout>();
     keyboard.grownHeight = kRegistrationHeight + height + Gap;
     keyboard.letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     Ref<NameKeyboard> ref(&keyboard);
@@ -184,6 +185,8 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
     Stretch(dim.GetEntity());
     MakeTapTarget(dim);
     Entity& panel = MakePanel(popup, "Panel", Center, {720, kRegistrationHeight}, {0, 0}, true);
+    // Portrait: as wide as the window less its margins.
+    PlaceTall(panel, Center, {720, kRegistrationHeight}, {0, 0}, (720 - 2 * Gap) / 720.0f);
     Text& title = MakeLabel(panel, "Heading", "WHO'S DRIVING?", HeadingSize, TextOnPanel, true);
     Place(title.GetEntity(), Top, {640, 56}, {0, -Margin});
 

@@ -30,6 +30,7 @@ void NameKeyboard::Show() {
     shown_ = true;
     if (keys) keys->SetActive(true);
     if (panel && grownHeight > 0) panel->size.y = grownHeight;
+    if (tallPanel && grownHeight > 0) tallPanel->size.y = grownHeight;
     // Whatever was typed already, the next letter starts a word only on an empty field.
     capitals_ = !field || field->GetText().empty();
     Relabel();
@@ -40,6 +41,7 @@ void NameKeyboard::Hide() {
     selectedBefore_ = typingBefore_ = false;
     if (keys) keys->SetActive(false);
     if (panel && normalHeight_ > 0) panel->size.y = normalHeight_;
+    if (tallPanel && normalHeight_ > 0) tallPanel->size.y = normalHeight_;
 }
 
 void NameKeyboard::PressLetter(int index) {

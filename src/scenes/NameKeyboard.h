@@ -20,8 +20,9 @@ class NameKeyboard : public Component {
 public:
     // ---- settings ----
     Ref<InputField> field;
-    Ref<Entity> keys;       // the keys' row holder, shown and hidden as a whole
-    Ref<RectLayout> panel;  // grown while the keys are up
+    Ref<Entity> keys;               // the keys' row holder, shown and hidden as a whole
+    Ref<RectLayout> panel;          // grown while the keys are up
+    Ref<PortraitLayout> tallPanel;  // the same on a portrait screen, when it has one
     float grownHeight = 0;
     std::vector<Ref<Text>> letterLabels;  // in the order of `letters`, recased by shift
     std::string letters;                  // A-Z, the caption of each letter key
