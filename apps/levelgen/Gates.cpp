@@ -43,7 +43,7 @@ std::vector<double> Spread(double from, double to, double size, double pitch) {
     return at;
 }
 
-void Cones(SceneNode& group, const GateFrame& g, double from, double to, int& entities) {
+void Cones(SceneNode& group, const GateFrame& g, double from, double to) {
     int part = 0;
     for (double u : Spread(from, to, 0.6, 1.1)) {
         group.Child(SceneNode(Numbered("Cone", g.index, part++))
@@ -53,11 +53,10 @@ void Cones(SceneNode& group, const GateFrame& g, double from, double to, int& en
                         .Look("mesh/cone", {"mat/cone_orange"})
                         .Component(ConvexMeshColliderJson("mesh/cone", "phys/plastic"))
                         .Component(BlinkerJson(kConeBlink, 0.2, 3)));
-        ++entities;
     }
 }
 
-void Barriers(SceneNode& group, const GateFrame& g, double from, double to, int& entities) {
+void Barriers(SceneNode& group, const GateFrame& g, double from, double to) {
     const double width = to - from;
     const int n = std::max(1, static_cast<int>(std::ceil(width / 3.0)));
     const double each = width / n;
@@ -71,14 +70,13 @@ void Barriers(SceneNode& group, const GateFrame& g, double from, double to, int&
                         .Look("mesh/cube", {i % 2 ? "mat/barrier_white" : "mat/barrier_red"})
                         .Component(BoxColliderJson("phys/concrete"))
                         .Component(BlinkerJson(kBollardBlink, 0.25, 3)));
-        ++entities;
     }
 }
 
 // One or two rows of crates; the second row is laid across the road where it stands, so that on
 // a bend it does not run into the wall.
 void Crates(SceneNode& group, const GateFrame& g, const GateFrame& behind, double from, double to,
-            Rng& rng, int& entities) {
+            Rng& rng) {
     int part = 0;
     const int rows = rng.Chance(0.5) ? 2 : 1;
     for (int row = 0; row < rows; ++row) {
@@ -91,12 +89,11 @@ void Crates(SceneNode& group, const GateFrame& g, const GateFrame& behind, doubl
                             .Look("mesh/crate_two_tone", {"mat/crate_wood", "mat/crate_band"})
                             .Component(BoxColliderJson("phys/wood"))
                             .Component(BreakableJson(rng.Range(10, 30), rng.Range(55, 80), false)));
-            ++entities;
         }
     }
 }
 
-void Bollards(SceneNode& group, const GateFrame& g, double from, double to, int& entities) {
+void Bollards(SceneNode& group, const GateFrame& g, double from, double to) {
     int part = 0;
     for (double u : Spread(from, to, 0.4, 1.3)) {
         group.Child(SceneNode(Numbered("Bollard", g.index, part++))
@@ -107,14 +104,12 @@ void Bollards(SceneNode& group, const GateFrame& g, double from, double to, int&
                         .Component(BoxColliderJson("phys/rubber"))
                         .Component(BreakableJson(0, 70, true))
                         .Component(BlinkerJson(kBollardBlink, 0.25, 4)));
-        ++entities;
     }
 }
 
 // An arm from a post at the road's edge across [from, to]. The arm's mesh reaches from its
 // pivot towards -x, so a post on the left edge turns the block round.
-void SwingBarrier(SceneNode& group, const GateFrame& g, double from, double to, bool postOnRight,
-                  int& entities) {
+void SwingBarrier(SceneNode& group, const GateFrame& g, double from, double to, bool postOnRight) {
     const double postAt = postOnRight ? to - 0.3 : from + 0.3;
     const double arm = (to - from) - 0.45;
     const Vector3 turn = g.Yaw(postOnRight ? 0 : 180);
@@ -138,11 +133,10 @@ void SwingBarrier(SceneNode& group, const GateFrame& g, double from, double to, 
                                          {"material", "phys/wood"},
                                          {"center", SceneJson::array({-0.5, 0, 0})}}));
     group.Child(std::move(block));
-    entities += 3;
 }
 
 // A wall over [from, to] that sinks into the road and rises again, under a frame on two posts.
-void SlideBarrier(SceneNode& group, const GateFrame& g, double from, double to, int& entities) {
+void SlideBarrier(SceneNode& group, const GateFrame& g, double from, double to) {
     const double width = (to - from) - 0.6;
     const Vector3 turn = g.Yaw();
     SceneNode block("BarrierBlock_2 (" + std::to_string(g.index) + ")");
@@ -168,7 +162,6 @@ void SlideBarrier(SceneNode& group, const GateFrame& g, double from, double to, 
                     .Look("mesh/cube", {"mat/barrier_white"})
                     .Component(BoxColliderJson("phys/concrete")));
     group.Child(std::move(block));
-    entities += 5;
 }
 
 ObstacleKind PickKind(const LevelPlan& plan, Rng& rng) {
@@ -209,7 +202,6 @@ double OffsetAt(const std::vector<DrivePoint>& line, double s) {
 
 Gates PlaceGates(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) {
     Gates gates;
-    gates.entities = 1;
     const double half = plan.roadWidth / 2;
     const double maxOffset = half - plan.gap / 2 - kWallClearance;
     gates.line.push_back({0, 0});
@@ -253,31 +245,29 @@ Gates PlaceGates(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) {
             if (st.to - st.from < 0.7) continue;
             switch (kind) {
                 case ObstacleKind::Cones:
-                    Cones(gates.obstacles, g, st.from + 0.1, st.to, gates.entities);
+                    Cones(gates.obstacles, g, st.from + 0.1, st.to);
                     break;
                 case ObstacleKind::Barrier:
-                    Barriers(gates.obstacles, g, st.from, st.to, gates.entities);
+                    Barriers(gates.obstacles, g, st.from, st.to);
                     break;
                 case ObstacleKind::Crates:
                     // Turned a little, a crate reaches past its square: clear of both walls.
-                    Crates(gates.obstacles, g, behind, st.from + 0.1, st.to - 0.1, rng,
-                           gates.entities);
+                    Crates(gates.obstacles, g, behind, st.from + 0.1, st.to - 0.1, rng);
                     break;
                 case ObstacleKind::Bollards:
-                    Bollards(gates.obstacles, g, st.from + 0.1, st.to, gates.entities);
+                    Bollards(gates.obstacles, g, st.from + 0.1, st.to);
                     break;
                 case ObstacleKind::SwingBarrier:
                     if (st.to - st.from >= 1.5)
-                        SwingBarrier(gates.obstacles, g, st.from, st.to, st.rightSide,
-                                     gates.entities);
+                        SwingBarrier(gates.obstacles, g, st.from, st.to, st.rightSide);
                     else
-                        Cones(gates.obstacles, g, st.from + 0.1, st.to, gates.entities);
+                        Cones(gates.obstacles, g, st.from + 0.1, st.to);
                     break;
                 case ObstacleKind::SlideBarrier:
                     if (st.to - st.from >= 1.5)
-                        SlideBarrier(gates.obstacles, g, st.from, st.to, gates.entities);
+                        SlideBarrier(gates.obstacles, g, st.from, st.to);
                     else
-                        Cones(gates.obstacles, g, st.from + 0.1, st.to, gates.entities);
+                        Cones(gates.obstacles, g, st.from + 0.1, st.to);
                     break;
             }
         }

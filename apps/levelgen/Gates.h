@@ -22,7 +22,6 @@ struct Gates {
     SceneNode obstacles{"Obstacles"};
     std::vector<DrivePoint> line;       // in driving order, from the spawn point to the finish
     std::map<std::string, int> counts;  // gates of each kind
-    int entities = 0;                   // entities under `obstacles`, itself included
 };
 
 Gates PlaceGates(const LevelPlan& plan, const RoadLayout& layout, Rng& rng);

@@ -42,10 +42,9 @@ bool Level(const RoadPath& path, double from, double to) {
 }
 
 // The centre dashes and edge lines, on flat and sloped road alike.
-SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entities) {
+SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout) {
     SceneNode group("Markings");
     group.Static().Component(MarkerJson("XCombine"));
-    ++entities;
     const RoadPath& path = layout.path;
     const Vector3 lift{0, 0.011f, 0};
     int dash = 0;
@@ -60,7 +59,6 @@ SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entitie
         const PlacedBox box = BoxAlong(path.At(s).position + lift, path.At(s + 3).position + lift,
                                        0, 0, 0.15f, 0.01f);
         group.Child(RoadBox("Dash_" + std::to_string(dash++), box, "mat/road_line_white", nullptr));
-        ++entities;
     }
     const float edge = static_cast<float>(plan.roadWidth / 2 - 0.35);
     int line = 0;
@@ -73,7 +71,6 @@ SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entitie
         for (const PlacedBox& box : path.Ribbon(side * edge, 0.12f, 0.01f, 0.011f, keep)) {
             group.Child(
                 RoadBox("Edge_" + std::to_string(line++), box, "mat/road_line_white", nullptr));
-            ++entities;
         }
     }
     return group;
@@ -82,7 +79,7 @@ SceneNode Markings(const LevelPlan& plan, const RoadLayout& layout, int& entitie
 // The traffic road across the crossing: two lanes along z, walled on both sides and at both
 // ends, open where the road crosses it; stop lines on the road before it and amber posts at the
 // corners, so that it reads as a crossing from afar.
-SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& entities) {
+SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout) {
     const TrafficRoad t = TrafficRoadOf(plan, layout);
     const float mid = (t.left + t.right) / 2, w = static_cast<float>(plan.roadWidth);
     const float gapBack = t.crossingZ - w / 2, gapFront = t.crossingZ + w / 2;
@@ -159,11 +156,10 @@ SceneNode TrafficGroup(const LevelPlan& plan, const RoadLayout& layout, int& ent
     // Slow cars drive +z in the lane on the right, fast ones -z in the other.
     group.Child(SceneNode("TrafficSpawnSlow").Position({t.right - 2, 0, t.slowSpawnZ}));
     group.Child(SceneNode("TrafficSpawnFast").Position({t.left + 2, 0, t.fastSpawnZ}));
-    entities += 3 + n;
     return group;
 }
 
-void AddFinish(SceneNode& root, const LevelPlan& plan, const RoadLayout& layout, int& entities) {
+void AddFinish(SceneNode& root, const LevelPlan& plan, const RoadLayout& layout) {
     const RoadPath::Frame f = layout.path.At(layout.finishS);
     const float w = static_cast<float>(plan.roadWidth);
     const Vector3 turn{0, f.yaw, 0};
@@ -176,7 +172,6 @@ void AddFinish(SceneNode& root, const LevelPlan& plan, const RoadLayout& layout,
     root.Child(std::move(finish));
 
     root.Child(FinishArch(f.position, f.yaw, w));
-    entities += 6;
 }
 
 SceneNode Waypoints(const RoadLayout& layout, const std::vector<DrivePoint>& line, int& count) {
@@ -253,7 +248,6 @@ ComposedLevel ComposeLevel(const LevelPlan& plan, uint64_t seed) {
     std::snprintf(name, sizeof name, "Level_%02d", plan.level);
     SceneNode root(name);
     root.Static();
-    int entities = 1;
 
     Scenery scenery = PlaceScenery(plan, layout, rng);
     root.Child(std::move(scenery.ground));
@@ -269,7 +263,6 @@ ComposedLevel ComposeLevel(const LevelPlan& plan, uint64_t seed) {
                            "mat/road_asphalt", "phys/asphalt"));
         ++piece;
     }
-    entities += 1 + piece;
     root.Child(std::move(road));
 
     SceneNode walls("Walls");
@@ -293,34 +286,29 @@ ComposedLevel ComposeLevel(const LevelPlan& plan, uint64_t seed) {
         "WallEnd", {end.position + forward * (kWallThickness / 2) + Vector3{0, kWallHeight / 2, 0},
                     {0, end.yaw, 0},
                     {w + 2 * kWallThickness, kWallHeight, kWallThickness}}));
-    entities += 1 + wall + 2;
     root.Child(std::move(walls));
 
-    root.Child(Markings(plan, layout, entities));
-    if (layout.HasCrossing()) root.Child(TrafficGroup(plan, layout, entities));
+    root.Child(Markings(plan, layout));
+    if (layout.HasCrossing()) root.Child(TrafficGroup(plan, layout));
 
     Gates gates = PlaceGates(plan, layout, rng);
-    entities += gates.entities;
     out.gateKinds = gates.counts;
     for (const auto& [kind, n] : gates.counts) out.gates += n;
     root.Child(std::move(gates.obstacles));
 
     if (scenery.supports.ChildCount() > 0) root.Child(std::move(scenery.supports));
     root.Child(std::move(scenery.scenery));
-    entities += scenery.entities;
 
-    AddFinish(root, plan, layout, entities);
+    AddFinish(root, plan, layout);
     root.Child(SceneNode("SpawnPoint").Position({0, 0.6f, 0}));
-    ++entities;
     int waypoints = 0;
     root.Child(Waypoints(layout, gates.line, waypoints));
-    entities += 1 + waypoints;
 
     for (const RoadPiece& p : path.Pieces())
         out.topHeight = std::max(out.topHeight, static_cast<double>(std::max(p.a.y, p.b.y)));
-    out.entities = entities;
     out.waypoints = waypoints;
     out.scene = root.Json();
+    out.entities = CountEntities(out.scene);
     return out;
 }
 

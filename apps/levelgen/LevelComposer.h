@@ -13,7 +13,7 @@ struct ComposedLevel {
     SceneJson scene;
     LevelPlan plan;
     double finishS = 0;  // metres of road from the spawn point to the finish
-    int entities = 0;
+    int entities = 0;    // in the scene, counted from its tree
     int waypoints = 0;
     int gates = 0;
     int layoutAttempts = 0;

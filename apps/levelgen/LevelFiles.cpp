@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int CountEntities(const SceneJson& e) {
-    int n = 1;
-    if (auto children = e.find("children"); children != e.end())
-        for (const SceneJson& c : *children) n += CountEntities(c);
-    return n;
-}
-
 SceneJson* ChildNamed(SceneJson& e, const std::string& name) {
     for (SceneJson& c : e["children"])
         if (c["name"] == name) return &c;

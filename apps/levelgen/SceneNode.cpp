@@ -124,6 +124,13 @@ SceneJson BlinkerJson(Color color, double delay, int blinks) {
 
 SceneJson MarkerJson(const char* type) { return {{"type", type}}; }
 
+int CountEntities(const SceneJson& root) {
+    int n = 1;
+    if (auto children = root.find("children"); children != root.end())
+        for (const SceneJson& c : *children) n += CountEntities(c);
+    return n;
+}
+
 std::string DumpScene(const SceneJson& root) {
     std::string out;
     DumpEntity(root, 0, out);

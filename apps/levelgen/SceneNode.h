@@ -52,5 +52,7 @@ double Tidy(double v);
 
 // The scene as text: one entity a line, children indented below their parent.
 std::string DumpScene(const SceneJson& root);
+// The entities of a scene: the root and every descendant.
+int CountEntities(const SceneJson& root);
 
 }  // namespace sd

@@ -118,7 +118,6 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
     out.ground.Static().Component(MarkerJson("XCombine"));
     out.scenery.Static().Component(MarkerJson("XCombine"));
     out.supports.Static().Component(MarkerJson("XCombine"));
-    out.entities = 3;
     const double half = plan.roadWidth / 2;
     const std::vector<RoadPath::Sample> samples = layout.path.Samples(2.0);
 
@@ -163,7 +162,6 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
                            static_cast<float>((c.second + 0.5) * kTile)})
                 .Scale({static_cast<float>(kTile / 10), 1, static_cast<float>(kTile / 10)})
                 .Look("mesh/plane", {"mat/grass_green"}, false));
-        ++out.entities;
     }
 
     // Variety drawn apart from the main draws, so that the obstacles stay where they were.
@@ -192,16 +190,13 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
                         .Rotation({0, static_cast<float>(rng.Range(0, 360)), 0})
                         .Scale({size * static_cast<float>(rng.Range(0.9, 1.4)), size * 0.8f, size})
                         .Look("mesh/rock", {"mat/rock_grey"}));
-                ++out.entities;
             } else {
                 const double size = rng.Range(0.8, 1.3);
                 const bool pine = rng.Chance(0.6);
                 if (variety.Chance(0.3)) {
                     Bush(out.scenery, out.bushes++, at, size, variety);
-                    ++out.entities;
                 } else {
                     Tree(out.scenery, out.trees++, at, size, pine);
-                    out.entities += 2;
                 }
             }
         }
@@ -219,7 +214,6 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
         static const char* const kRoofs[] = {"mat/roof_red", "mat/roof_red", "mat/roof_slate",
                                              "mat/roof_brown"};
         out.scenery.Child(Building(out.buildings++, at, f.yaw, rng, kRoofs[variety.Int(0, 4)]));
-        out.entities += 3;
     }
 
     // Fields in the open beyond the trees: patches of colour that break up the grass.
@@ -242,7 +236,6 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
                               .Rotation({0, f.yaw, 0})
                               .Scale({width / 10, 1, length / 10})
                               .Look("mesh/plane", {kFields[kind]}, false));
-        ++out.entities;
     }
 
     // Low hills far out give the horizon a shape.
@@ -262,7 +255,6 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
                 .Rotation({0, static_cast<float>(variety.Range(0, 360)), 0})
                 .Scale({across, high, across * static_cast<float>(variety.Range(0.7, 1.1))})
                 .Look("mesh/rock", {"mat/hill_green"}, false));
-        ++out.entities;
     }
 
     // Pillars under raised road, in pairs.
@@ -279,7 +271,6 @@ Scenery PlaceScenery(const LevelPlan& plan, const RoadLayout& layout, Rng& rng,
                                    .Position({at.x, top - height / 2, at.z})
                                    .Scale({0.7f, height / 2, 0.7f})
                                    .Look("mesh/cylinder", {"mat/wall_grey"}));
-            ++out.entities;
         }
     }
     return out;

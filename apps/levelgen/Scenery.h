@@ -15,7 +15,6 @@ struct Scenery {
     SceneNode ground{"Ground"};      // grass tiles under and around the road
     SceneNode scenery{"Scenery"};    // trees, rocks, buildings
     SceneNode supports{"Supports"};  // pillars under raised road
-    int entities = 0;
     int trees = 0, rocks = 0, buildings = 0, bushes = 0, fields = 0, hills = 0;
 };
 
