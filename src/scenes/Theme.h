@@ -46,6 +46,7 @@ inline constexpr Color GrassEdge = FromHex(0x5AA838);
 inline constexpr Color Asphalt = FromHex(0x3A3D42);       // also the car stands
 inline constexpr Color Track = FromHex(0xFFFFFF, 0.25f);  // the empty part of a bar or pip row
 
+// The colour with its alpha replaced (the painter's ScaleAlpha multiplies it instead).
 constexpr Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
 // The accent of a difficulty mode (0 NEWBIE, 1 TALENTED, 2 SKILLED); others get the primary.

@@ -25,7 +25,8 @@ namespace sd {
 namespace {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+// Fades a colour: multiplies its own alpha by the factor.
+Color ScaleAlpha(Color c, float factor) { return {c.r, c.g, c.b, c.a * factor}; }
 
 UiRect Inset(const UiRect& r, float left, float bottom, float right, float top) {
     return {r.x + left, r.y + bottom, std::max(0.0f, r.width - left - right),
@@ -322,7 +323,7 @@ UiRect UiPainter::AtlasUv(const TextureRect& px) const {
 }
 
 void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha) {
-    Color color = WithAlpha(image.color, alpha);
+    Color color = ScaleAlpha(image.color, alpha);
     if (auto it = controls_.find(&image); it != controls_.end()) {
         if (it->second.hidden) return;
         color = Multiply(color, it->second.tint);
@@ -402,13 +403,13 @@ void UiPainter::PaintFocusRing(const UiRect& r, float cornerRadius, float k, flo
     UseAtlas();
     const float bandIn = gap, bandOut = gap + band, edgeOut = bandOut + edge;
     PaintRoundedBand(grown(edgeOut), face + edgeOut, grown(bandOut), face + bandOut,
-                     WithAlpha(focusRingEdge, focusRingEdge.a * alpha));
+                     ScaleAlpha(focusRingEdge, focusRingEdge.a * alpha));
     PaintRoundedBand(grown(bandOut), face + bandOut, grown(bandIn), face + bandIn,
-                     WithAlpha(focusRing, alpha));
+                     ScaleAlpha(focusRing, alpha));
 }
 
 void UiPainter::PaintRawImage(const RawImage& image, const UiPlacement& p, float alpha) {
-    const Color color = WithAlpha(image.color, alpha);
+    const Color color = ScaleAlpha(image.color, alpha);
     if (!(color.a > 0)) return;
     UiRect r = p.ScreenRect();
     float aspect = 0;
@@ -548,7 +549,7 @@ void UiPainter::PaintRadial(const UiRect& r, const UiRect& uv, Color color, floa
 
 void UiPainter::PaintText(const Text& text, const UiPlacement& p, float alpha) {
     if (text.text.empty() || !fonts_.regular) return;
-    const Color color = WithAlpha(text.color, alpha);
+    const Color color = ScaleAlpha(text.color, alpha);
     if (!(color.a > 0)) return;
     const auto size = static_cast<float>(text.fontSize);
     std::vector<TextRun> runs = text.richText ? ParseRichText(text.text, size, color, text.bold)
@@ -593,7 +594,7 @@ void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, f
     const float pad = 0.4f * size * k;
     const UiRect box = Inset(r, pad, 0, pad, 0);
     const Color ink =
-        WithAlpha(InkOn(field.GetComponent<Image>()), alpha * (field.IsUsable() ? 1.0f : 0.5f));
+        ScaleAlpha(InkOn(field.GetComponent<Image>()), alpha * (field.IsUsable() ? 1.0f : 0.5f));
     TextSetting setting;
     setting.alignment = TextAlignment::MiddleLeft;
     setting.wrap = false;
@@ -603,7 +604,7 @@ void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, f
     if (field.GetText().empty() && !field.placeholder.empty()) {
         // Dimmed, so it never reads as a typed name; the caret stays at the start over it.
         const std::vector<TextRun> hint =
-            PlainTextRuns(field.placeholder, size, WithAlpha(ink, 0.45f), false);
+            PlainTextRuns(field.placeholder, size, ScaleAlpha(ink, 0.45f), false);
         const TextBlock shown = LayoutText(hint, box, k, setting, fonts_, atlas_, size);
         for (const PlacedGlyph& g : shown.glyphs)
             out_->AddQuadClipped(g.screen, AtlasUv(g.atlas), g.color, box);
