@@ -50,9 +50,9 @@ DriverProfile ProfileOf(uint32_t seed, int driver) {
     auto in = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     DriverProfile p;
     p.reactionTime = in(0.15f, 0.35f);
-    p.steerNoise = in(0.02f, 0.11f);
-    p.lateBraking = in(1.0f, 1.5f);
-    p.speedGreed = in(1.0f, 1.35f);
+    p.steerNoise = in(0.01f, 0.08f);
+    p.lateBraking = in(1.0f, 1.4f);
+    p.speedGreed = in(1.0f, 1.25f);
     p.gapMargin = in(0.2f, 1.0f);
     return p;
 }

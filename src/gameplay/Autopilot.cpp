@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
@@ -132,6 +133,35 @@ void Autopilot::OnUpdate() {
     Drive(*car);
 }
 
+float Autopilot::BarrierSpeed(VehicleController& car, float desired, float dt) {
+    const Transform& t = car.GetTransform();
+    Vector3 ahead = Flat(t.Forward());
+    if (ahead.SqrMagnitude() < 1e-6f) return desired;
+    ahead = ahead.Normalized();
+    const float v = std::max(car.SpeedKmh() / kKmhPerMs, 0.0f);
+    const float look = v * v / (2 * braking) + 8;
+    PhysicsWorld& world = PhysicsWorld::Of(*this);
+    for (float height : {0.6f, 1.1f}) {
+        // From just ahead of the nose, so that the car's own body is not what it sees.
+        const Vector3 from = t.Position() + Vector3::Up() * height + ahead * 2.4f;
+        RaycastHit hit;
+        if (!world.Raycast(from, ahead, look, &hit) || !hit.collider) continue;
+        const Entity& e = hit.collider->GetEntity();
+        const Transform* parent = e.GetTransform().Parent();
+        if (e.name != "Barrier" || !parent ||
+            !parent->GetEntity().name.starts_with("BarrierBlock_"))
+            continue;
+        const float room = hit.distance - 1.0f;
+        if (v * v / (2 * braking) > room + 1) return desired;  // too late to stop: through
+        barrierWaited_ += dt;
+        if (barrierWaited_ > maxBarrierWait) return desired;  // it does not open: try anyway
+        ++barrierWaits;
+        return std::min(desired, std::sqrt(2 * braking * 0.6f * std::max(room, 0.0f)) * kKmhPerMs);
+    }
+    barrierWaited_ = 0;
+    return desired;
+}
+
 void Autopilot::Drive(VehicleController& car) {
     const float dt = Time::DeltaTime();
     const Transform& t = car.GetTransform();
@@ -171,7 +201,7 @@ void Autopilot::Drive(VehicleController& car) {
     }
     if (std::fabs(error) > 45) desired = std::min(desired, cornering);
     const float beforeYield = desired;
-    desired = YieldSpeed(car, desired);
+    desired = YieldSpeed(car, BarrierSpeed(car, desired, dt));
     const bool yielding = desired < beforeYield;
 
     const float speed = car.SpeedKmh();

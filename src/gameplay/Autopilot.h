@@ -52,6 +52,8 @@ public:
     int nextPoint = 0;           // index into route of the point driven at
     int recoveries = 0;          // times it backed out
     int yields = 0;              // frames it held back for traffic at a crossing
+    int barrierWaits = 0;        // frames it held back for a moving barrier
+    float maxBarrierWait = 7;    // seconds it waits at one barrier before it goes anyway
 
     // Where the car is heading now (the finish when the route is done), for tests and tools.
     bool HasRoute() const { return !route.empty(); }
@@ -64,6 +66,9 @@ private:
     // The speed to keep the car clear of the traffic at the crossing ahead; `desired` when
     // there is none, or the car is committed to it.
     float YieldSpeed(VehicleController& car, float desired);
+    // The speed to stop short of a moving barrier (an arm or a gate of a barrier block) that is
+    // across the way ahead, as a driver waits for it to open; `desired` when none is.
+    float BarrierSpeed(VehicleController& car, float desired, float dt);
     void Drive(VehicleController& car);
     VehicleInput Human(VehicleInput input, float dt);
 
@@ -74,10 +79,11 @@ private:
     float reverseSteer_ = 0;
     // The crossing of the route over the traffic lanes (along z), when the level has one.
     bool crossing_ = false;
-    float laneX_ = 0;        // the traffic road's centre
-    float zoneHalfX_ = 0;    // metres either side of it the car's centre is in the way
-    float crossingZ_ = 0;    // where the route crosses
-    float crossingDir_ = 1;  // the way the route runs across it, along x
+    float laneX_ = 0;          // the traffic road's centre
+    float zoneHalfX_ = 0;      // metres either side of it the car's centre is in the way
+    float crossingZ_ = 0;      // where the route crosses
+    float crossingDir_ = 1;    // the way the route runs across it, along x
+    float barrierWaited_ = 0;  // seconds waited at the barrier ahead
     // The profile's delay and wander.
     std::deque<std::pair<double, VehicleInput>> seen_;
     double odometer_ = 0;  // metres driven
