@@ -20,20 +20,32 @@
 
 #include "drive/GameIcon.h"
 #include "drive/PointerTap.h"
+#include "gameplay/PlayerSpawn.h"
+#include "scenes/BuildList.h"
 #include "scenes/QualityChoice.h"
 
 namespace sd::drive {
 namespace {
 
-constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is one slow frame
-constexpr int kMaxFramesPerStep = 3;      // fixed frames caught up per drawn one, at 1x
-constexpr int kMaxFastFrames = 900;       // undrawn frames stepped at once, per call
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kLoadStepMs =
+    12;  // of a frame, for loading work  // a stall (a drag, a breakpoint) is one slow frame
+constexpr int kMaxFramesPerStep = 3;  // fixed frames caught up per drawn one, at 1x
+constexpr int kMaxFastFrames = 900;   // undrawn frames stepped at once, per call
 
 constexpr long long kFirstTap = 60;   // frames: the first screen and its popups are up
 constexpr long long kTapFrames = 20;  // a screen's fade-in is done well before the next tap
 
 double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+bool IsLoading(Engine& engine) {
+    for (const auto& s : engine.Scenes())
+        if (s->Name() == kLoadingSceneName) return true;
+    if (engine.ActiveSceneIndex() != kLevelScene) return false;
+    const PlayerSpawn* spawn = engine.FindFirst<PlayerSpawn>();
+    return spawn && !spawn->playerCar && spawn->buildError.empty();
 }
 
 }  // namespace
@@ -58,6 +70,18 @@ std::string WindowSession::FrameReport(const std::string& scene) const {
         FrameSummaryText(SummariseFrames(main)) + " quality=" + renderer_->settings.quality + "\n";
     for (size_t i = 0; i < order.size(); ++i)
         out += "scene=" + order[i] + " " + FrameSummaryText(SummariseFrames(perScene[i])) + "\n";
+    std::vector<double> loading;
+    double loadingMs = 0;
+    for (const FrameSample& f : samples_) {
+        if (!f.loading) continue;
+        loading.push_back(f.ms);
+        loadingMs += f.ms;
+    }
+    if (!loading.empty()) {
+        char total[48];
+        std::snprintf(total, sizeof total, " total_ms=%.0f", loadingMs);
+        out += "loading " + FrameSummaryText(SummariseFrames(loading)) + total + "\n";
+    }
     return out;
 }
 
@@ -81,6 +105,8 @@ std::unique_ptr<WindowSession> WindowSession::Open(Engine& engine) {
         return true;
     });
     s->input_ = InstallWindowInput(*s->window_);
+    // Loading work (the level data read ahead in the menu) takes a share of each frame here.
+    SetLoadStepBudgetMs(kLoadStepMs);
     s->last_ = std::chrono::steady_clock::now();
     return s;
 }
@@ -112,6 +138,8 @@ bool WindowSession::Step(bool fixedTime) {
     last_ = now;
     if (samples_.empty()) runStart_ = now;
     const std::string scene = engine_.ActiveSceneName();
+    // From the loading screen's first frame to the first frame with the car on the road.
+    const bool loading = IsLoading(engine_);
     if (samples_.empty() || scene != sceneName_) {
         sceneName_ = scene;
         sceneStart_ = now;
@@ -153,7 +181,7 @@ bool WindowSession::Step(bool fixedTime) {
     }
     if (!window_->IsMinimized()) {
         samples_.push_back({scene, Seconds(std::chrono::steady_clock::now() - now) * 1000,
-                            Seconds(now - runStart_), Seconds(now - sceneStart_)});
+                            Seconds(now - runStart_), Seconds(now - sceneStart_), loading});
     }
     if (!window_->IsMinimized()) framesDrawn_ = true;
     // Nothing is drawn (so no vsync wait) while minimised: do not spin.

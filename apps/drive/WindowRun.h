@@ -39,7 +39,9 @@ public:
     // Lines of the frame report: "frames=N median_ms=X p95_ms=Y worst_ms=Z quality=Q" over
     // the drawn frames after the first second, of the whole run or, when `scene` is given, of
     // that scene only (after its own first second); then one "scene=NAME frames=..." line
-    // per scene shown, over all of its frames.
+    // per scene shown, over all of its frames; then, when a level was loaded, "loading
+    // frames=... total_ms=T" over the frames from the loading screen's first to the car on the
+    // road.
     std::string FrameReport(const std::string& scene = {}) const;
 
 private:
@@ -48,6 +50,7 @@ private:
         double ms;            // the whole frame: input, update, drawing and presenting
         double runSeconds;    // since the first frame of the run
         double sceneSeconds;  // since the scene was loaded
+        bool loading;         // from the loading screen to the car on the level's road
     };
 
     explicit WindowSession(Engine& engine);

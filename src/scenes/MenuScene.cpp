@@ -4,6 +4,7 @@
 
 #include "menus/MainMenu.h"
 #include "scenes/GameData.h"
+#include "scenes/LevelDataWarmUp.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/QualityChoice.h"
 #include "scenes/SceneAudio.h"
@@ -135,6 +136,7 @@ void BuildMenuScene(Scene& scene) {
     // The picture's quality as stored; on the first start the machine is measured for it.
     QualityChoice::ApplyStored();
     StartFirstQualityProbe(scene);
+    system.AddComponent<LevelDataWarmUp>();
 }
 
 }  // namespace sd

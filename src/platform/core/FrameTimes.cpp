@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/EngineLocal.h"
+
 namespace sd {
 
 FrameSummary SummariseFrames(std::vector<double> ms) {
@@ -26,5 +28,15 @@ std::string FrameSummaryText(const FrameSummary& s) {
                   s.frames, s.medianMs, s.p95Ms, s.worstMs);
     return text;
 }
+
+namespace {
+struct LoadBudget {
+    double ms = 0;
+};
+}  // namespace
+
+double LoadStepBudgetMs() { return EngineLocal<LoadBudget>().ms; }
+
+void SetLoadStepBudgetMs(double ms) { EngineLocal<LoadBudget>().ms = ms < 0 ? 0 : ms; }
 
 }  // namespace sd

@@ -19,4 +19,10 @@ FrameSummary SummariseFrames(std::vector<double> ms);
 // "frames=N median_ms=X p95_ms=Y worst_ms=Z", milliseconds to two decimals.
 std::string FrameSummaryText(const FrameSummary& s);
 
+// Milliseconds of one frame that loading work (level data read ahead) may take before it goes
+// on in the next frame, for the current engine; 0 (headless runs, tests, tools): none of it is
+// spread, work is done when needed.
+double LoadStepBudgetMs();
+void SetLoadStepBudgetMs(double ms);
+
 }  // namespace sd

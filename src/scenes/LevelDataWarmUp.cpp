@@ -1,0 +1,35 @@
+#include "scenes/LevelDataWarmUp.h"
+
+#include <chrono>
+#include <exception>
+
+#include "platform/core/FrameTimes.h"
+#include "platform/core/Log.h"
+#include "platform/resources/AssetDatabase.h"
+
+namespace sd {
+
+void LevelDataWarmUp::OnUpdate() {
+    if (done || LoadStepBudgetMs() <= 0) return;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto spent = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    try {
+        if (!listed_) {
+            listed_ = true;
+            for (const auto& [kind, id] : AssetDatabase::AllIds())
+                if (kind == AssetKind::Mesh) meshes_.push_back(id);
+        }
+        while (next_ < meshes_.size() && spent() < budgetMs)
+            AssetDatabase::GetMesh(meshes_[next_++]);
+        if (next_ < meshes_.size()) return;
+    } catch (const std::exception& e) {
+        // The load itself says what is wrong, where the player sees it.
+        Log::Warning(std::string("level data not read ahead: ") + e.what());
+    }
+    done = true;
+}
+
+}  // namespace sd

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace sd {
+
+// Reads the meshes of the asset catalogue (the levels' surfaces are most of their bytes) while
+// the player is in the menu, a few milliseconds a frame, so that the load of a level, whose
+// tables hold them all, does not read them in one long frame. Only where frames have a load
+// budget (the window); what is left when the menu goes is read by the load itself.
+class LevelDataWarmUp : public Component {
+    SD_COMPONENT(LevelDataWarmUp)
+public:
+    // ---- settings ----
+    double budgetMs = 3;  // of a menu frame
+
+    // ---- state ----
+    bool done = false;
+
+    void OnUpdate() override;
+
+private:
+    std::vector<std::string> meshes_;
+    size_t next_ = 0;
+    bool listed_ = false;
+};
+
+}  // namespace sd
