@@ -78,14 +78,19 @@ void TouchControlButton::OnLateUpdate() {
 void TouchControlButton::ShowPressed(bool pressed) {
     if (pressed == shownPressed_) return;
     Image* image = GetComponent<Image>();
-    if (pressed && image) released_ = image->color;
+    if (pressed) {
+        if (image) released_ = image->color;
+        releasedScale_ = GetTransform().LocalScale();  // a layout may have scaled it
+    }
     if (image) {
         image->color = pressed ? Color{released_.r * pressedShade, released_.g * pressedShade,
                                        released_.b * pressedShade, released_.a}
                                : released_;
     }
-    const float s = pressed ? pressedScale : 1.0f;
-    GetTransform().SetLocalScale({s, s, 1});
+    GetTransform().SetLocalScale(pressed
+                                     ? Vector3{releasedScale_.x * pressedScale,
+                                               releasedScale_.y * pressedScale, releasedScale_.z}
+                                     : releasedScale_);
     shownPressed_ = pressed;
 }
 

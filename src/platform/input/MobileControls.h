@@ -30,7 +30,8 @@ private:
     void ShowPressed(bool pressed);
     std::set<int> pointers_;
     bool shownPressed_ = false;
-    Color released_;  // the image's colour while not held
+    Color released_;                          // the image's colour while not held
+    Vector3 releasedScale_ = Vector3::One();  // its scale while not held
 };
 
 // An on-screen steering wheel turned by dragging around its centre; it springs back to the
