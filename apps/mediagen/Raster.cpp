@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include <png.h>
+
+#include "platform/core/Math.h"
 
 namespace mediagen {
 namespace {
@@ -18,11 +22,11 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255
 }  // namespace
 
 Rgba Hex(const char* hex, float alpha) {
-    unsigned v = 0;
-    if (!hex || hex[0] != '#' || std::sscanf(hex + 1, "%6x", &v) != 1) {
+    const std::optional<sd::Color> c = hex ? sd::Color::ParseHex(hex) : std::nullopt;
+    if (!c || std::string_view(hex).size() != 7) {
         throw std::invalid_argument(std::string("colour must be #RRGGBB: ") + (hex ? hex : "null"));
     }
-    return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, alpha};
+    return {c->r, c->g, c->b, alpha};
 }
 
 Rgba Mix(Rgba a, Rgba b, float t) {

@@ -18,11 +18,7 @@ namespace sd {
 // screens, panels, labels and buttons. Positions are 1280x720 reference pixels.
 namespace Theme {
 
-constexpr Color FromHex(std::uint32_t rgb, float alpha = 1) {
-    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
-            alpha};
-}
+constexpr Color FromHex(std::uint32_t rgb, float alpha = 1) { return Color::FromHex(rgb, alpha); }
 
 // ---- palette ----
 inline constexpr Color SkyTop = FromHex(0x5BA7E6);

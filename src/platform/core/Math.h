@@ -1,5 +1,8 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 // Left-handed, y up, z forward, x right. Angles in degrees unless a name says otherwise.
 namespace sd {
@@ -116,6 +119,14 @@ struct Color {
     static constexpr Color Blue() { return {0, 0, 1, 1}; }
     static constexpr Color Yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    // 0xRRGGBB, as the palettes write their colours.
+    static constexpr Color FromHex(std::uint32_t rgb, float alpha = 1) {
+        return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+                static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
+    }
+    // "#RRGGBB" or "#RRGGBBAA" (either case); nothing for any other text.
+    static std::optional<Color> ParseHex(std::string_view text);
     constexpr bool operator==(const Color&) const = default;
 };
 

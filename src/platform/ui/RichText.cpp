@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 
 namespace sd {
 namespace {
@@ -25,26 +26,6 @@ bool ParseNumber(std::string_view v, float& out) {
     if (v.empty()) return false;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
     return ec == std::errc() && end == v.data() + v.size() && out == out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseColor(std::string_view v, Color& out) {
-    if (v.size() != 7 && v.size() != 9) return false;
-    if (v[0] != '#') return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t i = 1, k = 0; i < v.size(); i += 2, ++k) {
-        const int hi = HexDigit(v[i]), lo = HexDigit(v[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        ch[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    out = {ch[0], ch[1], ch[2], ch[3]};
-    return true;
 }
 
 // Applies one tag body ("size=150", "/b"...) to the stack; false when it is not a tag we know.
@@ -80,7 +61,9 @@ bool ApplyTag(std::string_view body, std::vector<Style>& stack) {
         s.size = s.size < 1 ? 1 : (s.size > 1000 ? 1000 : s.size);
         s.tag = Tag::Size;
     } else if (name == "color") {
-        if (!ParseColor(value, s.color)) return false;
+        const std::optional<Color> color = Color::ParseHex(value);
+        if (!color) return false;
+        s.color = *color;
         s.tag = Tag::Color;
     } else {
         return false;
