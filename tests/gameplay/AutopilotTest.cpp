@@ -1,11 +1,13 @@
 // The autopilot on a flat ground with the real car: routes, corners and getting unstuck.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Template.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CollisionInfo.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -17,6 +19,14 @@
 
 namespace sd::testing {
 namespace {
+
+// Counts the collisions its entity is told of.
+class ContactCounter : public Component {
+    SD_COMPONENT(ContactCounter)
+public:
+    int collisions = 0;
+    void OnCollision(const CollisionInfo&) override { ++collisions; }
+};
 
 class AutopilotTest : public EngineTest {
 protected:
@@ -125,6 +135,33 @@ TEST_F(AutopilotTest, WaitsAtACrossingUntilTheTrafficHasPassed) {
             EXPECT_FALSE(e->GetComponent<TrafficCar>()->stopped) << "no traffic car was hit";
         }
     EXPECT_GT(engine.GameTime(), 9.5) << "the last traffic car passes at about 9 s";
+}
+
+// A barrier block's arm down across the way: the car stops short of it and waits; once the arm
+// is up (here: gone) it drives on to the finish without touching it.
+TEST_F(AutopilotTest, StopsShortOfABarrierArmUntilItOpens) {
+    Entity& block = engine.CreateEntity("BarrierBlock_1");
+    block.GetTransform().SetPosition({0, 0, 40});
+    Entity& arm = block.GetScene()->CreateEntity("Barrier", &block);
+    arm.GetTransform().SetLocalPosition({0, 1, 0});
+    arm.AddComponent<BoxCollider>().size = {10, 0.3f, 0.3f};
+    auto& hits = arm.AddComponent<ContactCounter>();
+    Waypoint(0, {0, 0, 60});
+    LevelComplete& finish = Finish({0, 1, 100});
+    car = MakeDefaultCarTemplate("PlayerCar");
+    engine.Spawn(*car, {0, 0, 0}, Quaternion::Identity());
+    autopilot = &engine.CreateEntity("Autopilot").AddComponent<Autopilot>();
+    engine.StepSeconds(8);
+    VehicleController* c = engine.FindFirst<VehicleController>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(autopilot->barrierWaits, 60);
+    EXPECT_LT(c->GetTransform().Position().z, 40 - 2.5f) << "short of the arm";
+    EXPECT_LT(std::fabs(c->SpeedKmh()), 1) << "waiting";
+    arm.SetActive(false);
+    const double end = engine.GameTime() + 20;
+    while (!finish.levelCompleted && engine.GameTime() < end) engine.StepFrame();
+    EXPECT_TRUE(finish.levelCompleted);
+    EXPECT_EQ(hits.collisions, 0);
 }
 
 }  // namespace
