@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include <png.h>
-
 #include "platform/core/Math.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/Texture.h"
 
 namespace mediagen {
 namespace {
@@ -169,39 +169,26 @@ Raster Raster::Downscaled(int size) const {
 }
 
 void Raster::Save(const std::string& path, bool opaque) const {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) throw std::runtime_error("cannot write " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("cannot start a PNG for " + path);
-    }
-    const int channels = opaque ? 3 : 4;
-    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * channels);
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        const Rgba& p = pixels_[i];
-        uint8_t* o = &rows[i * channels];
-        o[0] = Byte(p.r);
-        o[1] = Byte(p.g);
-        o[2] = Byte(p.b);
-        if (!opaque) o[3] = Byte(p.a);
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot encode " + path);
-    }
-    png_init_io(png, file.get());
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, width_, height_, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    // Raster rows run top down, a texture's bottom up.
+    sd::Texture texture(width_, height_);
     for (int y = 0; y < height_; ++y) {
-        png_write_row(png, &rows[static_cast<size_t>(y) * width_ * channels]);
+        for (int x = 0; x < width_; ++x) {
+            const Rgba& p = pixels_[static_cast<size_t>(y) * width_ + x];
+            texture.SetRgba8(x, height_ - 1 - y,
+                             {Byte(p.r), Byte(p.g), Byte(p.b), opaque ? uint8_t{255} : Byte(p.a)});
+        }
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path);
+    std::vector<uint8_t> png;
+    try {
+        png = sd::EncodePng(texture, {.opaque = opaque, .compression = 9});
+    } catch (const std::exception& e) {
+        throw std::runtime_error("cannot encode " + path + ": " + e.what());
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file || std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() ||
+        std::fflush(file.get()) != 0) {
+        throw std::runtime_error("cannot write " + path);
+    }
 }
 
 }  // namespace mediagen

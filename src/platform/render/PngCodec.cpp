@@ -147,14 +147,19 @@ bool Decode(png_structp png, png_infop info, DecodeState& state) {
     return true;
 }
 
-bool Encode(png_structp png, png_infop info, const Texture& texture, EncodeState& state) {
+bool Encode(png_structp png, png_infop info, const Texture& texture, const PngOptions& options,
+            EncodeState& state) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &state, OnWrite, OnFlush);
+    if (options.compression >= 0) png_set_compression_level(png, options.compression);
     const auto width = static_cast<png_uint_32>(texture.Width());
     const auto height = static_cast<png_uint_32>(texture.Height());
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8,
+                 options.opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // The rows stay RGBA in memory; libpng drops the fourth byte of each pixel.
+    if (options.opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_write_image(png, state.rows.data());
     png_write_end(png, nullptr);
     return true;
@@ -227,7 +232,7 @@ Texture LoadTextureFile(const std::filesystem::path& path) {
     return texture;
 }
 
-std::vector<uint8_t> EncodePng(const Texture& texture) {
+std::vector<uint8_t> EncodePng(const Texture& texture, const PngOptions& options) {
     EncodeState state;
     const auto w = static_cast<std::size_t>(texture.Width());
     const auto h = static_cast<std::size_t>(texture.Height());
@@ -246,7 +251,7 @@ std::vector<uint8_t> EncodePng(const Texture& texture) {
         png_destroy_write_struct(&png, nullptr);
         throw std::runtime_error("could not start the PNG encoder");
     }
-    const bool encoded = Encode(png, info, texture, state);
+    const bool encoded = Encode(png, info, texture, options, state);
     png_destroy_write_struct(&png, &info);
     if (!encoded) {
         throw std::runtime_error(std::string("PNG encoding of texture '") + texture.Name() +

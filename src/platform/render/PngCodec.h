@@ -21,8 +21,15 @@ bool LoadImage(Texture& texture, std::span<const uint8_t> bytes, std::string* er
 // Throws std::runtime_error naming the file when it is missing, unreadable or not a whole PNG.
 Texture LoadTextureFile(const std::filesystem::path& path);
 
-// The texture as an 8-bit RGBA PNG (top row first, as PNG stores images).
+// How a PNG is written: `opaque` leaves the alpha channel out (8-bit RGB); `compression` is
+// zlib's level, 0 to 9 (-1: zlib's default).
+struct PngOptions {
+    bool opaque = false;
+    int compression = -1;
+};
+
+// The texture as an 8-bit RGBA (or, opaque, RGB) PNG, top row first, as PNG stores images.
 // Throws std::runtime_error if encoding fails.
-std::vector<uint8_t> EncodePng(const Texture& texture);
+std::vector<uint8_t> EncodePng(const Texture& texture, const PngOptions& options = {});
 
 }  // namespace sd
