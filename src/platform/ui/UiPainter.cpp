@@ -333,9 +333,17 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
     const float amount = image.GetFillAmount();
     if (!(amount > 0) || !(r.width > 0) || !(r.height > 0)) return;
     const float k = p.pixelsPerUnit * std::min(std::fabs(p.scale.x), std::fabs(p.scale.y));
+    const Sprite* sprite = image.sprite.get();
+    // An opaque plain rectangle over the whole screen (a loading screen's backdrop) hides
+    // everything drawn before it: none of that is drawn, the same picture for far fewer pixels.
+    const bool plain = !sprite || !sprite->texture;
+    if (plain && color.a >= 1 && amount >= 1 && image.cornerRadius * k < 0.5f && r.x <= screen_.x &&
+        r.y <= screen_.y && r.x + r.width >= screen_.x + screen_.width &&
+        r.y + r.height >= screen_.y + screen_.height) {
+        out_->Clear();
+    }
     if (selected_.count(&image)) PaintFocusRing(r, image.cornerRadius, k, alpha);
 
-    const Sprite* sprite = image.sprite.get();
     if (!sprite || !sprite->texture) {
         UseAtlas();
         const Vector2 solid = atlas_.SolidPoint();

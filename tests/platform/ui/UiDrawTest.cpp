@@ -280,6 +280,23 @@ TEST_F(UiDrawTest, HiddenThingsDrawNothing) {
     EXPECT_TRUE(Near(At(Draw(200, 200), 100, 100), kBlack));
 }
 
+// An opaque rectangle over the whole screen hides what is under it, which is then not drawn at
+// all; a see-through one, or one short of the edges, leaves it drawn.
+TEST_F(UiDrawTest, WhatAnOpaqueFullScreenRectangleHidesIsNotDrawn) {
+    UseReference(200, 200);
+    Rect("Under", nullptr, {0.5f, 0.5f}, {100, 100}, Color::Red());
+    Image& cover = Rect("Cover", nullptr, {0.5f, 0.5f}, {200, 200}, Color::Blue());
+    EXPECT_TRUE(Near(At(Draw(200, 200), 100, 100), {0, 0, 255, 255}));
+    EXPECT_EQ(batch.Indices().size(), 6u) << "the cover's two triangles alone";
+    cover.color = Color{0, 0, 1, 0.5f};
+    Draw(200, 200);
+    EXPECT_EQ(batch.Indices().size(), 12u) << "see-through: both";
+    cover.color = Color::Blue();
+    cover.GetEntity().GetComponent<RectLayout>()->size = {198, 200};
+    Draw(200, 200);
+    EXPECT_EQ(batch.Indices().size(), 12u) << "short of the edges: both";
+}
+
 TEST_F(UiDrawTest, CanvasesDrawByTheirOrderThenByHierarchy) {
     UseReference(200, 200);
     // The first canvas holds red, then green over it; a second canvas of a lower order is
