@@ -21,6 +21,7 @@
 #include "progress/BestRuns.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "scenes/CarPaints.h"
 #include "scenes/GameData.h"
 #include "scenes/LevelScene.h"
 #include "xcry/XCryManager.h"
@@ -83,6 +84,7 @@ void BuildGhostLevelScene(Scene& scene) {
         generator.MaxTime = settings.MaxTime;
         traffic.generator = &generator;
     }
+    scene.CreateEntity("CarPaint").AddComponent<PaintTheCar>();  // the ghost wears it too
     managerEntity.SetActive(true);
 }
 
@@ -175,7 +177,7 @@ void GhostRunner::MakeVisual() {
         MeshRenderer& drawn = part.AddComponent<MeshRenderer>();
         drawn.shadowCastingMode = ShadowCastingMode::Off;
         drawn.receiveShadows = false;
-        for (const MaterialRef& m : renderer->sharedMaterials) {
+        for (const MaterialRef& m : renderer->Materials()) {  // as painted
             MaterialRef see = Material::Create("Ghost");
             if (m) {
                 see->color = m->color;

@@ -19,6 +19,7 @@
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/CameraViews.h"
+#include "scenes/CarPaints.h"
 #include "scenes/ControlPrefs.h"
 #include "scenes/GameData.h"
 #include "scenes/GhostRun.h"
@@ -148,6 +149,7 @@ void BuildLevelScene(Scene& scene) {
 
     // The best run, see-through, alongside.
     scene.CreateEntity("Ghost").AddComponent<GhostRunner>();
+    scene.CreateEntity("CarPaint").AddComponent<PaintTheCar>();
 
     managerEntity.SetActive(true);
 }

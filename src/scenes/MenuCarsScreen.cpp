@@ -3,6 +3,7 @@
 #include "platform/ui/ParticleEffect.h"
 
 #include "menus/CarsSelection.h"
+#include "scenes/CarPaints.h"
 #include "scenes/CarTurntable.h"
 #include "scenes/CarsScreenView.h"
 #include "scenes/LoadingScene.h"
@@ -145,6 +146,7 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     screen.AddComponent<FocusOnShow>().target = &start;
     view.loadingScene = kLoadingScene;
     BuildStats(screen, view);
+    BuildPaintPicker(screen, selection, kTallNoteTop + ButtonHeight + Gap);
 
     auto& turntable = drag.GetEntity().AddComponent<CarTurntable>();
     turntable.selection = &selection;

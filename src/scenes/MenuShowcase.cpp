@@ -11,6 +11,7 @@
 #include "content/CarStats.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "scenes/CarPaints.h"
 
 namespace sd {
 
@@ -23,6 +24,7 @@ void MenuShowcase::OnEnable() {
     if (!original) return;
     Transform& at = spot->GetTransform();
     Entity& car = Engine::Current().Spawn(*original, at.Position(), at.Rotation());
+    CarPaints::Apply(car, CarPaints::ColourOf(index, CarPaints::Chosen(index)));
     // A display model: no gravity, no driving, and it turns with the spot.
     if (auto* controller = car.GetComponent<VehicleController>()) controller->SetEnabled(false);
     if (auto* body = car.GetComponent<Rigidbody>()) body->SetEnabled(false);

@@ -33,6 +33,7 @@
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
+#include "scenes/CarPaints.h"
 #include "scenes/ControlPrefs.h"
 #include "scenes/ControlsView.h"
 #include "scenes/QualityChoice.h"
@@ -190,6 +191,13 @@ const std::vector<Shot>& Shots() {
              UiNavigation::Move(NavigateDirection::Right);
          }},
         {"cars", true, [](Engine& e) { ToCars(e); }},
+        {"cars_paint", true,
+         [](Engine& e) {
+             // A paint bought, another tried on: the price and BUY show.
+             CarPaints::Buy(0, 2);
+             ToCars(e);
+             for (int i = 0; i < 5; ++i) Tap(e, "PaintButton");
+         }},
         {"car_locked", true,
          [](Engine& e) {
              ToCars(e);
