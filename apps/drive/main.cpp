@@ -15,6 +15,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/GlDriverWarmUp.h"
 #include "platform/render/QualityPresets.h"
+#include "platform/resources/AssetDatabase.h"
 #include "platform/resources/PackagedImages.h"
 #include "platform/resources/Resources.h"
 
@@ -172,6 +173,8 @@ int main(int argc, char** argv) {
     if (!headless) sd::StartGlDriverWarmUp();
     sd::PrefetchPackagedClip(sd::SceneClips::MenuMusic);
     sd::PrefetchPackagedImages("levels/thumbs");
+    // A texture file that is missing or damaged is drawn as a placeholder, not a lost level.
+    sd::AssetDatabase::SetTexturePlaceholders(true);
     try {
         sd::PreferenceStore::SetCurrent(
             sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));

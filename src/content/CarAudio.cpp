@@ -107,9 +107,10 @@ struct CarClips {
 };
 
 const CarClips& Clips() {
-    static const CarClips clips{LoadPackagedClip("Audio/EngineLoop"),
-                                LoadPackagedClip("Audio/TyreSkid"),
-                                LoadPackagedClip("Audio/CollisionThump")};
+    // The car drives without its sounds when a file is missing or damaged.
+    static const CarClips clips{LoadOptionalClip("Audio/EngineLoop"),
+                                LoadOptionalClip("Audio/TyreSkid"),
+                                LoadOptionalClip("Audio/CollisionThump")};
     return clips;
 }
 

@@ -15,8 +15,18 @@ void AddLevelThumbnails(LevelsAssetNames& names) {
         char number[8];
         std::snprintf(number, sizeof number, "%02d", level);
         const std::string resource = std::string("levels/thumbs/") + number;
-        if (!Resources::Exists(resource)) continue;
-        names.sprites[std::string("Thumbs/") + number] = LoadPackagedSprite(resource);
+        const std::string id = std::string("Thumbs/") + number;
+        // Level pictures are optional: a level whose picture is missing or damaged shows its
+        // number on a plain tile.
+        if (!Resources::Exists(resource)) {
+            names.missingSprites[id] = "levels/thumbs/" + std::string(number) + ".png is missing";
+            continue;
+        }
+        try {
+            names.sprites[id] = LoadPackagedSprite(resource);
+        } catch (const std::exception& e) {
+            names.missingSprites[id] = e.what();
+        }
     }
 }
 

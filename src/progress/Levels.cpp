@@ -121,6 +121,12 @@ public:
         out.clear();
         for (const Json& item : Array(key, *v)) {
             const std::string id = Id(key, item);
+            if (auto gone = names_.missingSprites.find(id); gone != names_.missingSprites.end()) {
+                Log::Warning(std::string(key) + ": picture \"" + id + "\" cannot be shown (" +
+                             gone->second + "); a plain tile in its place");
+                out.push_back(nullptr);
+                continue;
+            }
             auto it = names_.sprites.find(id);
             if (it == names_.sprites.end() || !it->second)
                 Fail(key, "unknown sprite id \"" + id + "\"");

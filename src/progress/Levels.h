@@ -34,6 +34,9 @@ public:
 struct LevelsAssetNames {
     std::map<std::string, TemplateRef, std::less<>> templates;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    // Pictures the game can do without whose file is missing or damaged, with what is wrong:
+    // an asset naming one shows none there (a warning says which), rather than failing.
+    std::map<std::string, std::string, std::less<>> missingSprites;
 };
 
 // Level and mode progress: the data asset with the progress settings (levels per mode,

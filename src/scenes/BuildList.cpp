@@ -1,5 +1,6 @@
 #include "scenes/BuildList.h"
 
+#include "scenes/AssetErrorScreen.h"
 #include "scenes/LevelScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/MenuScene.h"
@@ -8,9 +9,10 @@ namespace sd {
 
 std::vector<SceneEntry> GameBuildList() {
     return {
-        {kMenuSceneName, BuildMenuScene},
-        {kLoadingSceneName, BuildLoadingScene},
-        {kLevelSceneName, BuildLevelScene},
+        // A scene that cannot be built shows the error screen in its place.
+        {kMenuSceneName, GuardedSceneBuilder(BuildMenuScene, false)},
+        {kLoadingSceneName, GuardedSceneBuilder(BuildLoadingScene, true)},
+        {kLevelSceneName, GuardedSceneBuilder(BuildLevelScene, true)},
     };
 }
 

@@ -1,9 +1,6 @@
 #include "scenes/GameData.h"
 
-#include <exception>
-
 #include "platform/core/EngineLocal.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -19,7 +16,6 @@ struct RunData {
     LevelsRef levels;
 };
 
-constexpr int kCarCount = 5;            // cars the packaged asset lists
 constexpr float kLevelButtonSize = 80;  // reference pixels, square
 
 }  // namespace
@@ -33,24 +29,10 @@ LevelsAssetNames GameData::AssetNames() {
 
 LevelsRef GameData::Levels() {
     RunData& run = EngineLocal<RunData>();
-    if (!run.levels) {
-        const LevelsAssetNames names = AssetNames();
-        try {
-            run.levels = std::make_shared<sd::Levels>(sd::Levels::LoadPackaged(names));
-        } catch (const std::exception& ex) {
-            Log::Error(std::string("GameData: ") + ex.what() +
-                       "; using the default Levels settings");
-            auto fallback = std::make_shared<sd::Levels>();
-            fallback->levelButton = names.templates.at("UI/LevelButton");
-            for (int i = 0; i < kCarCount; ++i) {
-                fallback->CarsTemplates.push_back(
-                    names.templates.at("Cars/Car" + std::to_string(i)));
-                fallback->CarsLocksLevels.push_back(i * 10);
-                fallback->CarLocks.push_back(i != 0);
-            }
-            run.levels = fallback;
-        }
-    }
+    // The defaults cannot play a level (no level count, no pictures), so a damaged file is an
+    // error the scene shows, not a menu that leads nowhere.
+    if (!run.levels)
+        run.levels = std::make_shared<sd::Levels>(sd::Levels::LoadPackaged(AssetNames()));
     return run.levels;
 }
 

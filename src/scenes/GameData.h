@@ -10,9 +10,8 @@ namespace sd {
 // the phone.
 class GameData {
 public:
-    // The packaged Levels asset, its templates resolved; loaded on first use. A file that
-    // cannot be read is an error logged once, and the defaults (with the game's templates)
-    // are used so that the menu still opens.
+    // The packaged Levels asset, its templates resolved; loaded on first use. Throws when the
+    // file cannot be read (the scene then shows the error screen), and tries again next time.
     static LevelsRef Levels();
     // Replaces the asset of the current run (tests set their own).
     static void SetLevels(LevelsRef levels);

@@ -18,6 +18,7 @@
 #include "gameplay/TrafficGenerator.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
+#include "scenes/AssetErrorScreen.h"
 #include "scenes/CameraViews.h"
 #include "scenes/CarPaints.h"
 #include "scenes/ControlPrefs.h"
@@ -121,6 +122,9 @@ void BuildLevelScene(Scene& scene) {
     PlayerSpawn& spawn = spawnEntity.AddComponent<PlayerSpawn>();
     spawn.CameraObject = assets.cameraRig;
     spawn.CarsTemplates = levels->CarsTemplates;
+
+    // A level that cannot be built goes back to level selection, which says why.
+    scene.CreateEntity("LevelBuildWatch").AddComponent<LevelBuildWatch>().spawn = &spawn;
 
     Entity& trafficEntity = scene.CreateEntity("Traffic");
     LevelTraffic& traffic = trafficEntity.AddComponent<LevelTraffic>();

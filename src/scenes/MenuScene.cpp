@@ -3,6 +3,7 @@
 #include "platform/ui/FocusOnShow.h"
 
 #include "menus/MainMenu.h"
+#include "scenes/AssetErrorScreen.h"
 #include "scenes/GameData.h"
 #include "scenes/LevelDataWarmUp.h"
 #include "scenes/MenuScreens.h"
@@ -73,6 +74,33 @@ void BuildUnsavedNotice(Entity& canvas, Entity& system, Entity& exitPopup) {
     });
 }
 
+// Over level selection, when the level scene came back with a level it could not build.
+void BuildLevelProblemPopup(MenuContext& menu, Entity& system, Entity& levels) {
+    Entity& popup =
+        MakePopup(menu.canvas, N::LevelProblemPopup, {960, 400}, "THIS LEVEL CANNOT BE PLAYED");
+    Entity& panel = *popup.FindChild("Panel");
+    Text& text =
+        MakeLabel(panel, N::LevelProblemText, "", BodySize, TextOnPanel, false, Align::Left);
+    Place(text.GetEntity(), Top, {880, 220}, {0, -96});
+    Button& ok = MakeButton(panel, N::LevelProblemOkButton, "OK", ButtonStyle::Primary, BottomRight,
+                            {200, ButtonHeight}, {-Margin, Margin});
+    popup.AddComponent<FocusOnShow>().target = &ok;
+    Ref<Entity> popupRef(&popup);
+    ok.onClick.AddSceneListener([popupRef] {
+        if (popupRef) popupRef->SetActive(false);
+    });
+    menu.navigator.popups.push_back({popupRef, [popupRef] {
+                                         if (popupRef) popupRef->SetActive(false);
+                                         return true;
+                                     }});
+    auto& shower = system.AddComponent<LevelProblemPopup>();
+    shower.navigator = &menu.navigator;
+    shower.modesScreen = menu.modesScreen;
+    shower.levelsScreen = &levels;
+    shower.popup = &popup;
+    shower.message = &text;
+}
+
 }  // namespace
 
 Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
@@ -137,6 +165,7 @@ void BuildMenuScene(Scene& scene) {
     QualityChoice::ApplyStored();
     StartFirstQualityProbe(scene);
     system.AddComponent<LevelDataWarmUp>();
+    BuildLevelProblemPopup(menu, system, levels);
 }
 
 }  // namespace sd

@@ -15,22 +15,9 @@
 namespace sd {
 namespace {
 
-// Decoded once per run: a level reload must not decode its jingles again.
-AudioClipRef Clip(const std::string& name) {
-    static std::map<std::string, AudioClipRef> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
-    AudioClipRef clip;
-    if (Resources::Exists(name)) {
-        try {
-            clip = LoadPackagedClip(name);
-        } catch (const std::exception& e) {
-            Log::Warning("cannot play '" + name + "': " + e.what());
-        }
-    }
-    cache[name] = clip;
-    return clip;
-}
+// Decoded once per run: a level reload must not decode its jingles again; a file that is
+// missing or damaged is said once and plays as silence.
+AudioClipRef Clip(const std::string& name) { return LoadOptionalClip(name); }
 
 }  // namespace
 

@@ -22,6 +22,17 @@ inline constexpr const char* ExitYesButton = "ExitYesButton";
 inline constexpr const char* ExitNoButton = "ExitNoButton";
 inline constexpr const char* UnsavedNotice = "UnsavedNotice";  // progress is not being saved
 inline constexpr const char* UnsavedNoticeCloseButton = "UnsavedNoticeCloseButton";
+// A level the level scene could not build, told over level selection.
+inline constexpr const char* LevelProblemPopup = "LevelProblemPopup";
+inline constexpr const char* LevelProblemText = "LevelProblemText";
+inline constexpr const char* LevelProblemOkButton = "LevelProblemOkButton";
+
+// ---- any scene: a file the game cannot do without is missing or damaged ----
+inline constexpr const char* AssetErrorScreen = "AssetErrorScreen";
+inline constexpr const char* AssetErrorText = "AssetErrorText";      // the error, naming the file
+inline constexpr const char* AssetErrorAdvice = "AssetErrorAdvice";  // what to do
+inline constexpr const char* AssetErrorMenuButton = "AssetErrorMenuButton";
+inline constexpr const char* AssetErrorQuitButton = "AssetErrorQuitButton";
 
 // ---- menu scene: profile and rewards ----
 inline constexpr const char* RegistrationFader = "RegistrationFader";

@@ -55,7 +55,7 @@ void MusicPlayer::SetMusicVolume(float v) {
 
 void ButtonTapSound::OnEnable() {
     GetEntity().GetOrAddComponent<Button>().onClick.AddListener(this, &ButtonTapSound::PlaySound);
-    audioClip = LoadPackagedClip("Audio/ButtonTap");
+    audioClip = LoadOptionalClip("Audio/ButtonTap");
 }
 
 void ButtonTapSound::OnDisable() {
@@ -63,6 +63,7 @@ void ButtonTapSound::OnDisable() {
 }
 
 void ButtonTapSound::PlaySound() {
+    if (!audioClip) return;  // a missing tap sound was said once, when loaded
     // Menus have no listener: there the tap plays flat, as it would at the listener.
     const AudioListener* listener = Engine::Current().FindFirst<AudioListener>();
     AudioSystem::PlayClipAtPoint(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/OggFile.h"
+#include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 
 namespace sd {
@@ -133,6 +134,25 @@ void PrefetchPackagedClip(const std::string& resourceName) {
     p.clips.emplace(resourceName, std::async(std::launch::async, [path, resourceName] {
                         return LoadAudioFile(path, resourceName);
                     }));
+}
+
+AudioClipRef LoadOptionalClip(const std::string& resourceName) {
+    static std::mutex mutex;
+    static std::map<std::string, AudioClipRef> loaded;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = loaded.find(resourceName); it != loaded.end()) return it->second;
+    }
+    AudioClipRef clip;
+    try {
+        clip = LoadPackagedClip(resourceName);
+    } catch (const std::exception& e) {
+        Log::Warning("sound '" + resourceName + "' cannot be played (" + e.what() +
+                     "); silence in its place");
+    }
+    std::lock_guard lock(mutex);
+    loaded.emplace(resourceName, clip);
+    return clip;
 }
 
 }  // namespace sd

@@ -22,5 +22,8 @@ AudioClipRef LoadPackagedClip(const std::string& resourceName);
 // Starts decoding a packaged clip on a thread of its own; the next LoadPackagedClip of the
 // name waits for it and returns it (or throws what it threw). For long music wanted soon.
 void PrefetchPackagedClip(const std::string& resourceName);
+// A clip the game can do without (effects, music): a missing or damaged file is one warning
+// per run naming it, and silence (null) in its place. Loaded once per name and shared.
+AudioClipRef LoadOptionalClip(const std::string& resourceName);
 
 }  // namespace sd

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/render/PngCodec.h"
 #include "platform/resources/JsonText.h"
 #include "platform/resources/Resources.h"
@@ -54,7 +55,9 @@ std::shared_ptr<Texture> GeneratedTexture(const std::string& pattern, int size,
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             bool light = pattern == "white" || ((x + y) % 2 == 0);
-            float v = light ? 1.0f : 0.25f;
+            // The placeholder of a lost texture: a soft checker that reads as "missing" without
+            // flickering across a whole road.
+            float v = pattern == "placeholder" ? (light ? 0.95f : 0.8f) : (light ? 1.0f : 0.25f);
             texture->SetPixel(x, y, Color(v, v, v, 1));
         }
     }
@@ -208,6 +211,11 @@ MeshRef MakeMesh(const std::string& id) {
     return MakeMeshFromData(*def, id);
 }
 
+bool& TexturePlaceholders() {
+    static bool on = false;
+    return on;
+}
+
 std::shared_ptr<Texture> MakeTexture(const std::string& id) {
     if (auto b = BuiltInTextures().find(id); b != BuiltInTextures().end()) {
         auto t = b->second();
@@ -219,13 +227,22 @@ std::shared_ptr<Texture> MakeTexture(const std::string& id) {
     CheckKeys(*def, id, {"file"});
     if (!def->contains("file") || !(*def)["file"].is_string())
         throw ResourceError("asset " + id + ": needs a \"file\"");
+    const std::string file = (*def)["file"].get<std::string>();
     try {
-        return std::make_shared<Texture>(
-            LoadTextureFile(Resources::FindPath((*def)["file"].get<std::string>())));
-    } catch (const ResourceError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw ResourceError("asset " + id + ": " + e.what());
+        try {
+            return std::make_shared<Texture>(LoadTextureFile(Resources::FindPath(file)));
+        } catch (const ResourceError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw ResourceError("asset " + id + ": " + e.what());
+        }
+    } catch (const ResourceError& e) {
+        if (!TexturePlaceholders()) throw;
+        Log::Warning("texture " + id + " (" + file + ") cannot be used: " + e.what() +
+                     "; a checker placeholder in its place");
+        auto placeholder = GeneratedTexture("placeholder", 8, id);
+        placeholder->SetName("placeholder " + id.substr(4));
+        return placeholder;
     }
 }
 
@@ -400,5 +417,7 @@ std::vector<std::pair<AssetKind, std::string>> AssetDatabase::AllIds() {
 }
 
 void AssetDatabase::Reset() { Db() = Database(); }
+
+void AssetDatabase::SetTexturePlaceholders(bool on) { TexturePlaceholders() = on; }
 
 }  // namespace sd

@@ -49,6 +49,11 @@ public:
     static std::vector<std::pair<AssetKind, std::string>> AllIds();
     // Forgets made and registered assets and the catalogue (tests; ids then give new objects).
     static void Reset();
+
+    // The game plays on without a texture: with this on, a texture whose file is missing or
+    // damaged is a warning naming the file and a checker placeholder in its place. Off (tools
+    // that check the data), it is an error. Kept across Reset.
+    static void SetTexturePlaceholders(bool on);
 };
 
 }  // namespace sd
