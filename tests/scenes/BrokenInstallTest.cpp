@@ -40,10 +40,14 @@ enum class Damage {
     CutFirstLine,  // the first line (the first level's) cut in half
 };
 
-struct Case {
-    const char* kind;
+struct Broken {
     const char* file;  // below assets/
     Damage damage;
+};
+
+struct Case {
+    const char* kind;
+    std::vector<Broken> files;
     std::vector<std::string> taps;  // as a player would, ending where the run is judged
     bool quits;                     // the last tap quits; else the run ends after its frames
 };
@@ -61,24 +65,39 @@ std::vector<std::string> Then(std::vector<std::string> first, std::vector<std::s
 
 // One row per kind of file; what each shows is in the closing comment of its taps.
 const Case kCases[] = {
-    // Optional: the game plays on; the level's pause button is there to tap.
-    {"level picture", "levels/thumbs/06.png", Damage::Junk, Then(kToLevel, {"PauseButton"}), false},
-    {"texture", "textures/Asphalt.png", Damage::Junk, Then(kToLevel, {"PauseButton"}), false},
-    {"sound", "Audio/ButtonTap.wav", Damage::Missing, Then(kToLevel, {"PauseButton"}), false},
-    {"music", "Audio/MenuMusic.ogg", Damage::Junk, Then(kToLevel, {"PauseButton"}), false},
-    {"interface art", "ui/ButtonPrimary.png", Damage::Junk, Then(kToLevel, {"PauseButton"}), false},
+    // Optional, all at once (each would only cost a run more): the game plays on, and the
+    // level's pause button is there to tap.
+    {"optional files",
+     {{"levels/thumbs/06.png", Damage::Junk},    // a level picture
+      {"textures/Asphalt.png", Damage::Junk},    // a texture
+      {"Audio/ButtonTap.wav", Damage::Missing},  // a sound
+      {"Audio/MenuMusic.ogg", Damage::Junk},     // music
+      {"ui/ButtonPrimary.png", Damage::Junk}},   // interface art
+     Then(kToLevel, {"PauseButton"}),
+     false},
     // Required by the menu: its error screen, and QUIT.
-    {"data table", "data/levels.json", Damage::Cut, {"AssetErrorQuitButton"}, true},
-    {"asset catalogue", "database/AssetCatalog.json", Damage::Cut, {"AssetErrorQuitButton"}, true},
-    {"car mesh", "meshes/car_hatchback_body.json", Damage::Missing, {"AssetErrorQuitButton"}, true},
+    {"data table", {{"data/levels.json", Damage::Cut}}, {"AssetErrorQuitButton"}, true},
+    {"asset catalogue",
+     {{"database/AssetCatalog.json", Damage::Cut}},
+     {"AssetErrorQuitButton"},
+     true},
+    {"car mesh",
+     {{"meshes/car_hatchback_body.json", Damage::Missing}},
+     {"AssetErrorQuitButton"},
+     true},
     // Required by the level scene: its error screen, and QUIT.
-    {"mode table", "data/modes.json", Damage::Cut, Then(kToLevel, {"AssetErrorQuitButton"}), true},
+    {"mode table",
+     {{"data/modes.json", Damage::Cut}},
+     Then(kToLevel, {"AssetErrorQuitButton"}),
+     true},
     // Required by one level: back at level selection with the message, then out of the game.
-    {"level text", "levels/dta.txt", Damage::CutFirstLine,
+    {"level text",
+     {{"levels/dta.txt", Damage::CutFirstLine}},
      Then(kToLevel, {"LevelProblemOkButton", "ClaimDailyRewardButton", "LevelsBackButton",
                      "ModesBackButton", "QuitButton", "ExitYesButton"}),
      true},
-    {"level tables", "levels/XCryData.json", Damage::Cut,
+    {"level tables",
+     {{"levels/XCryData.json", Damage::Cut}},
      Then(kToLevel, {"LevelProblemOkButton", "ClaimDailyRewardButton", "LevelsBackButton",
                      "ModesBackButton", "QuitButton", "ExitYesButton"}),
      true},
@@ -91,15 +110,17 @@ TEST_P(BrokenInstallTest, ShowsAWorkingScreenOrTheErrorScreenAndQuitsCleanly) {
     testing::TempFolder folder;
     const fs::path assets = folder.Path() / "assets";
     LinkTree(SD_ASSETS_DIR, assets);
-    const fs::path file = assets / c.file;
-    const std::string bytes = testing::ReadBytes(file.string());
-    fs::remove(file);
-    if (c.damage == Damage::Junk) testing::WriteBytes(file.string(), "not what it claims to be");
-    if (c.damage == Damage::Cut)
-        testing::WriteBytes(file.string(), bytes.substr(0, bytes.size() / 2));
-    if (c.damage == Damage::CutFirstLine) {
-        const size_t end = bytes.find('\n');
-        testing::WriteBytes(file.string(), bytes.substr(0, end / 2) + bytes.substr(end));
+    for (const Broken& broken : c.files) {
+        const fs::path file = assets / broken.file;
+        const std::string bytes = testing::ReadBytes(file.string());
+        fs::remove(file);
+        if (broken.damage == Damage::Junk) testing::WriteBytes(file.string(), "not what it is");
+        if (broken.damage == Damage::Cut)
+            testing::WriteBytes(file.string(), bytes.substr(0, bytes.size() / 2));
+        if (broken.damage == Damage::CutFirstLine) {
+            const size_t end = bytes.find('\n');
+            testing::WriteBytes(file.string(), bytes.substr(0, end / 2) + bytes.substr(end));
+        }
     }
 
     const std::string prefs = folder.File("prefs.sqlite");
