@@ -52,11 +52,27 @@ struct Case {
     bool quits;                     // the last tap quits; else the run ends after its frames
 };
 
+// A tap of no button: the run waits 20 frames (the level scene loads over several).
+constexpr const char* kWait = "WaitAFewFrames";
+
 // To the first level, from a returning player's main menu (with the day's reward, when the
-// game offers it, out of the way).
-const std::vector<std::string> kToLevel = {
-    "ClaimDailyRewardButton", "PlayButton",      "ModeButton0",
-    "LevelButton0",           "LevelPlayButton", "CarStartButton"};
+// game offers it, out of the way), and until it is up.
+const std::vector<std::string> kToLevel = {"ClaimDailyRewardButton",
+                                           "PlayButton",
+                                           "ModeButton0",
+                                           "LevelButton0",
+                                           "LevelPlayButton",
+                                           "CarStartButton",
+                                           kWait,
+                                           kWait,
+                                           kWait,
+                                           kWait,
+                                           kWait,
+                                           kWait,
+                                           kWait,
+                                           kWait,
+                                           kWait,
+                                           kWait};
 
 std::vector<std::string> Then(std::vector<std::string> first, std::vector<std::string> more) {
     first.insert(first.end(), more.begin(), more.end());
@@ -152,7 +168,9 @@ TEST_P(BrokenInstallTest, ShowsAWorkingScreenOrTheErrorScreenAndQuitsCleanly) {
          at = out.find("nothing tapped", at + 1)) {
         const size_t start = out.rfind('\n', at) + 1;
         const std::string line = out.substr(start, at - start);
-        if (line.find("ClaimDailyRewardButton") == std::string::npos) missed += line + "\n";
+        if (line.find("ClaimDailyRewardButton") == std::string::npos &&
+            line.find(kWait) == std::string::npos)
+            missed += line + "\n";
     }
     EXPECT_TRUE(missed.empty()) << "a screen was not there:\n" << missed << "in:\n" << out;
 }
