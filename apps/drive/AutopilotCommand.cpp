@@ -152,7 +152,7 @@ int RunAutopilotCommand(int argc, char** argv) {
     }
 
     try {
-        PreferenceStore::SetCurrent(PreferenceStore::OpenForGame(DefaultPrefsPath(o.prefsPath)));
+        PreferenceStore::SetCurrent(PreferenceStore::OpenDefaultForGame(o.prefsPath));
         if (o.seed) Random::Seed(*o.seed);
         const Levels& levels = *LevelSceneAssets::Get().levels;
         if (*o.level >= levels.LevelsPerMode) {

@@ -176,8 +176,7 @@ int main(int argc, char** argv) {
     // A texture file that is missing or damaged is drawn as a placeholder, not a lost level.
     sd::AssetDatabase::SetTexturePlaceholders(true);
     try {
-        sd::PreferenceStore::SetCurrent(
-            sd::PreferenceStore::OpenForGame(sd::DefaultPrefsPath(prefsPath)));
+        sd::PreferenceStore::SetCurrent(sd::PreferenceStore::OpenDefaultForGame(prefsPath));
         if (seed >= 0) sd::Random::Seed(static_cast<uint32_t>(seed));
         const sd::Resources::AssetsLocation assets = sd::Resources::LocateAssets();
         sd::Log::Info("assets: " + assets.dir.string() + " (" + assets.source + ")");

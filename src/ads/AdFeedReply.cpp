@@ -1,5 +1,6 @@
 #include "ads/AdFeedReply.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -208,10 +209,47 @@ std::optional<std::uint64_t> AdFeedReply::PngPixelCount(std::span<const std::uin
     return std::uint64_t(ReadBigEndian32(bytes, 16)) * ReadBigEndian32(bytes, 20);
 }
 
+namespace {
+
+// Which items' images the pixel budget decodes: the smallest first, so that two huge images
+// cannot leave every small ad blank. Only the PNG header of each is read for it.
+std::vector<bool> ImagesWithinBudget(const std::vector<std::string_view>& items,
+                                     const AdFeedReadSettings& settings) {
+    const std::size_t count = std::min(items.size(), settings.maxAds);
+    std::vector<std::uint64_t> pixels(count, 0);
+    std::vector<std::uint8_t> head;
+    for (std::size_t n = 0; n < count; ++n) {
+        std::string_view bits =
+            AdFeedReply::GetBetween(items[n], AdFeedReply::BitsStart, AdFeedReply::BitsEnd);
+        // The 24 numbers of the signature and the header's size fields are enough.
+        std::size_t cut = 0;
+        for (int dashes = 0; cut < bits.size(); ++cut)
+            if (bits[cut] == '-' && ++dashes == 24) break;
+        bits = bits.substr(0, cut);
+        if (AdFeedReply::ParseImageBytesInto(bits, head, nullptr))
+            pixels[n] = AdFeedReply::PngPixelCount(head).value_or(0);
+    }
+    std::vector<std::size_t> order(count);
+    for (std::size_t n = 0; n < count; ++n) order[n] = n;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return pixels[a] < pixels[b]; });
+    std::vector<bool> within(count, false);
+    std::uint64_t used = 0;
+    for (std::size_t n : order) {
+        if (pixels[n] > settings.maxTotalPixels - used) continue;
+        used += pixels[n];
+        within[n] = true;
+    }
+    return within;
+}
+
+}  // namespace
+
 AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettings& settings,
                                    const BundleIdDecrypt& decrypt) {
     AdFeedReadResult result;
     const std::vector<std::string_view> items = SplitItems(text);
+    const std::vector<bool> withinBudget = ImagesWithinBudget(items, settings);
     std::vector<std::uint8_t> bytes;  // one image at a time, reused
     for (std::size_t n = 0; n < items.size(); ++n) {
         const std::string itemName = "ad item " + std::to_string(n + 1);
@@ -239,8 +277,9 @@ AdFeedReadResult AdFeedReply::Read(std::string_view text, const AdFeedReadSettin
             BodyToText({reinterpret_cast<const std::uint8_t*>(bid.data()), bid.size()});
         ad->bundleId = decrypt ? decrypt(bidText) : NewCrypt::Decrypt(bidText);
         const std::optional<std::uint64_t> pixels = PngPixelCount(bytes);
-        if (pixels && *pixels > settings.maxTotalPixels -
-                                    std::min(result.decodedPixels, settings.maxTotalPixels)) {
+        if (pixels && (!withinBudget[n] ||
+                       *pixels > settings.maxTotalPixels -
+                                     std::min(result.decodedPixels, settings.maxTotalPixels))) {
             result.warnings.push_back(itemName + ": its image of " + std::to_string(*pixels) +
                                       " pixels would pass the feed's budget of " +
                                       std::to_string(settings.maxTotalPixels) +

@@ -20,8 +20,9 @@ namespace sd {
 struct AdFeedReadSettings {
     std::string storeWebHost = "play.google.com";  // host of the store's public app pages
     std::size_t maxAds = 100;                      // ad items read per reply; reading stops there
-    // Decoded pixels per reply (128 MiB of RGBA at the default); an image that would pass the
-    // budget is not decoded and its ad keeps the 2 x 2 texture of a failed decode.
+    // Decoded pixels per reply (128 MiB of RGBA at the default), given to the smallest images
+    // first; an image left outside it is not decoded and its ad keeps the 2 x 2 texture of a
+    // failed decode.
     std::uint64_t maxTotalPixels = 32ull * 1024 * 1024;
 };
 

@@ -50,13 +50,39 @@ void NewAd::RequestAd() {
     StartRoutine(GetRequest(NewCrypt::Decrypt(fileUrl)));
 }
 
+namespace {
+
+bool IsWebAddress(const std::string& uri) {
+    return uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+void NewAd::LogNoAds(const std::string& why) {
+    if (noAdsLogged_) return;  // one line per run: the run has one client
+    noAdsLogged_ = true;
+    Log::Warning("Ads: none this run: " + why);
+}
+
 Routine NewAd::GetRequest(std::string uri) {
+    const bool decrypted = IsWebAddress(uri);
     std::shared_ptr<HttpRequest> request = HttpClient::Shared().Get(std::move(uri));
     while (!request->IsDone()) co_await NextFrame{};
     if (!request->Succeeded()) {
         isError = true;
         failureText = request->Error();
         requestDone = true;
+        if (!decrypted) {
+            LogNoAds("the feed's address could not be decrypted (check the pass phrase)");
+        } else if (request->IsHttpError()) {
+            LogNoAds("the feed's server answered HTTP " + std::to_string(request->Status()));
+        } else if (failureText.find("deadline") != std::string::npos) {
+            LogNoAds("the feed's server did not answer in time");
+        } else if (failureText.find("larger than") != std::string::npos) {
+            LogNoAds("the feed's reply is larger than the client takes");
+        } else {
+            LogNoAds("no connection to the feed's server");
+        }
         co_return;
     }
     isError = false;
@@ -117,8 +143,10 @@ void NewAd::TakeReadResult(AdFeedReadResult result) {
     }
     if (!result.complete) {
         failureText = result.error;
+        if (!adFetched) LogNoAds("the feed's reply could not be read (" + result.error + ")");
         return;
     }
+    if (AdObjects.empty()) LogNoAds("the feed's reply holds no ads");
     std::vector<AdObjectPtr> fullScreen;
     for (const AdObjectPtr& ad : AdObjects)
         if (ad->AdType == AdTypes::FullScreen) fullScreen.push_back(ad);

@@ -37,7 +37,8 @@ public:
     bool adFetched = false;     // at least one ad has been read from the reply
     bool requestDone = false;   // the request failed, or its reply has been read
     bool readingReply = false;  // the reply is being read away from the frame loop
-    // Why the request failed or reading stopped early, for tools; the client logs nothing.
+    // Why the request failed or reading stopped early, for tools. The log gets one line of a
+    // run without ads, in words of its own (failureText may name the feed's host).
     std::string failureText;
 
     static inline Ref<NewAd> adsManager;  // the live client
@@ -60,6 +61,11 @@ public:
     // The ads of a read reply into AdObjects, and the hand-off when every item was read.
     void TakeReadResult(AdFeedReadResult result);
 
+private:
+    void LogNoAds(const std::string& why);
+    bool noAdsLogged_ = false;
+
+public:
     static std::string_view GetBetween(std::string_view content, std::string_view startString,
                                        std::string_view endString) {
         return AdFeedReply::GetBetween(content, startString, endString);

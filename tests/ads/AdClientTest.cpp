@@ -109,9 +109,15 @@ TEST_P(AdClientFaultTest, EndsInTheStateOfTheTable) {
     parts.canvas->SetEnabled(true);
     parts.client->ShowFullScreen();
     EXPECT_EQ(parts.canvas->Enabled(), c.expected == State::Fetched);
-    // The client logs nothing itself, and never the feed address.
+    // A run without ads says why in one line; never the feed's address.
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.text.find("/feed"), std::string::npos);
+    int noAds = 0;
+    for (const LogLine& line : log.Lines()) {
+        EXPECT_EQ(line.text.find("/feed"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("127.0.0.1"), std::string::npos) << line.text;
+        if (line.text.rfind("Ads: none this run: ", 0) == 0) ++noAds;
+    }
+    EXPECT_EQ(noAds, c.expected == State::Fetched ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

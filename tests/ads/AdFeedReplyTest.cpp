@@ -283,21 +283,25 @@ TEST_F(AdFeedReplyTest, StoreHostIsASetting) {
     EXPECT_EQ(result.ads[0]->appUrl, "https://store.example/store/apps/details?id=com.q");
 }
 
-TEST_F(AdFeedReplyTest, PixelBudgetLeavesLaterImagesUndecoded) {
+// Two large images first in the reply must not leave the small ads after them blank: the
+// budget goes to the smallest images first.
+TEST_F(AdFeedReplyTest, PixelBudgetGoesToTheSmallestImagesFirst) {
     AdFeedReadSettings settings;
-    settings.maxTotalPixels = 100 * 4 + 50 * 4;  // the first two images fit exactly
+    // In reply order the two large images and one small one would fill it, leaving com.d blank.
+    settings.maxTotalPixels = 2 * 100 * 4 + 10 * 4;
     LogCapture log;
     const AdFeedReadResult result = ReadReply(FeedOf({{AdTypes::Icon200x200, 100, "com.a"},
-                                                      {AdTypes::Icon200x200, 50, "com.b"},
-                                                      {AdTypes::Icon200x200, 10, "com.c"}}),
+                                                      {AdTypes::Icon200x200, 100, "com.b"},
+                                                      {AdTypes::Icon200x200, 10, "com.c"},
+                                                      {AdTypes::Icon200x200, 10, "com.d"}}),
                                               settings);
     ASSERT_TRUE(result.complete) << result.error;
     EXPECT_EQ(Summary(result),
-              (std::vector<std::string>{"Icon200x200 com.a 100", "Icon200x200 com.b 50",
-                                        "Icon200x200 com.c 2"}));
-    EXPECT_EQ(result.decodedPixels, 600u);
+              (std::vector<std::string>{"Icon200x200 com.a 100", "Icon200x200 com.b 2",
+                                        "Icon200x200 com.c 10", "Icon200x200 com.d 10"}));
+    EXPECT_EQ(result.decodedPixels, 480u);
     ASSERT_EQ(result.warnings.size(), 1u);
-    EXPECT_EQ(result.warnings[0].rfind("ad item 3: its image of 40 pixels would pass", 0), 0u);
+    EXPECT_EQ(result.warnings[0].rfind("ad item 2: its image of 400 pixels would pass", 0), 0u);
     EXPECT_FALSE(log.Contains("would pass"))
         << "left to the caller, which may be on another thread";
 }

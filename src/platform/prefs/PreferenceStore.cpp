@@ -407,6 +407,20 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenForGame(const std::string&
     }
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenDefaultForGame(
+    const std::string& cliOverride) {
+    std::string path;
+    try {
+        path = DefaultPrefsPath(cliOverride);
+    } catch (const PreferenceStoreError& e) {
+        auto store = OpenInMemory();
+        store->path_ = "(in memory: no preference file)";
+        store->NoteUnsaved(e.what());
+        return store;
+    }
+    return OpenForGame(path);
+}
+
 void PreferenceStore::CopyReadableRows(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return;
@@ -754,7 +768,8 @@ std::string DefaultPrefsPath(const std::string& cliOverride) {
             }
             if (!home || !*home) {
                 throw PreferenceStoreError(
-                    "No home folder for the preference file; pass a path or set SD_PREFS");
+                    "there is no home folder for the preference file (pass --prefs PATH or set "
+                    "SD_PREFS)");
             }
             base = fs::path(home) / ".local" / "share";
         }
@@ -764,8 +779,8 @@ std::string DefaultPrefsPath(const std::string& cliOverride) {
         std::error_code ec;
         fs::create_directories(path.parent_path(), ec);
         if (ec) {
-            throw PreferenceStoreError("Cannot create the preference folder " +
-                                       path.parent_path().string() + ": " + ec.message());
+            throw PreferenceStoreError("the preference folder " + path.parent_path().string() +
+                                       " cannot be made (" + ec.message() + ")");
         }
     }
     return path.string();

@@ -64,6 +64,10 @@ public:
     // nothing will be saved. The file is then never changed or moved. A file of a newer game
     // (PreferenceStoreNewerError) is still refused.
     static std::unique_ptr<PreferenceStore> OpenForGame(const std::string& path);
+    // What the game opens at start: OpenForGame on DefaultPrefsPath(cliOverride); with no
+    // place for the file at all (no home folder, a home where the folder cannot be made) a
+    // store in memory whose UnsavedReason says why. Only a newer game's file throws.
+    static std::unique_ptr<PreferenceStore> OpenDefaultForGame(const std::string& cliOverride = {});
 
     // The process-wide store the game reads and writes: an in-memory store until one is
     // installed. Installing nullptr goes back to a fresh in-memory store.

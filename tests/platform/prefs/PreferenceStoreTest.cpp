@@ -779,5 +779,48 @@ TEST_F(PreferenceStoreTest, DefaultPathPrefersCommandLineThenEnvironmentThenData
     EXPECT_FALSE(fs::exists("rel"));
 }
 
+// A read-only home, or a user whose home folder does not exist (as an ordinary user, in a
+// child): no window is refused; the game plays with a store in memory and says why.
+TEST_F(PreferenceStoreTest, NoPlaceForTheFilePlaysOnInMemoryAndSaysWhy) {
+    const std::string readOnlyHome = folder_.File("home");
+    fs::create_directory(readOnlyHome);
+    fs::permissions(readOnlyHome, fs::perms(0555));
+    struct Case {
+        const char* what;
+        const char* home;  // nullptr: unset, the user's own entry (nobody's is /nonexistent)
+    };
+    const Case cases[] = {{"read-only home", readOnlyHome.c_str()}, {"no home folder", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+            if (c.home) {
+                setenv("HOME", c.home, 1);
+            } else {
+                unsetenv("HOME");
+            }
+            unsetenv("SD_PREFS");
+            unsetenv("XDG_DATA_HOME");
+            int code = 0;
+            try {
+                auto store = PreferenceStore::OpenDefaultForGame();
+                if (!store->SetInt("currentLevel", 4) || store->GetInt("currentLevel") != 4)
+                    code |= 1;
+                if (store->UnsavedReason().find("cannot be made") == std::string::npos) code |= 2;
+            } catch (...) {
+                code |= 4;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no store, 2 no reason, 4 threw, 3 no user";
+    }
+    fs::permissions(readOnlyHome, fs::perms(0700));
+}
+
 }  // namespace
 }  // namespace sd
