@@ -12,6 +12,8 @@
 
 #include <stb/stb_truetype.h>
 
+#include "platform/core/Log.h"
+
 namespace sd {
 
 struct FontFace::Info {
@@ -96,6 +98,17 @@ UiFonts UiFonts::LoadDejaVu(const std::string& folder) {
         throw std::runtime_error(std::string(e.what()) +
                                  " (install the fonts-dejavu-core package, or set SD_FONT_DIR to "
                                  "a folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf)");
+    }
+}
+
+UiFonts UiFonts::LoadForGame(const std::string& shippedFolder) {
+    try {
+        return LoadDejaVu();
+    } catch (const std::runtime_error& e) {
+        UiFonts shipped = LoadDejaVu(shippedFolder);
+        Log::Warning(std::string("the system's fonts cannot be used (") + e.what() +
+                     "); drawing with the copy the game ships in " + shippedFolder);
+        return shipped;
     }
 }
 

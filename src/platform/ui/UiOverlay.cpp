@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
 
 namespace sd {
@@ -11,7 +12,7 @@ namespace {
 
 UiFonts LoadFonts() {
     try {
-        return UiFonts::LoadDejaVu();
+        return UiFonts::LoadForGame((Resources::AssetsDir() / "fonts").string());
     } catch (const std::runtime_error& e) {
         Log::Warning(std::string("interface text is not drawn: ") + e.what());
         return {};

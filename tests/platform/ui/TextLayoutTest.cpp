@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RichText.h"
@@ -167,6 +169,25 @@ TEST(Utf8Test, MalformedBytesReadAsReplacementCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DecodeUtf8(c.bytes), c.codepoints);
+    }
+}
+
+// Without the system's fonts the interface still has text: the copy shipped with the game,
+// and a warning that says so.
+TEST(GameFontsTest, WithoutTheSystemFontsTheShippedCopyDrawsAndSaysSo) {
+    const char* old = std::getenv("SD_FONT_DIR");
+    const std::string saved = old ? old : "";
+    setenv("SD_FONT_DIR", "/nonexistent-font-folder", 1);
+    LogCapture log;
+    UiFonts fonts;
+    EXPECT_NO_THROW(fonts = UiFonts::LoadForGame(SD_ASSETS_DIR "/fonts"));
+    EXPECT_TRUE(fonts.regular && fonts.bold);
+    EXPECT_TRUE(log.Contains("the copy the game ships in", LogLevel::Warning));
+    EXPECT_THROW(UiFonts::LoadForGame("/nonexistent-too"), std::runtime_error);
+    if (old) {
+        setenv("SD_FONT_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("SD_FONT_DIR");
     }
 }
 
