@@ -1,5 +1,6 @@
 // The ghost: the best run drives again from its log beside the player, in an engine of its own,
 // drawn see-through and touching nothing: the player's run is the same with it or without it.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
+#include "economy/AssetsManagers.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/RunRecorder.h"
 #include "progress/BestRuns.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -93,6 +96,27 @@ TEST_F(GhostTest, TheBestRunDrivesAlongsideAndChangesNothingOfThePlayers) {
     // See-through, and no physics of its own in the player's scene.
     const GhostRunner* g = engine.FindFirst<GhostRunner>();
     ASSERT_TRUE(g);
+}
+
+// Watching a run again keeps nothing and pays nothing: only a driven completion counts.
+TEST_F(GhostTest, AReplayOfACompletedRunKeepsAndPaysNothing) {
+    Drive();
+    const std::string record = PrefStore::GetString(BestRuns::RunKey(0, 0));
+    const int money = AssetsManagers::Get(Assets::Money);
+    InputLog best = InputLog::Parse(BestRuns::GetLog(0, 0));
+    PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, 0);
+    RunRecorder::SetNextReplay(engine, std::make_shared<InputLog>(best));
+    engine.LoadSceneNow(kLevelScene);
+    const GameManager* m = nullptr;
+    for (int i = 0; i < 60 * 40 && !(m && m->IsLevelPassed); ++i) {
+        engine.StepFrame();
+        m = engine.FindFirst<GameManager>();
+    }
+    ASSERT_TRUE(m && m->IsLevelPassed);
+    EXPECT_TRUE(RunRecorder::FindLive()->replaying);
+    EXPECT_FALSE(engine.FindFirst<GhostRunner>()->GhostEngine());  // no ghost of itself
+    EXPECT_EQ(PrefStore::GetString(BestRuns::RunKey(0, 0)), record);
+    EXPECT_EQ(AssetsManagers::Get(Assets::Money), money);
 }
 
 TEST_F(GhostTest, TheSettingsSwitchHidesIt) {
