@@ -9,14 +9,6 @@
 #include "progress/PrefStore.h"
 
 namespace sd {
-namespace {
-
-// Stored unlocked: the flag is present and reads "false"; absent means locked.
-bool IsStoredUnlocked(int level, int mode) {
-    return !PrefStore::GetBool(Levels::LevelLockKey(level, mode), true);
-}
-
-}  // namespace
 
 Levels& ModesSelection::Data() const {
     Require(LevelsData, "ModesSelection", "LevelsData");
@@ -44,12 +36,10 @@ void ModesSelection::OnEnable() {
             Require(NoteText, "ModesSelection", "NoteText");
             NoteText->text = "complete the level " + std::to_string(data.LevelReachedTo) +
                              " to unlock next mode";
-            // Reaching the level of a mode (its lock flag stored unlocked) opens the next mode.
-            SetUsable(IsStoredUnlocked(data.LevelReachedTo, 0),
-                      IsStoredUnlocked(data.LevelReachedTo, 1));
+            SetUsable(data.IsModeOpen(1), data.IsModeOpen(2));
             break;
         case UnlockModesConditions::LOCKED_COMPLETE_PREVIOUS:
-            SetUsable(data.IsModeNewbieCompleted(), data.IsModeTelentedComeplted());
+            SetUsable(data.IsModeOpen(1), data.IsModeOpen(2));
             break;
     }
 }

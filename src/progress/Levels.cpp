@@ -250,6 +250,29 @@ std::string Levels::LevelLockKey(int level, int mode) {
 
 std::string Levels::NextLevelKey() const { return LevelLockKey(CurrentLevel(), CurrentMode()); }
 
+bool Levels::IsLevelStoredUnlocked(int level, int mode) {
+    return !PrefStore::GetBool(LevelLockKey(level, mode), true);
+}
+
+bool Levels::IsModeOpen(int mode) const {
+    if (mode <= 0) return true;
+    switch (UnlockModesCondition()) {
+        case UnlockModesConditions::FIRST_LEVEL_UNLOCKED:
+            return true;
+        case UnlockModesConditions::LEVEL_REACHED_TO:
+            // Reaching the level of a mode (its lock flag stored unlocked) opens the next mode.
+            return IsLevelStoredUnlocked(LevelReachedTo, mode - 1);
+        case UnlockModesConditions::LOCKED_COMPLETE_PREVIOUS:
+            break;
+    }
+    return PrefStore::GetBool(PrefKeysManager::ModeCompletedKey(mode - 1), false);
+}
+
+bool Levels::IsCarUnlocked(int car) const {
+    const size_t c = static_cast<size_t>(std::max(car, 0));
+    return c >= CarsLocksLevels.size() || CarsLocksLevels[c] <= AllLevels();
+}
+
 UnlockModesConditions Levels::UnlockModesCondition() const {
     if (!ModesUnlockConditions) return UnlockModesConditions::LOCKED_COMPLETE_PREVIOUS;
     if (LeaveFirstLevelUnlocked) return UnlockModesConditions::FIRST_LEVEL_UNLOCKED;

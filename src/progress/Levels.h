@@ -96,6 +96,15 @@ public:
     // Lock-flag key of one level of one mode; absent means locked, "false" unlocked.
     static std::string LevelLockKey(int level, int mode);
 
+    // ---- the lock rules, one place for the menus and the tools ----
+    // The level's lock flag is stored as unlocked (level selection opens a mode's first level
+    // itself; UnlockAll is not read here).
+    static bool IsLevelStoredUnlocked(int level, int mode);
+    // Whether mode selection lets the player into `mode` (0 always), by UnlockModesCondition.
+    bool IsModeOpen(int mode) const;
+    // Whether car `car` is unlocked by the completed-level count (an index past the table: yes).
+    bool IsCarUnlocked(int car) const;
+
     // ---- operations ----
     void SetCurrentLevel(int level) const;
     // Stores the lock flag of NextLevelKey as unlocked.

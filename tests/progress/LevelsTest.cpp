@@ -212,6 +212,34 @@ TEST_F(LevelsTest, UnlockModesConditionTable) {
     EXPECT_EQ(static_cast<int>(UnlockModesConditions::LOCKED_COMPLETE_PREVIOUS), 2);
 }
 
+// The lock rules the menus and the drive tool both ask.
+TEST_F(LevelsTest, ModeAndCarLocksFollowTheStoredProgress) {
+    Levels completePrevious;  // the default rule: a mode opens when the one before is completed
+    EXPECT_TRUE(completePrevious.IsModeOpen(0));
+    EXPECT_FALSE(completePrevious.IsModeOpen(1));
+    PrefStore::SetBool("mode0", true);
+    EXPECT_TRUE(completePrevious.IsModeOpen(1));
+    EXPECT_FALSE(completePrevious.IsModeOpen(2));
+
+    Levels reached;
+    reached.ModesUnlockConditions = true;
+    reached.LevelReachedTo = 3;
+    EXPECT_FALSE(reached.IsModeOpen(2));
+    PrefStore::SetBool(Levels::LevelLockKey(3, 1), false);  // level 3 of mode 1 reached
+    EXPECT_TRUE(Levels::IsLevelStoredUnlocked(3, 1));
+    EXPECT_TRUE(reached.IsModeOpen(2));
+    EXPECT_FALSE(Levels::IsLevelStoredUnlocked(4, 1)) << "absent means locked";
+
+    Levels cars;
+    cars.CarsLocksLevels = {0, 5};
+    Progress(0, 0, 4);
+    EXPECT_TRUE(cars.IsCarUnlocked(0));
+    EXPECT_FALSE(cars.IsCarUnlocked(1));
+    Progress(0, 0, 5);
+    EXPECT_TRUE(cars.IsCarUnlocked(1));
+    EXPECT_TRUE(cars.IsCarUnlocked(7)) << "past the table";
+}
+
 TEST_F(LevelsTest, PropertiesReadTheStore) {
     Levels l;
     EXPECT_EQ(l.CurrentLevel(), 0);
