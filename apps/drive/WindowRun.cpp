@@ -163,15 +163,17 @@ bool WindowSession::Step(bool fixedTime) {
         }
         // A call steps at least one frame, waiting for it when the display runs ahead.
         const double frame = engine_.FixedFrameTime();
-        owed_ += real * speed_;
+        const FramePace* pace = engine_.FindService<FramePace>();
+        const int speed = std::max(speed_, pace ? pace->speed : 1);
+        owed_ += real * speed;
         while (owed_ + 1e-6 < frame) {
             SDL_Delay(1);
             const auto later = std::chrono::steady_clock::now();
-            owed_ += std::min(Seconds(later - last_), kMaxFrameSeconds) * speed_;
+            owed_ += std::min(Seconds(later - last_), kMaxFrameSeconds) * speed;
             last_ = later;
         }
         const int due =
-            std::min(static_cast<int>((owed_ + 1e-6) / frame), kMaxFramesPerStep * speed_);
+            std::min(static_cast<int>((owed_ + 1e-6) / frame), kMaxFramesPerStep * speed);
         for (int i = 0; i < due; ++i) {
             renderer_->drawFrames = i == due - 1;
             engine_.StepFrame();

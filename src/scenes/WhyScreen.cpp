@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FramePace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusOnShow.h"
 #include "platform/ui/RectLayout.h"
@@ -48,6 +49,9 @@ public:
         const bool show = r && r->replaying && m && !m->IsLevelFailed && !m->IsLevelPassed;
         Entity* badge = GetEntity().FindChild("Badge");
         if (badge && badge->ActiveSelf() != show) badge->SetActive(show);
+        // The end of a replay plays at the normal pace again.
+        if (!show)
+            if (FramePace* pace = Engine::Current().FindService<FramePace>()) pace->speed = 1;
     }
 };
 
@@ -135,9 +139,20 @@ void BuildWhyScreen(Entity& canvas, GameManager& manager, int level, int collisi
     Entity& badgeHolder = scene.CreateEntity(N::ReplayBadge, &canvas);
     Stretch(badgeHolder);
     badgeHolder.AddComponent<ReplayBadgeView>();
-    Entity& badge = MakePanel(badgeHolder, "Badge", Top, {320, 56}, {0, -150});
-    Text& badgeText = MakeLabel(badge, "Text", "REPLAY", ButtonSize, Primary, true);
-    Stretch(badgeText.GetEntity());
+    Entity& badge =
+        MakePanel(badgeHolder, "Badge", Top, {360, 88}, {0, -212});  // under the hit strip
+    Text& badgeText = MakeLabel(badge, "Text", "REPLAY", ButtonSize, Primary, true, Align::Left);
+    Place(badgeText.GetEntity(), Left, {160, 56}, {Margin, 0});
+    // 1x and 4x; the HUD's pause button pauses it as it pauses a run.
+    Button& speed = MakeButton(badge, N::ReplaySpeedButton, "4x", ButtonStyle::Secondary, Right,
+                               {120, ButtonHeight - 16}, {-8, 0});
+    speed.onClick.AddSceneListener([ref = Ref<Button>(&speed)] {
+        FramePace& pace = Engine::Current().Service<FramePace>();
+        pace.speed = pace.speed == 1 ? 4 : 1;
+        if (Button* b = ref.Get())
+            if (Entity* label = b->GetEntity().FindChild("Label"))
+                if (auto* t = label->GetComponent<Text>()) t->text = pace.speed == 1 ? "4x" : "1x";
+    });
 
     // The failure screen's panel: its first child holds the buttons, the panel is in there.
     Entity* failed = manager.LevelFailedUi.Get();

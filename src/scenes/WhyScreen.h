@@ -17,6 +17,7 @@ inline constexpr const char* WhyScreen = "WhyScreen";
 inline constexpr const char* WhyBackButton = "WhyBackButton";
 inline constexpr const char* WhyReplayButton = "WhyReplayButton";
 inline constexpr const char* ReplayBadge = "ReplayBadge";  // over the road while a replay plays
+inline constexpr const char* ReplaySpeedButton = "ReplaySpeedButton";  // 4x / 1x on the badge
 }  // namespace ScreenNames
 
 // The failure explained: the level's picture from above with the route driven and each

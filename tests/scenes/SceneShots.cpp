@@ -305,6 +305,23 @@ const std::vector<Shot>& Shots() {
              GameInput::Get().HandleEvent(key);
              e.StepSeconds(2.8f);
          }},
+        {"why_replay", true,
+         [](Engine& e) {
+             // The last five seconds again, from the failure's WHY?.
+             PrefStore::SetInt(PrefKeysManager::MODE_KEY, 2);
+             RunRecorder::SetNextReplay(e, std::make_shared<InputLog>(sd::testing::WallToWallRun(
+                                               2, 0, RunRecorder::HashOfLevel(0))));
+             ToLevel(e, 0);
+             for (int i = 0; i < 3600 && !e.FindEntity(N::FailedScreen); ++i) e.StepFrame();
+             e.StepSeconds(0.5f);
+             Tap(e, N::WhyButton);
+             Tap(e, N::WhyReplayButton);
+             for (int i = 0;
+                  i < 3600 && RunRecorder::FindLive() &&
+                  RunRecorder::FindLive()->step < RunRecorder::FindLive()->watchFrom + 120;
+                  ++i)
+                 e.StepFrame();
+         }},
         {"completed", true, [](Engine& e) { Finish(e, 3); }},
         {"completed_record", true,
          [](Engine& e) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FramePace.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -82,7 +83,7 @@ TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
         EXPECT_NE(cell(i, "speed").find(" km/h"), std::string::npos);
         EXPECT_EQ(cell(i, "what was hit"), "concrete barrier");
     }
-    EXPECT_FALSE(sheet.FindChild("Hit6"));  // SKILLED allows five
+    EXPECT_FALSE(sheet.FindChild("Hit" + std::to_string(limit + 1)));  // rows for the limit only
     // Each hit is marked on the picture, where the car was; the route is drawn under them.
     Entity& map = *sheet.FindChild("Map");
     Entity& marks = *map.FindChild("Hits");
@@ -102,6 +103,11 @@ TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
     RunRecorder* replay = RunRecorder::FindLive();
     ASSERT_TRUE(replay && replay->replaying);
     EXPECT_EQ(replay->watchFrom, hits.back().step - 300);
+    // Watched with the replay's badge; its button plays it at 4x and back.
+    engine.StepFrames(2);
+    ASSERT_TRUE(Shown(N::ReplaySpeedButton));
+    Tap(N::ReplaySpeedButton);
+    EXPECT_EQ(engine.Service<FramePace>().speed, 4);
     StepUntilFailed();
     const std::vector<RunHit>& again = RunRecorder::FindLive()->hits;
     ASSERT_EQ(again.size(), hits.size());
@@ -109,6 +115,8 @@ TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
         EXPECT_EQ(again[i].step, hits[i].step);
         EXPECT_EQ(again[i].position, hits[i].position);
     }
+    engine.StepFrames(2);
+    EXPECT_EQ(engine.Service<FramePace>().speed, 1);  // the end plays at the normal pace
 }
 
 }  // namespace
