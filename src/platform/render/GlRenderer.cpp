@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include <SDL2/SDL.h>
@@ -57,9 +58,8 @@ struct RendererSlot {
 RendererSlot& Slot() { return EngineLocal<RendererSlot>(); }
 
 constexpr float kFlatCasterHeight = 0.1f;  // metres of half height: below it nothing casts
-constexpr int kSettleFrames = 30;
-constexpr float kShadowStep = 8;  // metres the shadowed square moves at a time  // a caster this
-                                  // many frames still joins the kept shadow map
+constexpr int kSettleFrames = 30;  // a caster this many frames still joins the kept shadow map
+constexpr float kShadowStep = 8;   // metres the shadowed square moves at a time
 
 // Order-sensitive mixing of whole words; runs for every shadow caster each frame.
 constexpr uint64_t kDigestSeed = 0xcbf29ce484222325ull;
@@ -510,7 +510,7 @@ void GlRenderer::DrawCameraInto(Camera& camera, const RenderTexture* into, bool)
     glBindSampler(0, gl_->repeatSampler);
 
     unsigned boundTexture = ~0u;
-    const Material* boundMaterial = reinterpret_cast<const Material*>(1);
+    std::optional<const Material*> boundMaterial;  // none yet: the first draw binds its own
     const GlMesh* boundMesh = nullptr;
     int boundShadows = -1;
     bool blending = false;
