@@ -75,12 +75,15 @@ LevelPlan PlanFor(int level) {
 }
 
 int ParSeconds(int level) {
+    constexpr double kCrossingWait = 8;  // seconds
     // Their roads are short and plain; the autopilot takes 14 to 20 s.
     constexpr int kHandMade[kFirstGeneratedLevel] = {18, 17, 21, 23};
     if (level >= 0 && level < kFirstGeneratedLevel) return kHandMade[level];
     const LevelPlan p = PlanFor(level);
     const double bendCost = std::max(0.0, (p.maxBend - 50) / 12);  // seconds per bend
-    const double seconds = p.length / 15 + 3 + p.bends * bendCost;
+    // A crossing of a traffic road may mean waiting for a gap.
+    const double seconds =
+        p.length / 15 + 3 + p.bends * bendCost + (p.crossing ? kCrossingWait : 0);
     return static_cast<int>(std::ceil(seconds * 7 / 6));
 }
 

@@ -39,9 +39,9 @@ LevelPlan PlanFor(int level);
 
 // Whole game seconds in which a good run finishes level `level` (0 to 49), counted as the
 // game counts a run (from the scene's start to the completion, the finish's two seconds
-// included): the road at 54 km/h, 3 s of start and finish, a little per sharp bend, and a
-// sixth on top. The hand-made levels 0 to 3 have theirs set by hand. Level selection gives a
-// star for a run within it.
+// included): the road at 54 km/h, 3 s of start and finish, a little per sharp bend, 8 s at a
+// crossing of a traffic road, and a sixth on top. The hand-made levels 0 to 3 have theirs set
+// by hand. Level selection gives a star for a run within it.
 int ParSeconds(int level);
 
 // The first and last level the generator writes; 0 to 3 are authored by hand.
