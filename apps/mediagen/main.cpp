@@ -1,10 +1,16 @@
 // mediagen: makes the game's textures, sounds, music and interface art from code, so that
 // every shipped picture and clip can be rebuilt from the repository (`make content`).
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/Cli.h"
 #include "mediagen/Sink.h"
@@ -27,9 +33,18 @@ const Kind kKinds[] = {
     {"music", "the menu and driving music loops (Audio/)", &mediagen::MakeMusic},
 };
 
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void Usage(std::ostream& out) {
-    out << "usage: mediagen [--out DIR] [KIND...]\n"
-           "Writes the generated content below DIR (default: assets). With no KIND, all of:\n";
+    out << "usage: mediagen [--out DIR] [--check] [KIND...]\n"
+           "Writes the generated content below DIR (default: assets). --check writes nothing\n"
+           "there: it lists the files that differ from what would be written and fails if any\n"
+           "does. With no KIND, all of:\n";
     for (const Kind& k : kKinds)
         out << "  " << k.name << std::string(10 - std::string(k.name).size(), ' ') << k.what
             << "\n";
@@ -40,12 +55,17 @@ void Usage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::string out = "assets";
+    bool check = false;
     std::vector<const Kind*> chosen;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             Usage(std::cout);
             return sd::cli::ExitOk;
+        }
+        if (a == "--check") {
+            check = true;
+            continue;
         }
         if (a == "--out") {
             if (i + 1 >= argc) {
@@ -68,12 +88,31 @@ int main(int argc, char** argv) {
         for (const Kind& k : kKinds) chosen.push_back(&k);
     }
     try {
-        mediagen::Sink sink(out, std::cout);
+        // A check writes into a folder of its own, then compares.
+        const fs::path target =
+            check ? fs::temp_directory_path() / ("mediagen-check-" + std::to_string(::getpid()))
+                  : fs::path(out);
+        std::ostringstream quiet;
+        mediagen::Sink sink(target, check ? static_cast<std::ostream&>(quiet) : std::cout);
         for (const Kind* k : chosen) {
-            std::cout << "mediagen: " << k->name << "\n";
+            if (!check) std::cout << "mediagen: " << k->name << "\n";
             k->make(sink);
         }
-        std::cout << "mediagen: " << sink.Written().size() << " files in " << out << "\n";
+        if (!check) {
+            std::cout << "mediagen: " << sink.Written().size() << " files in " << out << "\n";
+            return sd::cli::ExitOk;
+        }
+        int stale = 0;
+        for (const std::string& file : sink.Written()) {
+            if (ReadAll(target / file) != ReadAll(fs::path(out) / file)) {
+                std::cout << "stale: " << (fs::path(out) / file).string() << "\n";
+                ++stale;
+            }
+        }
+        fs::remove_all(target);
+        std::cout << sink.Written().size() << " generated files, " << stale << " stale"
+                  << (stale ? " (run make content)" : "") << "\n";
+        return stale ? sd::cli::ExitError : sd::cli::ExitOk;
     } catch (const std::exception& e) {
         std::cerr << "mediagen: " << e.what() << "\n";
         return sd::cli::ExitError;
