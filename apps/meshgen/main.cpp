@@ -10,6 +10,7 @@
 #include "common/Cli.h"
 #include "content/CarDesign.h"
 #include "content/CarMeshes.h"
+#include "meshgen/CarMeshBuilders.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 #pragma once
 #include <string>
 
-#include "platform/render/Mesh.h"
-
 #include "content/CarDesign.h"
 
 namespace sd {
@@ -20,20 +18,12 @@ enum CarBodySlot : int {
 // Sub-meshes of a wheel.
 enum WheelSlot : int { kWheelTyre = 0, kWheelRim = 1, kWheelHub = 2, kWheelSlotCount = 3 };
 
-// The meshes of a design, made from its numbers. Throws std::invalid_argument naming the
-// design when its wheel arches do not fit its body.
-MeshRef BuildCarBodyMesh(const CarDesign& design);
-MeshRef BuildCarWheelMesh(const CarDesign& design);
-
-// Mesh files as the asset database reads them: resource names "meshes/<stem>_body" and
-// "meshes/<stem>_wheel", asset ids "mesh/<stem>_body" and "mesh/<stem>_wheel".
+// The mesh files of a design as the asset database reads them (meshgen writes them): resource names
+// "meshes/<stem>_body" and "meshes/<stem>_wheel", asset ids "mesh/<stem>_body" and
+// "mesh/<stem>_wheel".
 std::string BodyMeshResource(const CarDesign& design);
 std::string WheelMeshResource(const CarDesign& design);
 std::string BodyMeshId(const CarDesign& design);
 std::string WheelMeshId(const CarDesign& design);
-
-// The mesh as the text of a mesh file: one line per field, numbers to 0.1 mm (and normals to
-// 1e-4), so the same mesh always gives the same bytes.
-std::string MeshFileText(const Mesh& mesh);
 
 }  // namespace sd

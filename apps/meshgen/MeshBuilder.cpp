@@ -1,4 +1,4 @@
-#include "content/MeshBuilder.h"
+#include "meshgen/MeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
