@@ -18,6 +18,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The value that follows the option argv[i], moving i on to it; a UsageError when none follows.
+inline std::string_view NextValue(int argc, char** argv, int& i) {
+    if (i + 1 >= argc) throw UsageError(std::string(argv[i]) + " needs a value");
+    return argv[++i];
+}
+
 // The whole text as a number of T: no sign for unsigned T, no spaces, no trailing characters,
 // nothing out of T's range.
 template <class T>

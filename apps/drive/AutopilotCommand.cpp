@@ -80,10 +80,7 @@ Options Parse(int argc, char** argv, bool& help) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc) throw cli::UsageError(std::string(arg) + " needs a value");
-            return argv[++i];
-        };
+        auto value = [&] { return cli::NextValue(argc, argv, i); };
         if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--autopilot") {
@@ -98,8 +95,7 @@ Options Parse(int argc, char** argv, bool& help) {
         } else if (arg == "--unlock-all") {
             o.unlockAll = true;
         } else if (arg == "--mode") {
-            o.mode = cli::ParseWholeOrThrow<int>(value(), "--mode");
-            if (*o.mode < 0 || *o.mode > 2) throw cli::UsageError("--mode must be 0, 1 or 2");
+            o.mode = ParseModeOption(value());
         } else if (arg == "--level") {
             o.level = cli::ParseWholeOrThrow<int>(value(), "--level");
             if (*o.level < 0) throw cli::UsageError("--level must be 0 or more");
@@ -136,6 +132,12 @@ Options Parse(int argc, char** argv, bool& help) {
 }
 
 }  // namespace
+
+int ParseModeOption(std::string_view text) {
+    const int mode = cli::ParseWholeOrThrow<int>(text, "--mode");
+    if (mode < 0 || mode > 2) throw cli::UsageError("--mode must be 0, 1 or 2");
+    return mode;
+}
 
 int RunAutopilotCommand(int argc, char** argv) {
     Options o;

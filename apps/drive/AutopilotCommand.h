@@ -1,6 +1,10 @@
 #pragma once
+#include <string_view>
 
 namespace sd::drive {
+
+// The value of a --mode option: 0 NEWBIE, 1 TALENTED or 2 SKILLED, else a usage error.
+int ParseModeOption(std::string_view text);
 
 // `drive --autopilot --mode M --level N [--car C] [--unlock-all] [--headless] [--prefs PATH]
 // [--seed N]`: through the menu to the level, played by the autopilot. Exit 0 completed,

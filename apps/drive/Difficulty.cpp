@@ -73,17 +73,12 @@ int RunDifficulty(int argc, char** argv) {
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];
-            auto value = [&]() -> std::string_view {
-                if (i + 1 >= argc) throw cli::UsageError(std::string(arg) + " needs a value");
-                return argv[++i];
-            };
+            auto value = [&] { return cli::NextValue(argc, argv, i); };
             if (arg == "--help" || arg == "-h") {
                 std::fputs(kDifficultyUsage, stdout);
                 return cli::ExitOk;
             } else if (arg == "--mode") {
-                onlyMode = cli::ParseWholeOrThrow<int>(value(), "--mode");
-                if (*onlyMode < 0 || *onlyMode > 2)
-                    throw cli::UsageError("--mode must be 0, 1 or 2");
+                onlyMode = ParseModeOption(value());
             } else if (arg == "--level") {
                 onlyLevel = cli::ParseWholeOrThrow<int>(value(), "--level");
                 if (*onlyLevel < 0 || *onlyLevel > 49)
