@@ -46,6 +46,7 @@ namespace {
 
 using namespace sd;
 namespace N = ScreenNames;
+using sd::testing::Fail;
 using sd::testing::Finish;
 using sd::testing::ToLevel;
 
@@ -71,14 +72,6 @@ void ToCars(Engine& engine) {
     Tap(engine, N::ModeButton(0));
     Tap(engine, N::LevelButton(0));
     Tap(engine, N::LevelPlayButton);
-}
-
-void Fail(Engine& engine) {
-    ToLevel(engine, 0);
-    engine.StepSeconds(GameManager::kDamageDelay);
-    GameManager* m = engine.FindFirst<GameManager>();
-    for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
-    engine.StepSeconds(1.5f);
 }
 
 void DriveWithView(Engine& engine, int view) {

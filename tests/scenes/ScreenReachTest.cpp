@@ -36,6 +36,7 @@ namespace sd {
 namespace {
 
 namespace N = ScreenNames;
+using testing::Fail;
 using testing::Finish;
 using testing::ToLevel;
 
@@ -116,21 +117,10 @@ const std::vector<ScreenCase>& Cases() {
              Tap(e, N::PauseButton);
              Tap(e, N::PauseControlsButton);
          }},
-        {N::FailedScreen, true,
-         [](Engine& e) {
-             ToLevel(e, 0);
-             e.StepSeconds(GameManager::kDamageDelay);
-             GameManager* m = e.FindFirst<GameManager>();
-             for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
-             e.StepSeconds(1.5f);
-         }},
+        {N::FailedScreen, true, [](Engine& e) { Fail(e); }},
         {N::WhyScreen, true,
          [](Engine& e) {
-             ToLevel(e, 0);
-             e.StepSeconds(GameManager::kDamageDelay);
-             GameManager* m = e.FindFirst<GameManager>();
-             for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
-             e.StepSeconds(1.5f);
+             Fail(e);
              Tap(e, N::WhyButton);
          }},
         {N::CompletedScreen, true, [](Engine& e) { Finish(e, 3); }},

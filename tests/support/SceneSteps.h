@@ -28,4 +28,13 @@ inline void Finish(Engine& engine, int level) {
     engine.StepSeconds(2);
 }
 
+// Level 0 failed by the mode's whole limit of hits once they count, its failure screen up.
+inline void Fail(Engine& engine) {
+    ToLevel(engine, 0);
+    engine.StepSeconds(GameManager::kDamageDelay);
+    GameManager* m = engine.FindFirst<GameManager>();
+    for (int i = 0; i < m->MaxCollisionCount; ++i) m->OnPlayerCollision(CollisionInfo{});
+    engine.StepSeconds(1.5f);
+}
+
 }  // namespace sd::testing
