@@ -16,6 +16,9 @@ namespace sd {
 class Camera;
 class Window;
 class GlResources;
+class GlShadowMaps;
+struct GlDrawItem;
+struct GlSun;
 
 // How the daylight scene looks: sky, fog and shadows. Colours are sRGB, as LOOK.md gives them.
 struct RenderSettings {
@@ -59,7 +62,6 @@ public:
     explicit GlRenderer(Window& window, RenderSettings settings = {});
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
-    struct Sun;  // the light of a frame: the scene's Light or the default sun
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // The current engine's renderer; null headless.
@@ -115,12 +117,10 @@ private:
         int order;
         std::function<void()> pass;
     };
-    struct DrawItem;
     // The draws a camera sees, and the shadow casters within `shadowReach` metres of the
     // shadowed square's centre (none when it is 0).
     void CollectItems(const Matrix4x4& viewProj, Vector3 eye, Vector3 viewForward,
                       Vector3 shadowFocus, float shadowReach);
-    void DrawShadowMap(const Camera& camera, const Sun& sun);
     void DrawSky(const Matrix4x4& viewProj, Vector3 eye);
     void DrawDebug(const Matrix4x4& viewProj);
     void RunOverlays();
@@ -128,7 +128,7 @@ private:
     void SetOverlayState();
     // `into`: a target standing in for the window (the scaled-down 3D view), else null.
     void DrawCameraInto(Camera& camera, const RenderTexture* into);
-    void DrawCameraInto(Camera& camera, const RenderTexture* into, bool);  // unmeasured
+    void DrawView(Camera& camera, const RenderTexture* into);  // DrawCameraInto, untimed
 
     Window* window_;
     Engine* engine_ = nullptr;
@@ -136,21 +136,9 @@ private:
     std::vector<Overlay> overlays_;
     int nextOverlayId_ = 1;
     int eventHandler_ = 0;
-    std::vector<DrawItem> items_;
-    std::vector<DrawItem> casters_;
-    Matrix4x4 lightViewProj_;
-    // The kept shadow map of still casters holds what staticShadowDigest_ describes.
-    bool staticShadowsReady_ = false;
-    bool staticShadowsDrawn_ = false;  // it holds casters (else it was never cleared)
-    uint64_t staticShadowDigest_ = 0;
-    std::vector<const DrawItem*> staticCasters_, movingCasters_;
-    struct TexelRect {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // shadow-map texels, the high ends excluded
-        bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    };
-    TexelRect movedRect_;       // where the map the scene reads holds moving casters
-    unsigned readMap_ = 0;      // the texture of that map when it was last brought up to date
-    bool shadowsRead_ = false;  // the scene reads a shadow map this frame
+    std::unique_ptr<GlShadowMaps> shadowMaps_;
+    std::vector<GlDrawItem> items_;
+    std::vector<GlDrawItem> casters_;
     std::string screenshotPath_;
     ScreenshotDone screenshotDone_;
     RenderStats stats_;
