@@ -16,10 +16,10 @@
 #include "platform/render/QualityPresets.h"
 
 #include "common/Cli.h"
-#include "drive/AutopilotMenuRoad.h"
 #include "drive/AutopilotPlay.h"
 #include "drive/ProgressLocks.h"
 #include "drive/WindowRun.h"
+#include "playthrough/MenuRoad.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelScene.h"
 #include "scenes/QualityChoice.h"

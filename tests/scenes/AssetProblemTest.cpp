@@ -17,9 +17,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "platform/vehicle/VehicleRegistry.h"
 
-#include "gameplay/PlayerSpawn.h"
+#include "playthrough/MenuRoad.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
@@ -92,17 +91,12 @@ protected:
         }
         return done();
     }
-    bool CarSpawned() const {
-        PlayerSpawn* spawn = engine->FindFirst<PlayerSpawn>();
-        return engine->ActiveSceneIndex() == kLevelScene && spawn && spawn->playerCar &&
-               VehicleRegistry::ActivePlayerVehicle();
-    }
+    bool CarSpawned() const { return LevelPlays(*engine); }
     void ChooseLevel(int level) {
-        ASSERT_TRUE(Tap(N::PlayButton));
-        ASSERT_TRUE(Tap(N::ModeButton(0)));
-        ASSERT_TRUE(Tap(N::LevelButton(level)));
-        ASSERT_TRUE(Tap(N::LevelPlayButton));
-        ASSERT_TRUE(Tap(N::CarStartButton));
+        ASSERT_NO_THROW({
+            OpenCarSelection(*engine, HeadlessFrames(*engine), 0, level);
+            TapMenuButton(*engine, HeadlessFrames(*engine), N::CarStartButton, "car selection");
+        });
     }
 
     testing::TempFolder folder;

@@ -10,6 +10,7 @@
 #include "platform/vehicle/VehicleRegistry.h"
 
 #include "economy/AssetsManagers.h"
+#include "playthrough/MenuRoad.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
@@ -64,7 +65,7 @@ TEST_F(CarPaintsTest, TheLevelsCarWearsTheChosenPaint) {
     Engine::CurrentScope scope(engine);
     engine.SetBuildList(GameBuildList());
     engine.LoadSceneNow(kLevelScene);
-    for (int i = 0; i < 600 && !VehicleRegistry::ActivePlayerVehicle(); ++i) engine.StepFrame();
+    StepUntilLevelPlays(engine, HeadlessFrames(engine));
     engine.StepFrames(2);
     VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
     ASSERT_TRUE(car);

@@ -31,6 +31,7 @@
 #include "gameplay/PlayerSpawn.h"
 #include "gameplay/TrafficCar.h"
 #include "gameplay/TrafficGenerator.h"
+#include "playthrough/MenuRoad.h"
 #include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -98,17 +99,8 @@ protected:
     GameManager* Manager() const { return engine->FindFirst<GameManager>(); }
     int Stored(std::string_view key) const { return PrefStore::GetInt(key, -1); }
 
-    // Steps until the level scene is active with its car spawned; false after `limit` s.
-    bool WaitForLevel(float limit = 5) {
-        for (float t = 0; t < limit; t += engine->FixedFrameTime()) {
-            PlayerSpawn* spawn = engine->FindFirst<PlayerSpawn>();
-            if (engine->ActiveSceneIndex() == kLevelScene && spawn && spawn->playerCar &&
-                VehicleRegistry::ActivePlayerVehicle())
-                return true;
-            engine->StepFrame();
-        }
-        return false;
-    }
+    // Steps until the level scene is active with its car spawned.
+    bool WaitForLevel() { return StepUntilLevelPlays(*engine, HeadlessFrames(*engine)); }
     // Steps until `name` is shown; false after `limit` game seconds.
     bool WaitFor(const std::string& name, float limit) {
         for (float t = 0; t < limit; t += engine->FixedFrameTime()) {
@@ -128,11 +120,10 @@ protected:
         ASSERT_TRUE(Tap(N::ClaimStartingRewardButton));
     }
     void ChooseAndStart(int mode, int level) {
-        ASSERT_TRUE(Tap(N::PlayButton));
-        ASSERT_TRUE(Tap(N::ModeButton(mode)));
-        ASSERT_TRUE(Tap(N::LevelButton(level)));
-        ASSERT_TRUE(Tap(N::LevelPlayButton));
-        ASSERT_TRUE(Tap(N::CarStartButton));
+        ASSERT_NO_THROW({
+            OpenCarSelection(*engine, HeadlessFrames(*engine), mode, level);
+            StartFromCarSelection(*engine, HeadlessFrames(*engine));
+        });
         ASSERT_TRUE(WaitForLevel());
     }
     // A returning player on level `level` of mode 0, already in the level scene.
@@ -351,15 +342,12 @@ TEST_F(GameRoadTest, ACarUnlockedByProgressShowsItsNoticeAndCanBeChosen) {
     Seconds(0.2f);
     ASSERT_EQ(engine->ActiveSceneIndex(), kMenuScene);
     EXPECT_FALSE(Shown(N::DailyRewardPopup)) << "no reward after a level: one a day";
-    ASSERT_TRUE(Tap(N::PlayButton));
-    ASSERT_TRUE(Tap(N::ModeButton(0)));
-    ASSERT_TRUE(Tap(N::LevelButton(0)));
-    ASSERT_TRUE(Tap(N::LevelPlayButton));
+    ASSERT_NO_THROW(OpenCarSelection(*engine, HeadlessFrames(*engine), 0, 0));
     ASSERT_TRUE(Tap(N::NextCarButton));
     EXPECT_EQ(TextOf(N::CarNameText), "CAR 2 / 5");
     EXPECT_FALSE(Shown(N::CarLockNote));
     EXPECT_EQ(Stored(Keys::CURRENT_CAR_KEY), 1);
-    ASSERT_TRUE(Tap(N::CarStartButton));
+    ASSERT_NO_THROW(StartFromCarSelection(*engine, HeadlessFrames(*engine)));
     ASSERT_TRUE(WaitForLevel());
     EXPECT_EQ(Stored(Keys::CURRENT_LEVEL_KEY), 0);
 }

@@ -28,6 +28,7 @@
 #include "gameplay/LevelComplete.h"
 #include "gameplay/PlayerSpawn.h"
 #include "gameplay/RunRecorder.h"
+#include "playthrough/MenuRoad.h"
 #include "progress/BestRuns.h"
 #include "progress/Levels.h"
 #include "progress/PrefKeysManager.h"
@@ -68,10 +69,7 @@ void Claim(Engine& engine) { Tap(engine, N::ClaimDailyRewardButton); }
 
 void ToCars(Engine& engine) {
     Claim(engine);
-    Tap(engine, N::PlayButton);
-    Tap(engine, N::ModeButton(0));
-    Tap(engine, N::LevelButton(0));
-    Tap(engine, N::LevelPlayButton);
+    OpenCarSelection(engine, HeadlessFrames(engine), 0, 0);
 }
 
 void DriveWithView(Engine& engine, int view) {

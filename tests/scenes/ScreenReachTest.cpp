@@ -25,6 +25,7 @@
 
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
+#include "playthrough/MenuRoad.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
@@ -83,10 +84,7 @@ const std::vector<ScreenCase>& Cases() {
         {N::CarsScreen, true,
          [=](Engine& e) {
              claim(e);
-             Tap(e, N::PlayButton);
-             Tap(e, N::ModeButton(0));
-             Tap(e, N::LevelButton(0));
-             Tap(e, N::LevelPlayButton);
+             OpenCarSelection(e, HeadlessFrames(e), 0, 0);
          }},
         {N::SettingsScreen, true,
          [=](Engine& e) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/core/Engine.h"
-#include "platform/vehicle/VehicleRegistry.h"
 
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
+#include "playthrough/MenuRoad.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
@@ -16,7 +16,7 @@ namespace sd::testing {
 inline void ToLevel(Engine& engine, int level) {
     PrefStore::SetInt(PrefKeysManager::CURRENT_LEVEL_KEY, level);
     engine.LoadScene(kLevelScene);
-    for (int i = 0; i < 600 && !VehicleRegistry::ActivePlayerVehicle(); ++i) engine.StepFrame();
+    StepUntilLevelPlays(engine, HeadlessFrames(engine));
     engine.StepSeconds(1.5f);
 }
 
