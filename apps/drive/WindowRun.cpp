@@ -19,8 +19,8 @@
 #include "platform/window/Window.h"
 
 #include "drive/GameIcon.h"
-#include "drive/PointerTap.h"
 #include "gameplay/PlayerSpawn.h"
+#include "playthrough/PlayerTap.h"
 #include "scenes/BuildList.h"
 #include "scenes/QualityChoice.h"
 

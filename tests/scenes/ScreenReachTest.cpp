@@ -26,6 +26,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
 #include "playthrough/MenuRoad.h"
+#include "playthrough/PlayerTap.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/BuildList.h"
@@ -48,9 +49,8 @@ struct ScreenCase {
 };
 
 void Tap(Engine& engine, const std::string& name) {
-    Entity* e = engine.FindEntity(name);
-    Button* b = e ? e->GetComponent<Button>() : nullptr;
-    ASSERT_TRUE(b && b->Click()) << "cannot tap " << name;
+    const TapResult tap = TapAsPlayer(engine, name);
+    ASSERT_TRUE(tap.tapped) << tap.message;
     engine.StepFrame();
 }
 
@@ -190,7 +190,6 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
                     if (PointerHandlerOf(t.entity) == &e && !face) face = &t;
                 if (!face) continue;  // not drawn (an ad view without an ad)
                 ++controls;
-                const Vector2 middle = face->rect.Center();
                 const UiRect window{0, 0, screen.x, screen.y};
                 // Known and open: the failure explainer's sheet (940 px) has no portrait layout
                 // yet, so on a phone held upright its buttons reach past the sides.
@@ -199,13 +198,12 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
                                           window.Contains(face->rect.Max())))
                     << e.name << " reaches off screen: " << face->rect.x << ", " << face->rect.y
                     << " size " << face->rect.width << " x " << face->rect.height;
-                Entity* hit = PointerHandlerOf(PickUiElement(targets, middle));
-                if (hit == &e) {
+                const TapReach tap = ReachAsPlayer(e);
+                if (tap.reached) {
                     EXPECT_TRUE(reachable.count(component.get()))
                         << e.name << " cannot be selected";
                 } else {
-                    EXPECT_TRUE(hit && onTop(hit)) << e.name << " is covered by "
-                                                   << (hit ? hit->name : "nothing that takes taps");
+                    EXPECT_TRUE(tap.taker && onTop(tap.taker)) << tap.message;
                 }
             }
             return true;
