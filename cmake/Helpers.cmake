@@ -108,12 +108,6 @@ function(sd_add_folders)
   endforeach()
 endfunction()
 
-# sd_add_usage_test(NAME TOOL ARGS ...): the tool, given bad usage, exits with 2 (not merely
-# with some failure).
-function(sd_add_usage_test name tool)
-  add_test(NAME ${name} COMMAND sh -c "\"$0\" \"$@\" >/dev/null 2>&1; test $? -eq 2" $<TARGET_FILE:${tool}> ${ARGN})
-endfunction()
-
 # sd_add_window_test(NAME COMMAND ...): a CTest entry whose command opens a window. Where no
 # display opens it is skipped, and fails where the run requires a display (SD_REQUIRE_DISPLAY).
 function(sd_add_window_test name)

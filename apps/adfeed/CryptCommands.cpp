@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "adfeed/Arguments.h"
+#include "adfeed/PassPhraseOption.h"
 #include "adfeed/Subcommand.h"
 #include "ads/NewCrypt.h"
 #include "ads/Secure.h"
@@ -9,13 +9,14 @@ namespace sd::adfeed {
 namespace {
 
 int RunDecrypt(std::span<const std::string> args) {
-    const Arguments arguments = ParseArguments(args, {"--strict"}, {PassPhraseFileOption});
-    if (arguments.Positional.empty()) throw UsageError("give at least one TEXT");
+    const cli::Arguments arguments =
+        cli::Parse(args, {{"--strict"}, {PassPhraseFileOption, 1}}, true);
+    if (arguments.Positional().empty()) throw UsageError("give at least one TEXT");
     if (!ApplyPassPhraseFile(arguments, "decrypt")) return ExitError;
     const bool strict = arguments.Has("--strict");
     int exitCode = ExitOk;
-    for (std::size_t i = 0; i < arguments.Positional.size(); ++i) {
-        const NewCrypt::Result result = NewCrypt::TryDecrypt(arguments.Positional[i]);
+    for (std::size_t i = 0; i < arguments.Positional().size(); ++i) {
+        const NewCrypt::Result result = NewCrypt::TryDecrypt(arguments.Positional()[i]);
         if (!result.Ok && strict) {
             std::cerr << "adfeed decrypt: TEXT " << i + 1 << ": " << result.Text << "\n";
             exitCode = ExitError;
@@ -27,11 +28,11 @@ int RunDecrypt(std::span<const std::string> args) {
 }
 
 int RunEncrypt(std::span<const std::string> args) {
-    const Arguments arguments = ParseArguments(args, {}, {PassPhraseFileOption});
-    if (arguments.Positional.empty()) throw UsageError("give at least one TEXT");
+    const cli::Arguments arguments = cli::Parse(args, {{PassPhraseFileOption, 1}}, true);
+    if (arguments.Positional().empty()) throw UsageError("give at least one TEXT");
     if (!ApplyPassPhraseFile(arguments, "encrypt")) return ExitError;
     try {
-        for (const std::string& text : arguments.Positional)
+        for (const std::string& text : arguments.Positional())
             std::cout << NewCrypt::Encrypt(text) << "\n";
     } catch (const CryptError& error) {
         std::cerr << "adfeed encrypt: " << error.what() << "\n";

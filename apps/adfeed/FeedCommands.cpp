@@ -16,7 +16,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/render/PngCodec.h"
 
-#include "adfeed/Arguments.h"
+#include "adfeed/PassPhraseOption.h"
 #include "adfeed/Subcommand.h"
 #include "ads/AdFeedReply.h"
 #include "ads/NewAd.h"
@@ -69,36 +69,18 @@ struct MakeAd {
 };
 
 int RunMake(std::span<const std::string> args) {
-    std::optional<std::string> passPhraseFile, out;
+    const cli::Arguments arguments = cli::Parse(
+        args, {{PassPhraseFileOption, 1}, {"--out", 1}, {"--ad", 3, "TYPE PNG BUNDLE_ID"}});
+    const std::optional<std::string> out = arguments.Value("--out");
     std::vector<MakeAd> ads;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::size_t count) {
-            if (i + count >= args.size())
-                throw UsageError(arg + " needs " + (count == 1 ? "a value" : "TYPE PNG BUNDLE_ID"));
-        };
-        if (arg == PassPhraseFileOption) {
-            value(1);
-            passPhraseFile = args[++i];
-        } else if (arg == "--out") {
-            value(1);
-            out = args[++i];
-        } else if (arg == "--ad") {
-            value(3);
-            const std::optional<AdTypes> type = TypeOf(args[i + 1]);
-            if (!type) throw UsageError("ad TYPE \"" + args[i + 1] + "\" is not FS, BN or icon");
-            ads.push_back({*type, args[i + 2], args[i + 3]});
-            i += 3;
-        } else {
-            throw UsageError("unexpected argument " + arg);
-        }
+    for (const std::vector<std::string>& ad : arguments.Each("--ad")) {
+        const std::optional<AdTypes> type = TypeOf(ad[0]);
+        if (!type) throw UsageError("ad TYPE \"" + ad[0] + "\" is not FS, BN or icon");
+        ads.push_back({*type, ad[1], ad[2]});
     }
     if (!out) throw UsageError("give --out FILE");
     if (ads.empty()) throw UsageError("give at least one --ad TYPE PNG BUNDLE_ID");
-
-    Arguments passPhrase;
-    if (passPhraseFile) passPhrase.Values[std::string(PassPhraseFileOption)] = *passPhraseFile;
-    if (!ApplyPassPhraseFile(passPhrase, "make")) return ExitError;
+    if (!ApplyPassPhraseFile(arguments, "make")) return ExitError;
 
     const AdFeedReadSettings limits;
     if (ads.size() > limits.maxAds) {
@@ -160,10 +142,10 @@ bool IsUrl(std::string_view text) {
 }
 
 int RunRead(std::span<const std::string> args) {
-    const Arguments arguments = ParseArguments(args, {}, {PassPhraseFileOption});
-    if (arguments.Positional.size() != 1) throw UsageError("give one FILE_OR_URL");
+    const cli::Arguments arguments = cli::Parse(args, {{PassPhraseFileOption, 1}}, true);
+    if (arguments.Positional().size() != 1) throw UsageError("give one FILE_OR_URL");
     if (!ApplyPassPhraseFile(arguments, "read")) return ExitError;
-    const std::string& source = arguments.Positional[0];
+    const std::string& source = arguments.Positional()[0];
 
     Engine engine;
     NewAd* client = nullptr;

@@ -9,52 +9,32 @@
 namespace sd::adfeed {
 namespace {
 
-void PrintUsage(std::ostream& out) {
-    out << "Usage: adfeed SUBCOMMAND [OPTIONS] ARGS...\n\nSubcommands:\n";
+std::string Usage(std::string_view program) {
+    std::string text =
+        "Usage: " + std::string(program) + " SUBCOMMAND [OPTIONS] ARGS...\n\nSubcommands:\n";
     for (const Subcommand& subcommand : Subcommands())
-        out << "  " << subcommand.Name << " " << subcommand.Usage << "\n      "
-            << subcommand.Summary << "\n";
-    out << "\nThe pass phrase comes from --pass-phrase-file F (first line of F), else from the\n"
-           "environment: SD_AD_PASS_PHRASE, or SD_AD_PASS_PHRASE_FILE naming a file.\n"
-           "\"adfeed SUBCOMMAND --help\" tells more. Exit codes: 0 ok, 1 error, 2 bad usage.\n";
+        text += "  " + std::string(subcommand.Name) + " " + std::string(subcommand.Usage) +
+                "\n      " + std::string(subcommand.Summary) + "\n";
+    return text + cli::WithProgram(
+                      "\nThe pass phrase comes from --pass-phrase-file F (first line of F), else "
+                      "from the\n"
+                      "environment: SD_AD_PASS_PHRASE, or SD_AD_PASS_PHRASE_FILE naming a file.\n"
+                      "\"{prog} SUBCOMMAND --help\" tells more. Exit codes: 0 ok, 1 error, 2 bad "
+                      "usage.\n",
+                      program);
 }
 
-void PrintUsage(std::ostream& out, const Subcommand& subcommand) {
-    out << "Usage: adfeed " << subcommand.Name << " " << subcommand.Usage << "\n"
-        << "  " << subcommand.Summary << "\n"
-        << subcommand.Details;
+std::string Usage(std::string_view program, const Subcommand& subcommand) {
+    return "Usage: " + std::string(program) + " " + std::string(subcommand.Name) + " " +
+           std::string(subcommand.Usage) + "\n  " + std::string(subcommand.Summary) + "\n" +
+           std::string(subcommand.Details);
 }
 
-int Run(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        PrintUsage(std::cerr);
-        return ExitUsage;
-    }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        PrintUsage(std::cout);
-        return ExitOk;
-    }
-    for (const Subcommand& subcommand : Subcommands()) {
-        if (args[0] != subcommand.Name) continue;
-        const std::span<const std::string> rest = std::span(args).subspan(1);
-        for (const std::string& arg : rest) {
-            if (arg == "--") break;
-            if (arg == "--help" || arg == "-h") {
-                PrintUsage(std::cout, subcommand);
-                return ExitOk;
-            }
-        }
-        try {
-            return subcommand.Run(rest);
-        } catch (const UsageError& error) {
-            std::cerr << "adfeed " << subcommand.Name << ": " << error.what() << "\n";
-            PrintUsage(std::cerr, subcommand);
-            return ExitUsage;
-        }
-    }
-    std::cerr << "adfeed: unknown subcommand \"" << args[0] << "\"\n";
-    PrintUsage(std::cerr);
-    return ExitUsage;
+int Run(std::string_view program, const std::vector<std::string>& args) {
+    std::vector<cli::Command> commands;
+    for (const Subcommand& subcommand : Subcommands())
+        commands.push_back({subcommand.Name, subcommand.Run, Usage(program, subcommand)});
+    return cli::RunCommand(program, Usage(program), args, commands, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -62,7 +42,7 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     try {
-        return sd::adfeed::Run(std::vector<std::string>(argv + 1, argv + argc));
+        return sd::adfeed::Run(sd::cli::ProgramName(argv[0], "adfeed"), sd::cli::Words(argc, argv));
     } catch (const std::exception& error) {
         std::cerr << "adfeed: " << error.what() << "\n";
         return sd::adfeed::ExitError;

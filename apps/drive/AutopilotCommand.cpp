@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,7 +31,7 @@ namespace sd::drive {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: drive --autopilot --mode M --level N [--car C] [--unlock-all] [options]\n"
+    "usage: {prog} --autopilot --mode M --level N [--car C] [--unlock-all] [options]\n"
     "\n"
     "Plays one level with the autopilot, in the window unless --headless: goes through the\n"
     "menu (mode, level, car, start) as a player would, drives the level, shows the completion\n"
@@ -60,7 +62,7 @@ constexpr const char* kUsage =
     "  --prefs PATH    preference file (default: $SD_PREFS, else\n"
     "                  $XDG_DATA_HOME/steady-drive/prefs.sqlite)\n"
     "  --seed N        seed of the shared random generator (repeatable runs)\n"
-    "  --record FILE   write the run's input log to FILE (drive --replay FILE plays it)\n"
+    "  --record FILE   write the run's input log to FILE ({prog} --replay FILE plays it)\n"
     "  --help          show this help and exit\n";
 
 struct Options {
@@ -76,57 +78,63 @@ struct Options {
     std::string record;               // input log written at the end; empty: none
 };
 
-Options Parse(int argc, char** argv, bool& help) {
+Options Parse(std::span<const std::string> words, bool& help) {
+    const cli::Arguments a = cli::Parse(words, {{"--autopilot"},
+                                                {"--headless"},
+                                                {"--frame-report"},
+                                                {"--unlock-all"},
+                                                {"--quality", 1},
+                                                {"--mode", 1},
+                                                {"--level", 1},
+                                                {"--car", 1},
+                                                {"--prefs", 1},
+                                                {"--seed", 1},
+                                                {"--screenshot", 1},
+                                                {"--record", 1},
+                                                {"--frames", 1}});
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&] { return cli::NextValue(argc, argv, i); };
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--autopilot") {
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--frame-report") {
-            o.frameReport = true;
-        } else if (arg == "--quality") {
-            const auto preset = FindQualityPreset(value());
-            if (!preset) throw cli::UsageError("--quality needs low, medium or high");
-            QualityChoice::ForceForRun(*preset);
-        } else if (arg == "--unlock-all") {
-            o.unlockAll = true;
-        } else if (arg == "--mode") {
-            o.mode = ParseModeOption(value());
-        } else if (arg == "--level") {
-            o.level = cli::ParseWholeOrThrow<int>(value(), "--level");
-            if (*o.level < 0) throw cli::UsageError("--level must be 0 or more");
-        } else if (arg == "--car") {
-            o.car = cli::ParseWholeOrThrow<int>(value(), "--car");
-            if (o.car < 0) throw cli::UsageError("--car must be 0 or more");
-        } else if (arg == "--prefs") {
-            o.prefsPath = std::string(value());
-            if (o.prefsPath.empty()) throw cli::UsageError("--prefs needs a path");
-        } else if (arg == "--seed") {
-            o.seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
-        } else if (arg == "--screenshot") {
-            o.screenshot = std::string(value());
-            if (o.screenshot.empty()) throw cli::UsageError("--screenshot needs a file name");
-        } else if (arg == "--record") {
-            o.record = std::string(value());
-            if (o.record.empty()) throw cli::UsageError("--record needs a file name");
-        } else if (arg == "--frames") {
-            o.frames = cli::ParseWholeOrThrow<long long>(value(), "--frames");
-            if (*o.frames < 1) throw cli::UsageError("--frames needs a whole number of 1 or more");
-        } else {
-            throw cli::UsageError("unknown option '" + std::string(arg) + "'");
-        }
+    help = a.Help();
+    if (help) return o;
+    o.headless = a.Has("--headless");
+    o.frameReport = a.Has("--frame-report");
+    o.unlockAll = a.Has("--unlock-all");
+    if (auto v = a.Value("--quality")) {
+        const auto preset = FindQualityPreset(*v);
+        if (!preset) throw cli::UsageError("--quality needs low, medium or high");
+        QualityChoice::ForceForRun(*preset);
     }
-    if (!help && (!o.mode || !o.level))
-        throw cli::UsageError("--autopilot needs --mode M and --level N");
-    if (!help && o.headless && !o.screenshot.empty())
+    if (auto v = a.Value("--mode")) o.mode = ParseModeOption(*v);
+    if (auto v = a.Value("--level")) {
+        o.level = cli::ParseWholeOrThrow<int>(*v, "--level");
+        if (*o.level < 0) throw cli::UsageError("--level must be 0 or more");
+    }
+    if (auto v = a.Value("--car")) {
+        o.car = cli::ParseWholeOrThrow<int>(*v, "--car");
+        if (o.car < 0) throw cli::UsageError("--car must be 0 or more");
+    }
+    if (auto v = a.Value("--prefs")) {
+        o.prefsPath = *v;
+        if (o.prefsPath.empty()) throw cli::UsageError("--prefs needs a path");
+    }
+    if (auto v = a.Value("--seed")) o.seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
+    if (auto v = a.Value("--screenshot")) {
+        o.screenshot = *v;
+        if (o.screenshot.empty()) throw cli::UsageError("--screenshot needs a file name");
+    }
+    if (auto v = a.Value("--record")) {
+        o.record = *v;
+        if (o.record.empty()) throw cli::UsageError("--record needs a file name");
+    }
+    if (auto v = a.Value("--frames")) {
+        o.frames = cli::ParseWholeOrThrow<long long>(*v, "--frames");
+        if (*o.frames < 1) throw cli::UsageError("--frames needs a whole number of 1 or more");
+    }
+    if (!o.mode || !o.level) throw cli::UsageError("--autopilot needs --mode M and --level N");
+    if (o.headless && !o.screenshot.empty())
         throw cli::UsageError("--screenshot needs the window, not --headless");
-    if (!help && o.headless && o.frameReport)
+    if (o.headless && o.frameReport)
         throw cli::UsageError("--frame-report needs the window, not --headless");
-    if (!help && o.frames && o.screenshot.empty() && !o.frameReport)
+    if (o.frames && o.screenshot.empty() && !o.frameReport)
         throw cli::UsageError("--frames needs --screenshot FILE or --frame-report");
     return o;
 }
@@ -139,38 +147,37 @@ int ParseModeOption(std::string_view text) {
     return mode;
 }
 
-int RunAutopilotCommand(int argc, char** argv) {
+int RunAutopilotCommand(const std::string& program, std::span<const std::string> words) {
     Options o;
-    try {
-        bool help = false;
-        o = Parse(argc, argv, help);
-        if (help) {
-            std::fputs(kUsage, stdout);
+    bool help = false;
+    const int parsed = cli::Guard(
+        program, std::cerr,
+        [&] {
+            o = Parse(words, help);
+            if (help) std::cout << cli::WithProgram(kUsage, program);
             return cli::ExitOk;
-        }
-    } catch (const cli::UsageError& ex) {
-        std::fprintf(stderr, "drive: %s\n(see drive --autopilot --help)\n", ex.what());
-        return cli::ExitUsage;
-    }
+        },
+        program + " --autopilot");
+    if (parsed != cli::ExitOk || help) return parsed;
 
     try {
         PreferenceStore::SetCurrent(PreferenceStore::OpenDefaultForGame(o.prefsPath));
         if (o.seed) Random::Seed(*o.seed);
         const Levels& levels = *LevelSceneAssets::Get().levels;
         if (*o.level >= levels.LevelsPerMode) {
-            std::fprintf(stderr, "drive: level %d does not exist: a mode has levels 0 to %d\n",
-                         *o.level, levels.LevelsPerMode - 1);
+            std::fprintf(stderr, "%s: level %d does not exist: a mode has levels 0 to %d\n",
+                         program.c_str(), *o.level, levels.LevelsPerMode - 1);
             return cli::ExitError;
         }
         if (o.car >= static_cast<int>(levels.CarsTemplates.size())) {
-            std::fprintf(stderr, "drive: car %d does not exist: the cars are 0 to %d\n", o.car,
-                         static_cast<int>(levels.CarsTemplates.size()) - 1);
+            std::fprintf(stderr, "%s: car %d does not exist: the cars are 0 to %d\n",
+                         program.c_str(), o.car, static_cast<int>(levels.CarsTemplates.size()) - 1);
             return cli::ExitError;
         }
         if (o.unlockAll) {
             UnlockForPlay(levels, *o.mode, *o.level, o.car);
         } else if (std::string why = LockedReason(levels, *o.mode, *o.level, o.car); !why.empty()) {
-            std::fprintf(stderr, "drive: %s\n", why.c_str());
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
             return cli::ExitError;
         }
         QuietLog quiet;
@@ -217,15 +224,15 @@ int RunAutopilotCommand(int argc, char** argv) {
         EnterLevelThroughMenu(engine, step, *o.mode, *o.level, o.car);
         const LevelOutcome outcome = PlayLevelWithAutopilot(engine, step);
         if (outcome.kind == LevelOutcome::Kind::NotBuilt) {
-            std::fprintf(stderr, "drive: level %d of mode %d cannot be played: %s\n", *o.level,
-                         *o.mode, outcome.error.c_str());
+            std::fprintf(stderr, "%s: level %d of mode %d cannot be played: %s\n", program.c_str(),
+                         *o.level, *o.mode, outcome.error.c_str());
             return cli::ExitError;
         }
         // The run stopped at the frame asked for, before the level ended.
         if (o.frames && !quit && outcome.kind == LevelOutcome::Kind::TimedOut &&
             (shotAsked || !capture)) {
             if (capture && !shotWritten) {
-                std::fprintf(stderr, "drive: %s\n", shotMessage.c_str());
+                std::fprintf(stderr, "%s: %s\n", program.c_str(), shotMessage.c_str());
                 return cli::ExitError;
             }
             if (capture) std::printf("%s\n", shotMessage.c_str());
@@ -239,12 +246,13 @@ int RunAutopilotCommand(int argc, char** argv) {
                 window->Step(true);
             }
             if (!shotWritten) {
-                std::fprintf(stderr, "drive: %s\n", shotMessage.c_str());
+                std::fprintf(stderr, "%s: %s\n", program.c_str(), shotMessage.c_str());
                 return cli::ExitError;
             }
         }
         if (quit) {
-            std::fprintf(stderr, "drive: the window was closed before the level ended\n");
+            std::fprintf(stderr, "%s: the window was closed before the level ended\n",
+                         program.c_str());
             return cli::ExitError;
         }
         if (!outcome.error.empty()) Log::Warning("autopilot: " + outcome.error);
@@ -257,7 +265,7 @@ int RunAutopilotCommand(int argc, char** argv) {
         report();
         return outcome.kind == LevelOutcome::Kind::Completed ? cli::ExitOk : cli::ExitError;
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "drive: %s\n", ex.what());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), ex.what());
         return cli::ExitError;
     }
 }

@@ -2,8 +2,10 @@
 // modes is a measured one.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +28,7 @@ namespace sd::drive {
 namespace {
 
 constexpr const char* kDifficultyUsage =
-    "usage: drive difficulty [--mode M] [--level N] [--drivers K] [--seed S]\n"
+    "usage: {prog} difficulty [--mode M] [--level N] [--drivers K] [--seed S]\n"
     "\n"
     "Plays every level of every mode (or of mode M, or only level N) headless with K\n"
     "simulated drivers: the autopilot with a human's faults, each driver a fixed profile\n"
@@ -66,39 +68,35 @@ uint32_t WanderSeed(uint32_t seed, int driver, int level) {
 
 }  // namespace
 
-int RunDifficulty(int argc, char** argv) {
+int RunDifficulty(const std::string& program, std::span<const std::string> words) {
+    const std::string name = program + " difficulty";
     std::optional<int> onlyMode, onlyLevel;
     int drivers = 20;
     uint32_t seed = 1;
-    try {
-        for (int i = 1; i < argc; ++i) {
-            const std::string_view arg = argv[i];
-            auto value = [&] { return cli::NextValue(argc, argv, i); };
-            if (arg == "--help" || arg == "-h") {
-                std::fputs(kDifficultyUsage, stdout);
-                return cli::ExitOk;
-            } else if (arg == "--mode") {
-                onlyMode = ParseModeOption(value());
-            } else if (arg == "--level") {
-                onlyLevel = cli::ParseWholeOrThrow<int>(value(), "--level");
-                if (*onlyLevel < 0 || *onlyLevel > 49)
-                    throw cli::UsageError("--level must be 0 to 49");
-            } else if (arg == "--drivers") {
-                drivers = cli::ParseWholeOrThrow<int>(value(), "--drivers");
-                if (drivers < 1 || drivers > 1000)
-                    throw cli::UsageError("--drivers must be 1 to 1000");
-            } else if (arg == "--seed") {
-                seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
-            } else if (arg == "--headless") {
-                // always headless
-            } else {
-                throw cli::UsageError("unknown option '" + std::string(arg) + "'");
-            }
+    bool help = false;
+    const int parsed = cli::Guard(name, std::cerr, [&] {
+        // Always headless: --headless is taken and changes nothing.
+        const cli::Arguments a = cli::Parse(
+            words,
+            {{"--mode", 1}, {"--level", 1}, {"--drivers", 1}, {"--seed", 1}, {"--headless"}});
+        help = a.Help();
+        if (help) {
+            std::cout << cli::WithProgram(kDifficultyUsage, program);
+            return cli::ExitOk;
         }
-    } catch (const cli::UsageError& ex) {
-        std::fprintf(stderr, "drive difficulty: %s\n(see drive difficulty --help)\n", ex.what());
-        return cli::ExitUsage;
-    }
+        if (auto v = a.Value("--mode")) onlyMode = ParseModeOption(*v);
+        if (auto v = a.Value("--level")) {
+            onlyLevel = cli::ParseWholeOrThrow<int>(*v, "--level");
+            if (*onlyLevel < 0 || *onlyLevel > 49) throw cli::UsageError("--level must be 0 to 49");
+        }
+        if (auto v = a.Value("--drivers")) {
+            drivers = cli::ParseWholeOrThrow<int>(*v, "--drivers");
+            if (drivers < 1 || drivers > 1000) throw cli::UsageError("--drivers must be 1 to 1000");
+        }
+        if (auto v = a.Value("--seed")) seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
+        return cli::ExitOk;
+    });
+    if (parsed != cli::ExitOk || help) return parsed;
 
     try {
         QuietLog quiet;
@@ -148,7 +146,7 @@ int RunDifficulty(int argc, char** argv) {
         }
         return cli::ExitOk;
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "drive difficulty: %s\n", ex.what());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), ex.what());
         return cli::ExitError;
     }
 }

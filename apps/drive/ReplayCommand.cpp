@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,7 +32,7 @@ namespace sd::drive {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: drive --replay FILE [--headless] [--explain]\n"
+    "usage: {prog} --replay FILE [--headless] [--explain]\n"
     "\n"
     "Plays an input log (written by --autopilot --record FILE, or kept as a best run) back\n"
     "through the level scene, step for step, and prints the line the run printed:\n"
@@ -54,24 +56,16 @@ struct Options {
     bool explain = false;
 };
 
-Options Parse(int argc, char** argv, bool& help) {
+Options Parse(std::span<const std::string> words, bool& help) {
+    const cli::Arguments a =
+        cli::Parse(words, {{"--replay", 1, "a file"}, {"--headless"}, {"--explain"}});
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--replay") {
-            if (i + 1 >= argc || !*argv[i + 1]) throw cli::UsageError("--replay needs a file");
-            o.file = argv[++i];
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--explain") {
-            o.explain = true;
-        } else {
-            throw cli::UsageError("unknown option '" + std::string(arg) + "'");
-        }
-    }
-    if (!help && o.file.empty()) throw cli::UsageError("--replay needs a file");
+    help = a.Help();
+    if (help) return o;
+    o.file = a.Value("--replay").value_or("");
+    if (o.file.empty()) throw cli::UsageError("--replay needs a file");
+    o.headless = a.Has("--headless");
+    o.explain = a.Has("--explain");
     return o;
 }
 
@@ -161,31 +155,31 @@ ReplayResult ReplayLog(const InputLog& log, bool headless,
     return r;
 }
 
-int RunReplayCommand(int argc, char** argv) {
+int RunReplayCommand(const std::string& program, std::span<const std::string> words) {
     Options o;
-    try {
-        bool help = false;
-        o = Parse(argc, argv, help);
-        if (help) {
-            std::fputs(kUsage, stdout);
+    bool help = false;
+    const int parsed = cli::Guard(
+        program, std::cerr,
+        [&] {
+            o = Parse(words, help);
+            if (help) std::cout << cli::WithProgram(kUsage, program);
             return cli::ExitOk;
-        }
-    } catch (const cli::UsageError& ex) {
-        std::fprintf(stderr, "drive: %s\n(see drive --replay --help)\n", ex.what());
-        return cli::ExitUsage;
-    }
+        },
+        program + " --replay");
+    if (parsed != cli::ExitOk || help) return parsed;
     try {
         QuietLog quiet;
         const InputLog log = InputLog::Load(o.file);
         if (std::string why = ReplayMismatch(log, SD_VERSION, RunRecorder::HashOfLevel(log.level));
             !why.empty()) {
-            std::fprintf(stderr, "drive: %s: %s\n", o.file.c_str(), why.c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), o.file.c_str(), why.c_str());
             return cli::ExitError;
         }
         const ReplayResult r = ReplayLog(log, o.headless, {});
         if (r.outcome.kind == LevelOutcome::Kind::NotBuilt ||
             r.outcome.kind == LevelOutcome::Kind::TimedOut) {
-            std::fprintf(stderr, "drive: %s: %s\n", o.file.c_str(), r.outcome.error.c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), o.file.c_str(),
+                         r.outcome.error.c_str());
             return cli::ExitError;
         }
         std::printf("%s\n", r.line.c_str());
@@ -194,12 +188,13 @@ int RunReplayCommand(int argc, char** argv) {
                 std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (!r.difference.empty()) {
-            std::fprintf(stderr, "drive: %s: %s\n", o.file.c_str(), r.difference.c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), o.file.c_str(),
+                         r.difference.c_str());
             return cli::ExitError;
         }
         return r.outcome.kind == LevelOutcome::Kind::Completed ? cli::ExitOk : cli::ExitError;
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "drive: %s\n", ex.what());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), ex.what());
         return cli::ExitError;
     }
 }

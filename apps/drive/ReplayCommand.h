@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
 
 #include "drive/AutopilotPlay.h"
@@ -30,6 +31,6 @@ ReplayResult ReplayLog(const InputLog& log, bool headless,
                        const std::function<void(Engine&, WindowSession*)>& onLoaded = {});
 
 // `drive --replay FILE [--headless] [--explain]`.
-int RunReplayCommand(int argc, char** argv);
+int RunReplayCommand(const std::string& program, std::span<const std::string> words);
 
 }  // namespace sd::drive

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,7 +29,7 @@ namespace sd::drive {
 namespace {
 
 constexpr const char* kValidateUsage =
-    "usage: drive validate [--mode M] [--seed N] [--replays]\n"
+    "usage: {prog} validate [--mode M] [--seed N] [--replays]\n"
     "\n"
     "Plays every level of every mode (or of mode M) headless with the autopilot, in a\n"
     "throwaway preference store, and prints one line per level:\n"
@@ -45,33 +47,27 @@ constexpr const char* kValidateUsage =
 
 }  // namespace
 
-int RunValidate(int argc, char** argv) {
+int RunValidate(const std::string& program, std::span<const std::string> words) {
+    const std::string name = program + " validate";
     std::optional<int> onlyMode;
     uint32_t seed = 1;
     bool replays = false;
-    try {
-        for (int i = 1; i < argc; ++i) {
-            const std::string_view arg = argv[i];
-            auto value = [&] { return cli::NextValue(argc, argv, i); };
-            if (arg == "--help" || arg == "-h") {
-                std::fputs(kValidateUsage, stdout);
-                return cli::ExitOk;
-            } else if (arg == "--mode") {
-                onlyMode = ParseModeOption(value());
-            } else if (arg == "--seed") {
-                seed = cli::ParseWholeOrThrow<uint32_t>(value(), "--seed");
-            } else if (arg == "--replays") {
-                replays = true;
-            } else if (arg == "--headless") {
-                // validate is always headless
-            } else {
-                throw cli::UsageError("unknown option '" + std::string(arg) + "'");
-            }
+    bool help = false;
+    const int parsed = cli::Guard(name, std::cerr, [&] {
+        // validate is always headless: --headless is taken and changes nothing.
+        const cli::Arguments a =
+            cli::Parse(words, {{"--mode", 1}, {"--seed", 1}, {"--replays"}, {"--headless"}});
+        help = a.Help();
+        if (help) {
+            std::cout << cli::WithProgram(kValidateUsage, program);
+            return cli::ExitOk;
         }
-    } catch (const cli::UsageError& ex) {
-        std::fprintf(stderr, "drive validate: %s\n(see drive validate --help)\n", ex.what());
-        return cli::ExitUsage;
-    }
+        if (auto v = a.Value("--mode")) onlyMode = ParseModeOption(*v);
+        if (auto v = a.Value("--seed")) seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
+        replays = a.Has("--replays");
+        return cli::ExitOk;
+    });
+    if (parsed != cli::ExitOk || help) return parsed;
 
     try {
         QuietLog quiet;
@@ -138,7 +134,7 @@ int RunValidate(int argc, char** argv) {
         if (replays) std::printf("%d replay differences\n", differences);
         return failed == 0 ? cli::ExitOk : cli::ExitError;
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "drive validate: %s\n", ex.what());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), ex.what());
         return cli::ExitError;
     }
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: drive [options]\n"
+    "usage: {prog} [options]\n"
     "\n"
     "Steady Drive: pick a mode, a level and a car, and drive to the finish.\n"
     "\n"
@@ -62,111 +64,89 @@ constexpr const char* kUsage =
     "../share/games/steady-drive from the program's folder, as installed), then in the\n"
     "folder named by $SD_ASSETS, then in the source folder it was built from\n"
     "\n"
-    "  --autopilot ... play one level with the autopilot (drive --autopilot --help)\n"
-    "  --replay FILE   play an input log back (drive --replay --help)\n"
-    "  validate ...    play every level with the autopilot (drive validate --help)\n"
-    "  difficulty ...  play every level with simulated drivers (drive difficulty --help)\n";
-
-// "drive" in the build folder, "steady-drive" as installed: the help names the one run.
-std::string ProgramName(const char* argv0) {
-    const std::string_view path = argv0 ? argv0 : "drive";
-    const size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return name.empty() ? "drive" : std::string(name);
-}
-
-std::string Usage(const char* argv0) {
-    std::string text = kUsage;
-    const std::string name = ProgramName(argv0);
-    for (const std::string from : {"usage: drive ", "(drive "}) {
-        const std::string to = from.substr(0, from.size() - 6) + name + " ";
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
-            text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-bool ParseNumber(std::string_view text, long long& out) {
-    auto v = sd::cli::ParseWhole<long long>(text);
-    if (v) out = *v;
-    return v.has_value();
-}
-
-int BadUsage(const std::string& message) {
-    std::fprintf(stderr, "drive: %s\n(see drive --help)\n", message.c_str());
-    return sd::cli::ExitUsage;
-}
+    "  --autopilot ... play one level with the autopilot ({prog} --autopilot --help)\n"
+    "  --replay FILE   play an input log back ({prog} --replay --help)\n"
+    "  validate ...    play every level with the autopilot ({prog} validate --help)\n"
+    "  difficulty ...  play every level with simulated drivers ({prog} difficulty --help)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-    if (argc > 1 && std::string_view(argv[1]) == "validate")
-        return sd::drive::RunValidate(argc - 1, argv + 1);
-    if (argc > 1 && std::string_view(argv[1]) == "difficulty")
-        return sd::drive::RunDifficulty(argc - 1, argv + 1);
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--autopilot")
-            return sd::drive::RunAutopilotCommand(argc, argv);
-        if (std::string_view(argv[i]) == "--replay") return sd::drive::RunReplayCommand(argc, argv);
+    const std::string program = sd::cli::ProgramName(argv[0], "drive");
+    const std::vector<std::string> words = sd::cli::Words(argc, argv);
+    if (!words.empty() && words[0] == "validate")
+        return sd::drive::RunValidate(program, std::span(words).subspan(1));
+    if (!words.empty() && words[0] == "difficulty")
+        return sd::drive::RunDifficulty(program, std::span(words).subspan(1));
+    for (const std::string& word : words) {
+        if (word == "--autopilot") return sd::drive::RunAutopilotCommand(program, words);
+        if (word == "--replay") return sd::drive::RunReplayCommand(program, words);
     }
     std::string prefsPath;
     long long seed = -1;
     long long frames = -1;
     bool headless = false;
     bool frameReport = false;
+    bool shown = false;  // --help or --version: nothing else to do
     std::string screenshot;
     std::vector<std::string> taps;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)name;
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(Usage(argv[0]).c_str(), stdout);
+    const int parsed = sd::cli::Guard(program, std::cerr, [&] {
+        const sd::cli::Arguments a = sd::cli::Parse(words, {{"--version"},
+                                                            {"--headless"},
+                                                            {"--frame-report"},
+                                                            {"--quality", 1},
+                                                            {"--screenshot", 1},
+                                                            {"--tap", 1},
+                                                            {"--prefs", 1},
+                                                            {"--seed", 1},
+                                                            {"--frames", 1}});
+        shown = a.Help() || a.Has("--version");
+        if (a.Help()) {
+            std::cout << sd::cli::WithProgram(kUsage, program);
             return sd::cli::ExitOk;
-        } else if (arg == "--version") {
-            std::printf("%s %s\n", ProgramName(argv[0]).c_str(), SD_VERSION);
-            return sd::cli::ExitOk;
-        } else if (arg == "--headless") {
-            headless = true;
-        } else if (arg == "--frame-report") {
-            frameReport = true;
-        } else if (arg == "--quality") {
-            const char* v = value("--quality");
-            const auto preset = v ? sd::FindQualityPreset(v) : std::nullopt;
-            if (!preset) return BadUsage("--quality needs low, medium or high");
-            sd::QualityChoice::ForceForRun(*preset);
-        } else if (arg == "--screenshot") {
-            const char* v = value("--screenshot");
-            if (!v || !*v) return BadUsage("--screenshot needs a file name");
-            screenshot = v;
-        } else if (arg == "--tap") {
-            const char* v = value("--tap");
-            if (!v || !*v) return BadUsage("--tap needs a button's name");
-            taps.emplace_back(v);
-        } else if (arg == "--prefs") {
-            const char* v = value("--prefs");
-            if (!v || !*v) return BadUsage("--prefs needs a path");
-            prefsPath = v;
-        } else if (arg == "--seed") {
-            const char* v = value("--seed");
-            if (!v || !ParseNumber(v, seed) || seed < 0 || seed > 0xFFFFFFFFll)
-                return BadUsage("--seed needs a whole number from 0 to 4294967295");
-        } else if (arg == "--frames") {
-            const char* v = value("--frames");
-            if (!v || !ParseNumber(v, frames) || frames < 0)
-                return BadUsage("--frames needs a whole number of 0 or more");
-        } else {
-            return BadUsage("unknown option '" + std::string(arg) + "'");
         }
-    }
-
-    if (headless && !screenshot.empty())
-        return BadUsage("--screenshot needs the window, not --headless");
-    if (headless && frameReport) return BadUsage("--frame-report needs the window, not --headless");
+        if (a.Has("--version")) {
+            std::cout << program << " " << SD_VERSION << "\n";
+            return sd::cli::ExitOk;
+        }
+        headless = a.Has("--headless");
+        frameReport = a.Has("--frame-report");
+        if (auto v = a.Value("--quality")) {
+            const auto preset = sd::FindQualityPreset(*v);
+            if (!preset) throw sd::cli::UsageError("--quality needs low, medium or high");
+            sd::QualityChoice::ForceForRun(*preset);
+        }
+        if (auto v = a.Value("--screenshot")) {
+            if (v->empty()) throw sd::cli::UsageError("--screenshot needs a file name");
+            screenshot = *v;
+        }
+        for (const auto& v : a.Each("--tap")) {
+            if (v[0].empty()) throw sd::cli::UsageError("--tap needs a button's name");
+            taps.push_back(v[0]);
+        }
+        if (auto v = a.Value("--prefs")) {
+            if (v->empty()) throw sd::cli::UsageError("--prefs needs a path");
+            prefsPath = *v;
+        }
+        if (auto v = a.Value("--seed")) {
+            const auto n = sd::cli::ParseWhole<uint32_t>(*v);
+            if (!n) throw sd::cli::UsageError("--seed needs a whole number from 0 to 4294967295");
+            seed = *n;
+        }
+        if (auto v = a.Value("--frames")) {
+            const auto n = sd::cli::ParseWhole<long long>(*v);
+            if (!n || *n < 0)
+                throw sd::cli::UsageError("--frames needs a whole number of 0 or more");
+            frames = *n;
+        }
+        if (headless && !screenshot.empty())
+            throw sd::cli::UsageError("--screenshot needs the window, not --headless");
+        if (headless && frameReport)
+            throw sd::cli::UsageError("--frame-report needs the window, not --headless");
+        return sd::cli::ExitOk;
+    });
+    if (parsed != sd::cli::ExitOk || shown) return parsed;
 
     // The GL driver loads, and the menu's music and level pictures decode, while the menu is
     // built.
@@ -195,7 +175,7 @@ int main(int argc, char** argv) {
         sd::Log::Info("ran " + std::to_string(frames) + " frames in scene '" +
                       engine.ActiveSceneName() + "'");
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "drive: %s\n", ex.what());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), ex.what());
         return sd::cli::ExitError;
     }
     return sd::cli::ExitOk;

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <set>
+#include <span>
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "Usage: levelgen COMMAND [OPTIONS]\n"
+    "Usage: {prog} COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
     "  scenes [--out DIR] [--level N]\n"
@@ -62,21 +62,16 @@ struct Options {
     std::optional<int> level, size;
 };
 
-Options ParseOptions(const std::vector<std::string>& args, const std::set<std::string>& allowed) {
+// `allowed` lists the options the command takes; none takes other words.
+Options ParseOptions(const std::vector<std::string>& args,
+                     std::initializer_list<cli::Option> allowed) {
+    const cli::Arguments a = cli::Parse(args, allowed);
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!allowed.count(a))
-            throw UsageError(a.rfind('-', 0) == 0 ? "unknown option " + a
-                                                  : "unexpected argument \"" + a + "\"");
-        if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-        const std::string& v = args[++i];
-        if (a == "--out") o.out = v;
-        if (a == "--dta") o.dta = v;
-        if (a == "--data") o.data = v;
-        if (a == "--level") o.level = cli::ParseWholeOrThrow<int>(v, a);
-        if (a == "--size") o.size = cli::ParseWholeOrThrow<int>(v, a);
-    }
+    if (auto v = a.Value("--out")) o.out = *v;
+    if (auto v = a.Value("--dta")) o.dta = *v;
+    if (auto v = a.Value("--data")) o.data = *v;
+    if (auto v = a.Value("--level")) o.level = cli::ParseWholeOrThrow<int>(*v, "--level");
+    if (auto v = a.Value("--size")) o.size = cli::ParseWholeOrThrow<int>(*v, "--size");
     return o;
 }
 
@@ -121,7 +116,7 @@ void RemoveOtherScenes(const fs::path& dir, int level, const std::string& kept, 
 }
 
 int Scenes(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    Options o = ParseOptions(args, {"--out", "--level"});
+    Options o = ParseOptions(args, {{"--out", 1}, {"--level", 1}});
     const fs::path dir = o.out ? *o.out : Resources::AssetsDir() / "levels" / "scenes";
     const fs::path meshDir = o.out ? *o.out : Resources::AssetsDir() / "meshes";
     int first = 0, last = kLastGeneratedLevel;
@@ -143,7 +138,7 @@ int Scenes(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Meshes(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    Options o = ParseOptions(args, {"--out"});
+    Options o = ParseOptions(args, {{"--out", 1}});
     const fs::path dir = o.out ? *o.out : Resources::AssetsDir() / "meshes";
     for (const MeshFile& m : MakeLevelMeshes()) {
         WriteFile(dir / m.fileName, m.text);
@@ -160,7 +155,7 @@ int LevelCount() {
 }
 
 int Thumbs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o = ParseOptions(args, {"--out", "--dta", "--data", "--size"});
+    Options o = ParseOptions(args, {{"--out", 1}, {"--dta", 1}, {"--data", 1}, {"--size", 1}});
     const fs::path dir = o.out ? *o.out : Resources::AssetsDir() / "levels" / "thumbs";
     const int size = o.size ? *o.size : 128;
     if (size < 16 || size > 1024) throw UsageError("--size must be 16 to 1024");
@@ -216,7 +211,7 @@ int Plan(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 }
 
 int Par(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    Options o = ParseOptions(args, {"--out"});
+    Options o = ParseOptions(args, {{"--out", 1}});
     const fs::path path = o.out ? *o.out : Resources::AssetsDir() / "data" / "par.json";
     std::string json = "{\n  \"ParSeconds\": [";
     for (int level = 0; level <= kLastGeneratedLevel; ++level)
@@ -227,51 +222,28 @@ int Par(const std::vector<std::string>& args, std::ostream& out, std::ostream&) 
     return 0;
 }
 
-struct Command {
-    const char* name;
-    int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
-};
-constexpr Command kCommands[] = {
+using CommandBody = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+constexpr std::pair<const char*, CommandBody> kCommands[] = {
     {"scenes", &Scenes}, {"meshes", &Meshes}, {"thumbs", &Thumbs}, {"plan", &Plan}, {"par", &Par}};
 
 }  // namespace
 
-int RunLevelGenTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << kUsage;
-        return cli::ExitUsage;
+int RunLevelGenTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    std::string_view program) {
+    std::vector<cli::Command> commands;
+    for (const auto& [name, body] : kCommands) {
+        commands.push_back({name, [&out, &err, body](std::span<const std::string> words) {
+                                // The builder's information lines would bury the output.
+                                const bool wasEnabled = Log::StderrEnabled();
+                                Log::SetStderrEnabled(false);
+                                struct Restore {
+                                    bool was;
+                                    ~Restore() { Log::SetStderrEnabled(was); }
+                                } restore{wasEnabled};
+                                return body({words.begin(), words.end()}, out, err);
+                            }});
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        out << kUsage;
-        return cli::ExitOk;
-    }
-    for (const Command& command : kCommands) {
-        if (args[0] != command.name) continue;
-        std::vector<std::string> rest(args.begin() + 1, args.end());
-        for (const std::string& a : rest) {
-            if (a == "--help" || a == "-h") {
-                out << kUsage;
-                return cli::ExitOk;
-            }
-        }
-        // The builder's information lines would bury the output.
-        const bool wasEnabled = Log::StderrEnabled();
-        Log::SetStderrEnabled(false);
-        int code = cli::ExitError;
-        try {
-            code = command.run(rest, out, err);
-        } catch (const UsageError& e) {
-            err << "levelgen " << command.name << ": " << e.what() << "\n" << kUsage;
-            code = cli::ExitUsage;
-        } catch (const std::exception& e) {
-            err << "levelgen " << command.name << ": " << e.what() << "\n";
-            code = cli::ExitError;
-        }
-        Log::SetStderrEnabled(wasEnabled);
-        return code;
-    }
-    err << "levelgen: unknown command \"" << args[0] << "\"\n" << kUsage;
-    return cli::ExitUsage;
+    return cli::RunCommand(program, cli::WithProgram(kUsage, program), args, commands, out, err);
 }
 
 }  // namespace sd

@@ -31,7 +31,7 @@ namespace sd::levelmap {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: levelmap COMMAND [options]\n"
+    "usage: {prog} COMMAND [options]\n"
     "\n"
     "Builds level maps and path-segment tracks headless and prints what they place.\n"
     "\n"
@@ -66,43 +66,19 @@ struct Options {
     std::optional<int> level;
 };
 
-template <class T>
-bool ParseWhole(std::string_view text, T& value) {
-    auto parsed = cli::ParseWhole<T>(text);
-    if (parsed) value = *parsed;
-    return parsed.has_value();
-}
-
-Options Parse(std::span<const std::string> args, std::initializer_list<std::string_view> allowed) {
+Options Parse(std::span<const std::string> args, std::initializer_list<cli::Option> allowed) {
+    const cli::Arguments a = cli::Parse(args, allowed, true);
     Options o;
-    auto allowedOption = [&](std::string_view name) {
-        for (std::string_view a : allowed)
-            if (a == name) return true;
-        return false;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            o.positional.push_back(arg);
-            continue;
-        }
-        if (!allowedOption(arg)) throw UsageError("unknown option '" + arg + "'");
-        if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-        const std::string& value = args[++i];
-        if (arg == "--presets") {
-            o.presets = value;
-        } else if (arg == "--out") {
-            o.out = value;
-        } else if (arg == "--seed") {
-            uint32_t s = 0;
-            if (!ParseWhole(value, s))
-                throw UsageError("--seed needs a whole number from 0 to 4294967295");
-            o.seed = s;
-        } else if (arg == "--level") {
-            int l = 0;
-            if (!ParseWhole(value, l)) throw UsageError("--level needs a whole number");
-            o.level = l;
-        }
+    o.positional = a.Positional();
+    o.presets = a.Value("--presets");
+    o.out = a.Value("--out");
+    if (auto v = a.Value("--seed")) {
+        o.seed = cli::ParseWhole<uint32_t>(*v);
+        if (!o.seed) throw UsageError("--seed needs a whole number from 0 to 4294967295");
+    }
+    if (auto v = a.Value("--level")) {
+        o.level = cli::ParseWhole<int>(*v);
+        if (!o.level) throw UsageError("--level needs a whole number");
     }
     return o;
 }
@@ -186,7 +162,7 @@ bool RunUntil(Engine& engine, const ToolLog& log, long maxFrames, Done done) {
 }
 
 int Build(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    const Options o = Parse(args, {"--presets", "--seed"});
+    const Options o = Parse(args, {{"--presets", 1}, {"--seed", 1}});
     if (o.positional.size() != 1) throw UsageError("build needs exactly one MAP.png");
     const PixelPresetSet presets = PixelPresetSet::Load(
         o.presets ? std::filesystem::path(*o.presets) : PixelPresetSet::PackagedPath());
@@ -226,7 +202,7 @@ int Build(std::span<const std::string> args, std::ostream& out, std::ostream& er
 }
 
 int Export(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    const Options o = Parse(args, {"--out"});
+    const Options o = Parse(args, {{"--out", 1}});
     if (!o.out) throw UsageError("export needs --out DIR");
     if (o.positional.empty()) throw UsageError("export needs at least one MAP.png");
     std::error_code code;
@@ -254,7 +230,7 @@ int Export(std::span<const std::string> args, std::ostream& out, std::ostream& e
 }
 
 int Track(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    const Options o = Parse(args, {"--level", "--seed", "--presets"});
+    const Options o = Parse(args, {{"--level", 1}, {"--seed", 1}, {"--presets", 1}});
     if (!o.positional.empty())
         throw UsageError("track takes no argument '" + o.positional[0] + "'");
     if (!o.level) throw UsageError("track needs --level L");
@@ -322,31 +298,16 @@ std::string FormatNumber(float value) {
     return text;
 }
 
-int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << "levelmap: a command is needed\n(see levelmap --help)\n";
-        return ExitUsage;
-    }
-    const std::string& command = args[0];
-    const auto rest = args.subspan(1);
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            out << kUsage;
-            return ExitOk;
-        }
-    }
-    try {
-        if (command == "build") return Build(rest, out, err);
-        if (command == "export") return Export(rest, out, err);
-        if (command == "track") return Track(rest, out, err);
-        throw UsageError("unknown command '" + command + "'");
-    } catch (const UsageError& ex) {
-        err << "levelmap: " << ex.what() << "\n(see levelmap --help)\n";
-        return ExitUsage;
-    } catch (const std::exception& ex) {
-        err << "levelmap: " << ex.what() << "\n";
-        return ExitError;
-    }
+int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+        std::string_view program) {
+    auto command = [&](int (*body)(std::span<const std::string>, std::ostream&, std::ostream&)) {
+        return [&out, &err, body](std::span<const std::string> words) {
+            return body(words, out, err);
+        };
+    };
+    const cli::Command commands[] = {
+        {"build", command(&Build)}, {"export", command(&Export)}, {"track", command(&Track)}};
+    return cli::RunCommand(program, cli::WithProgram(kUsage, program), args, commands, out, err);
 }
 
 }  // namespace sd::levelmap

@@ -40,82 +40,69 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void Usage(std::ostream& out) {
-    out << "usage: mediagen [--out DIR] [--check] [KIND...]\n"
-           "Writes the generated content below DIR (default: assets). --check writes nothing\n"
-           "there: it lists the files that differ from what would be written and fails if any\n"
-           "does. With no KIND, all of:\n";
+std::string Usage(const std::string& program) {
+    std::string text = sd::cli::WithProgram(
+        "usage: {prog} [--out DIR] [--check] [KIND...]\n"
+        "Writes the generated content below DIR (default: assets). --check writes nothing\n"
+        "there: it lists the files that differ from what would be written and fails if any\n"
+        "does. With no KIND, all of:\n",
+        program);
     for (const Kind& k : kKinds)
-        out << "  " << k.name << std::string(10 - std::string(k.name).size(), ' ') << k.what
-            << "\n";
-    out << "The same build writes the same bytes on every run.\n";
+        text += "  " + std::string(k.name) + std::string(10 - std::string(k.name).size(), ' ') +
+                k.what + "\n";
+    return text + "The same build writes the same bytes on every run.\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string out = "assets";
-    bool check = false;
+int Run(const std::string& program, const std::vector<std::string>& words) {
+    const sd::cli::Arguments a =
+        sd::cli::Parse(words, {{"--out", 1, "a folder"}, {"--check"}}, true);
+    if (a.Help()) {
+        std::cout << Usage(program);
+        return sd::cli::ExitOk;
+    }
+    const std::string out = a.Value("--out").value_or("assets");
+    const bool check = a.Has("--check");
     std::vector<const Kind*> chosen;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            Usage(std::cout);
-            return sd::cli::ExitOk;
-        }
-        if (a == "--check") {
-            check = true;
-            continue;
-        }
-        if (a == "--out") {
-            if (i + 1 >= argc) {
-                std::cerr << "mediagen: --out needs a folder\n";
-                return sd::cli::ExitUsage;
-            }
-            out = argv[++i];
-            continue;
-        }
+    for (const std::string& word : a.Positional()) {
         const Kind* found = nullptr;
-        for (const Kind& k : kKinds) found = a == k.name ? &k : found;
-        if (!found) {
-            std::cerr << "mediagen: unknown kind \"" << a << "\"\n";
-            Usage(std::cerr);
-            return sd::cli::ExitUsage;
-        }
+        for (const Kind& k : kKinds) found = word == k.name ? &k : found;
+        if (!found) throw sd::cli::UsageError("unknown kind '" + word + "'");
         chosen.push_back(found);
     }
     if (chosen.empty()) {
         for (const Kind& k : kKinds) chosen.push_back(&k);
     }
-    try {
-        // A check writes into a folder of its own, then compares.
-        const fs::path target =
-            check ? fs::temp_directory_path() / ("mediagen-check-" + std::to_string(::getpid()))
-                  : fs::path(out);
-        std::ostringstream quiet;
-        mediagen::Sink sink(target, check ? static_cast<std::ostream&>(quiet) : std::cout);
-        for (const Kind* k : chosen) {
-            if (!check) std::cout << "mediagen: " << k->name << "\n";
-            k->make(sink);
-        }
-        if (!check) {
-            std::cout << "mediagen: " << sink.Written().size() << " files in " << out << "\n";
-            return sd::cli::ExitOk;
-        }
-        int stale = 0;
-        for (const std::string& file : sink.Written()) {
-            if (ReadAll(target / file) != ReadAll(fs::path(out) / file)) {
-                std::cout << "stale: " << (fs::path(out) / file).string() << "\n";
-                ++stale;
-            }
-        }
-        fs::remove_all(target);
-        std::cout << sink.Written().size() << " generated files, " << stale << " stale"
-                  << (stale ? " (run make content)" : "") << "\n";
-        return stale ? sd::cli::ExitError : sd::cli::ExitOk;
-    } catch (const std::exception& e) {
-        std::cerr << "mediagen: " << e.what() << "\n";
-        return sd::cli::ExitError;
+    // A check writes into a folder of its own, then compares.
+    const fs::path target =
+        check ? fs::temp_directory_path() / ("mediagen-check-" + std::to_string(::getpid()))
+              : fs::path(out);
+    std::ostringstream quiet;
+    mediagen::Sink sink(target, check ? static_cast<std::ostream&>(quiet) : std::cout);
+    for (const Kind* k : chosen) {
+        if (!check) std::cout << program << ": " << k->name << "\n";
+        k->make(sink);
     }
-    return sd::cli::ExitOk;
+    if (!check) {
+        std::cout << program << ": " << sink.Written().size() << " files in " << out << "\n";
+        return sd::cli::ExitOk;
+    }
+    int stale = 0;
+    for (const std::string& file : sink.Written()) {
+        if (ReadAll(target / file) != ReadAll(fs::path(out) / file)) {
+            std::cout << "stale: " << (fs::path(out) / file).string() << "\n";
+            ++stale;
+        }
+    }
+    fs::remove_all(target);
+    std::cout << sink.Written().size() << " generated files, " << stale << " stale"
+              << (stale ? " (run make content)" : "") << "\n";
+    return stale ? sd::cli::ExitError : sd::cli::ExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = sd::cli::ProgramName(argv[0], "mediagen");
+    return sd::cli::Guard(program, std::cerr,
+                          [&] { return Run(program, sd::cli::Words(argc, argv)); });
 }

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using sd::cli::ExitCode;
 
 constexpr const char* kUsage =
-    "usage: meshgen [--out DIR] [--check]\n"
+    "usage: {prog} [--out DIR] [--check]\n"
     "Writes the mesh files of the player cars and the traffic (a body and a wheel each) into\n"
     "DIR/meshes (DIR defaults to the packaged assets folder).\n"
     "  --out DIR  the assets folder to write into\n"
@@ -56,21 +56,14 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
-int Run(const std::vector<std::string>& args) {
-    fs::path out = SD_ASSETS_DIR;
-    bool check = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help") {
-            std::cout << kUsage;
-            return ExitCode::ExitOk;
-        } else if (args[i] == "--check") {
-            check = true;
-        } else if (args[i] == "--out" && i + 1 < args.size()) {
-            out = args[++i];
-        } else {
-            throw sd::cli::UsageError("unknown argument \"" + args[i] + "\"");
-        }
+int Run(const std::string& program, const std::vector<std::string>& words) {
+    const sd::cli::Arguments a = sd::cli::Parse(words, {{"--out", 1, "a folder"}, {"--check"}});
+    if (a.Help()) {
+        std::cout << sd::cli::WithProgram(kUsage, program);
+        return ExitCode::ExitOk;
     }
+    const fs::path out = a.Value("--out").value_or(SD_ASSETS_DIR);
+    const bool check = a.Has("--check");
     std::vector<MeshFile> files = AllMeshFiles();
     int stale = 0;
     if (!check) fs::create_directories(out / "meshes");
@@ -99,13 +92,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const sd::cli::UsageError& e) {
-        std::cerr << "meshgen: " << e.what() << "\n" << kUsage;
-        return ExitCode::ExitUsage;
-    } catch (const std::exception& e) {
-        std::cerr << "meshgen: " << e.what() << "\n";
-        return ExitCode::ExitError;
-    }
+    const std::string program = sd::cli::ProgramName(argv[0], "meshgen");
+    return sd::cli::Guard(program, std::cerr,
+                          [&] { return Run(program, sd::cli::Words(argc, argv)); });
 }

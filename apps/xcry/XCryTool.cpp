@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -36,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "Usage: xcry COMMAND [OPTIONS]\n"
+    "Usage: {prog} COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
     "  check [--dta FILE] [--data FILE]\n"
@@ -72,29 +73,16 @@ T ParseNumber(const std::string& text, const char* what) {
 }
 
 // `allowed` lists the options the command takes.
-Options ParseOptions(const std::vector<std::string>& args, const std::set<std::string>& allowed) {
+Options ParseOptions(const std::vector<std::string>& args,
+                     std::initializer_list<cli::Option> allowed) {
+    const cli::Arguments a = cli::Parse(args, allowed, true);
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        // "-5" is a (bad) number, not an option: the command says what the number must be.
-        bool negativeNumber = a.size() > 1 && a[0] == '-' &&
-                              a.find_first_not_of("0123456789", 1) == std::string::npos;
-        if (a.size() > 1 && a[0] == '-' && !negativeNumber) {
-            if (!allowed.count(a)) throw UsageError("unknown option " + a);
-            if (a == "--combine") {
-                o.combine = true;
-                continue;
-            }
-            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-            const std::string& v = args[++i];
-            if (a == "--dta") o.dta = v;
-            if (a == "--data") o.data = v;
-            if (a == "--level") o.level = ParseNumber<int>(v, "--level");
-            if (a == "--seed") o.seed = ParseNumber<uint32_t>(v, "--seed");
-        } else {
-            o.positional.push_back(a);
-        }
-    }
+    if (auto v = a.Value("--dta")) o.dta = *v;
+    if (auto v = a.Value("--data")) o.data = *v;
+    if (auto v = a.Value("--level")) o.level = ParseNumber<int>(*v, "--level");
+    if (auto v = a.Value("--seed")) o.seed = ParseNumber<uint32_t>(*v, "--seed");
+    o.combine = a.Has("--combine");
+    o.positional = a.Positional();
     return o;
 }
 
@@ -184,7 +172,7 @@ std::vector<std::string> LevelWarnings(Engine& engine) {
 }
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    Options o = ParseOptions(args, {"--dta", "--data"});
+    Options o = ParseOptions(args, {{"--dta", 1}, {"--data", 1}});
     if (!o.positional.empty())
         throw UsageError("check takes no arguments, got \"" + o.positional[0] + "\"");
     UseLevelFiles(o);
@@ -210,7 +198,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o = ParseOptions(args, {"--dta", "--data", "--combine"});
+    Options o = ParseOptions(args, {{"--dta", 1}, {"--data", 1}, {"--combine"}});
     if (o.positional.size() != 1) throw UsageError("dump takes one LEVEL");
     int level = ParseNumber<int>(o.positional[0], "LEVEL");
     if (level < 0)
@@ -265,7 +253,7 @@ void CheckBuilds(const std::string& line, const XCryData& data) {
 }
 
 int Author(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    Options o = ParseOptions(args, {"--dta", "--data", "--level", "--seed"});
+    Options o = ParseOptions(args, {{"--dta", 1}, {"--data", 1}, {"--level", 1}, {"--seed", 1}});
     if (o.positional.size() != 1) throw UsageError("author takes one SCENE.json");
     if (!o.level) throw UsageError("author needs --level N");
     if (*o.level < 0) throw UsageError("--level must not be negative");
@@ -323,12 +311,8 @@ int Assets(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
 }
 
-struct Command {
-    const char* name;
-    int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
-};
-
-constexpr Command kCommands[] = {
+using CommandBody = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+constexpr std::pair<const char*, CommandBody> kCommands[] = {
     {"check", &Check}, {"dump", &Dump}, {"author", &Author}, {"assets", &Assets}};
 
 // Error lines of the engine (callbacks that threw) go to stderr; the builder's information
@@ -454,37 +438,16 @@ void SaveTogether(const std::vector<std::pair<fs::path, std::string>>& files) {
         if (existed[k]) removeQuietly(kept[k]);
 }
 
-int RunXCryTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << kUsage;
-        return 2;
+int RunXCryTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::string_view program) {
+    std::vector<cli::Command> commands;
+    for (const auto& [name, body] : kCommands) {
+        commands.push_back({name, [&out, &err, body](std::span<const std::string> words) {
+                                ToolLog log(err);
+                                return body({words.begin(), words.end()}, out, err);
+                            }});
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        out << kUsage;
-        return 0;
-    }
-    for (const Command& command : kCommands) {
-        if (args[0] != command.name) continue;
-        std::vector<std::string> rest(args.begin() + 1, args.end());
-        for (const std::string& a : rest) {
-            if (a == "--help" || a == "-h") {
-                out << kUsage;
-                return 0;
-            }
-        }
-        ToolLog log(err);
-        try {
-            return command.run(rest, out, err);
-        } catch (const UsageError& e) {
-            err << "xcry " << command.name << ": " << e.what() << "\n" << kUsage;
-            return 2;
-        } catch (const std::exception& e) {
-            err << "xcry " << command.name << ": " << e.what() << "\n";
-            return 1;
-        }
-    }
-    err << "xcry: unknown command \"" << args[0] << "\"\n" << kUsage;
-    return 2;
+    return cli::RunCommand(program, cli::WithProgram(kUsage, program), args, commands, out, err);
 }
 
 }  // namespace sd

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace sd {
 
 // The xcry tool for level designers and checks: check, dump, author, assets. Runs in-process
 // so that tests can drive it; returns 0 on success, 1 on a reported error, 2 on bad usage.
-int RunXCryTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunXCryTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::string_view program = "xcry");
 
 class XCryData;
 

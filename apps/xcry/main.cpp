@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Cli.h"
 #include "xcry/XCryTool.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return sd::RunXCryTool(args, std::cout, std::cerr);
+    return sd::RunXCryTool(sd::cli::Words(argc, argv), std::cout, std::cerr,
+                           sd::cli::ProgramName(argv[0], "xcry"));
 }

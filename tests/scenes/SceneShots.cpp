@@ -3,9 +3,11 @@
 // by entity name, as the scenario tests do.
 //
 //   scene_shots [--size WxH] OUTDIR [SHOT...]     (under xvfb-run without a display)
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/window/Window.h"
 
+#include "common/Cli.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelComplete.h"
@@ -359,60 +362,60 @@ bool TakeShot(Window& window, const Shot& shot, const std::filesystem::path& fil
     return ok;
 }
 
-void PrintUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: scene_shots [--size WxH] OUTDIR [SHOT...]\n"
-                 "Draws the game's screens in a window of WxH (default 1280x720) and writes\n"
-                 "OUTDIR/SHOT.png for each shot named (all when none is). Shots:");
-    for (const Shot& shot : Shots()) std::fprintf(to, " %s", shot.name);
-    std::fprintf(to, "\n");
+std::string Usage(const std::string& program) {
+    std::string text = "usage: " + program +
+                       " [--size WxH] OUTDIR [SHOT...]\n"
+                       "Draws the game's screens in a window of WxH (default 1280x720) and writes\n"
+                       "OUTDIR/SHOT.png for each shot named (all when none is). Shots:";
+    for (const Shot& shot : Shots()) text += std::string(" ") + shot.name;
+    return text + "\n";
+}
+
+int Run(const std::string& program, const std::vector<std::string>& words) {
+    // An option where the folder belongs is a slip, not a folder to create: bad usage.
+    const cli::Arguments a = cli::Parse(words, {{"--size", 1, "WIDTHxHEIGHT"}}, true);
+    if (a.Help()) {
+        std::fputs(Usage(program).c_str(), stdout);
+        return cli::ExitOk;
+    }
+    WindowSettings size;
+    if (auto v = a.Value("--size")) {
+        char end = 0;
+        if (std::sscanf(v->c_str(), "%dx%d%c", &size.width, &size.height, &end) != 2 ||
+            size.width < 64 || size.height < 64)
+            throw cli::UsageError("--size needs WIDTHxHEIGHT, e.g. 1024x768");
+    }
+    if (a.Positional().empty()) throw cli::UsageError("an OUTDIR is needed");
+    const std::vector<std::string> wanted(a.Positional().begin() + 1, a.Positional().end());
+    for (const std::string& name : wanted) {
+        bool known = false;
+        for (const Shot& shot : Shots()) known = known || shot.name == name;
+        if (!known) throw cli::UsageError("unknown shot '" + name + "'");
+    }
+    const std::filesystem::path out = a.Positional()[0];
+    std::filesystem::create_directories(out);
+    Log::SetStderrEnabled(false);
+    // The same picture on every machine: the richest preset, no first-start measurement.
+    QualityChoice::ForceForRun(kQualityPresets[kQualityPresetCount - 1]);
+    Window window(size);
+    int failed = 0;
+    for (const Shot& shot : Shots()) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), shot.name) == wanted.end())
+            continue;
+        try {
+            if (!TakeShot(window, shot, out / (std::string(shot.name) + ".png"))) ++failed;
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "%s: %s\n", shot.name, ex.what());
+            ++failed;
+        }
+    }
+    PreferenceStore::SetCurrent(nullptr);
+    return failed == 0 ? cli::ExitOk : cli::ExitError;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        PrintUsage(stdout);
-        return 0;
-    }
-    WindowSettings size;
-    if (argc > 2 && std::string(argv[1]) == "--size") {
-        if (std::sscanf(argv[2], "%dx%d", &size.width, &size.height) != 2 || size.width < 64 ||
-            size.height < 64) {
-            std::fprintf(stderr, "scene_shots: --size needs WIDTHxHEIGHT, e.g. 1024x768\n");
-            return 2;
-        }
-        argc -= 2;
-        argv += 2;
-    }
-    // An option where the folder belongs is a slip, not a folder to create.
-    if (argc < 2 || argv[1][0] == '-') {
-        PrintUsage(stderr);
-        return 2;
-    }
-    const std::filesystem::path out = argv[1];
-    std::filesystem::create_directories(out);
-    Log::SetStderrEnabled(false);
-    // The same picture on every machine: the richest preset, no first-start measurement.
-    QualityChoice::ForceForRun(kQualityPresets[kQualityPresetCount - 1]);
-    try {
-        Window window(size);
-        int failed = 0;
-        for (const Shot& shot : Shots()) {
-            bool wanted = argc == 2;
-            for (int i = 2; i < argc; ++i) wanted |= shot.name == std::string(argv[i]);
-            if (!wanted) continue;
-            try {
-                if (!TakeShot(window, shot, out / (std::string(shot.name) + ".png"))) ++failed;
-            } catch (const std::exception& ex) {
-                std::fprintf(stderr, "%s: %s\n", shot.name, ex.what());
-                ++failed;
-            }
-        }
-        PreferenceStore::SetCurrent(nullptr);
-        return failed == 0 ? 0 : 1;
-    } catch (const std::exception& ex) {
-        std::fprintf(stderr, "scene_shots: %s\n", ex.what());
-        return 1;
-    }
+    const std::string program = cli::ProgramName(argv[0], "scene_shots");
+    return cli::Guard(program, std::cerr, [&] { return Run(program, cli::Words(argc, argv)); });
 }

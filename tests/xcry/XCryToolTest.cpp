@@ -222,7 +222,7 @@ TEST_F(XCryToolTest, UsageAndHelp) {
         if (c.code == 0) {
             EXPECT_NE(out.str().find("Usage: xcry"), std::string::npos);
         } else {
-            EXPECT_NE(err.str().find("Usage: xcry"), std::string::npos);
+            EXPECT_NE(err.str().find("(see xcry --help)\n"), std::string::npos) << err.str();
         }
     }
 }
