@@ -2,6 +2,7 @@
 // built from the packaged level text, the autopilot driving, and a SQLite preference file.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@
 #include "scenes/ScreenNames.h"
 #include "scenes/Theme.h"
 #include "scenes/UnsavedNotice.h"
+#include "support/FullDiskVfs.h"
 #include "support/TempFolder.h"
 #include "ui/MusicPlayer.h"
 
@@ -156,6 +158,7 @@ protected:
 
     testing::TempFolder folder;
     std::string prefsPath = folder.File("prefs.sqlite");
+    std::optional<testing::FullDiskVfs> disk;  // outlives the store that opens files through it
     std::unique_ptr<Engine> engine;
 };
 
@@ -396,6 +399,22 @@ TEST_F(GameRoadTest, AFileThatCannotBeWrittenIsToldOnTheMenuWithItsReason) {
     engine->StepFrames(2);
     EXPECT_FALSE(Shown(N::UnsavedNotice));  // closed for the rest of the scene
     sqlite3_close(other);
+}
+
+TEST_F(GameRoadTest, ADiskThatFillsDuringTheRunIsToldOnTheMenu) {
+    disk.emplace();
+    StartGame();
+    EXPECT_FALSE(Shown(N::UnsavedNotice));
+    disk->Set(testing::FullDiskVfs::Disk::Full);
+    PrefStore::SetInt(Keys::MODE_KEY, 1);  // the next thing the game saves
+    engine->StepFrames(2);
+    ASSERT_TRUE(Shown(N::UnsavedNotice));
+    EXPECT_EQ(Find(N::UnsavedNotice)->FindChild("NoticeText")->GetComponent<Text>()->text,
+              "Progress is not being saved: the disk is full; the game plays on without saving. "
+              "Free some space and start the game again to save");
+    EXPECT_EQ(engine->FindFirst<UnsavedNotice>()->exitNote->text,
+              "Progress of this run is not saved.");
+    EXPECT_EQ(Stored(Keys::MODE_KEY), 1);  // kept for this run
 }
 
 TEST_F(GameRoadTest, ADamagedFileIsMovedAsideAndToldOnTheMenu) {

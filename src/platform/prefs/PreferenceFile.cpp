@@ -1,13 +1,30 @@
 #include "platform/prefs/PreferenceFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/prefs/PreferenceStore.h"
 
 namespace sd::preffile {
 
+bool IsDiskFull(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    if ((rc & 0xff) != SQLITE_IOERR || !db) return false;
+    const int systemError = sqlite3_system_errno(db);
+    return systemError == ENOSPC || systemError == EDQUOT;
+}
+
+std::string DiskFullReason() {
+    return "the disk is full; the game plays on without saving. Free some space and start the "
+           "game again to save";
+}
+
 [[noreturn]] void FailOpen(sqlite3* db, int rc, const std::string& path, const char* step) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (IsDiskFull(db, rc)) {
+        throw PreferenceStoreDiskFullError("Preference file " + path + ": " + step +
+                                           " failed, the disk is full: " + message);
+    }
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:

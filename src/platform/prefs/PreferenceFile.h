@@ -30,6 +30,14 @@ struct UnusableFile {
 
 void Exec(sqlite3* db, const std::string& path, const char* sql);
 
+// A full disk as SQLite reports it: SQLITE_FULL where a write could not grow a file, or an
+// I/O error whose system error is "no space" or "quota exceeded" (the shared index of the
+// write-ahead log failing to grow, a quota).
+bool IsDiskFull(sqlite3* db, int rc);
+// What the player is told then: in plain words, and that the run goes on (short enough for
+// the menu's notice; the log names the file).
+std::string DiskFullReason();
+
 // Runs a statement that yields one text or number in its first row.
 int TryQueryText(sqlite3* db, const char* sql, std::string& text);
 std::string QueryText(sqlite3* db, const std::string& path, const char* sql);

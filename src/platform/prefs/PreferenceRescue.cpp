@@ -179,7 +179,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenForGame(const std::string&
         auto store = OpenInMemory();
         store->CopyReadableRows(path);
         store->path_ = path + " (in memory)";
-        store->NoteUnsaved(WriteProblemOf(path, e.what()));
+        const bool full = dynamic_cast<const PreferenceStoreDiskFullError*>(&e) != nullptr;
+        if (full) Log::Error(e.what());
+        store->NoteUnsaved(full ? DiskFullReason() : WriteProblemOf(path, e.what()));
         return store;
     }
 }

@@ -51,6 +51,12 @@ std::string SwitchToWal(sqlite3* db, const std::string& path) {
     }
 }
 
+// Why a write did not reach the file, as the player is told it.
+std::string WriteFailure(sqlite3* db, int rc, const char* message) {
+    if (IsDiskFull(db, rc)) return DiskFullReason();
+    return std::string("a write failed: ") + message;
+}
+
 std::unique_ptr<PreferenceStore>& CurrentSlot() {
     static std::unique_ptr<PreferenceStore> current;
     return current;
@@ -158,7 +164,9 @@ bool PreferenceStore::Transaction::Commit() {
     const char* sql = store_.transactionFailed_ ? "ROLLBACK" : "COMMIT";
     const int rc = sqlite3_exec(store_.db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        store_.NoteUnsaved(std::string("a write failed: ") + sqlite3_errmsg(store_.db_));
+        Log::Error("Preference store " + store_.path_ +
+                   ": commit of a group of writes failed: " + sqlite3_errmsg(store_.db_));
+        store_.NoteUnsaved(WriteFailure(store_.db_, rc, sqlite3_errmsg(store_.db_)));
         std::vector<PendingWrite> group = std::move(store_.pending_);
         store_.pending_.clear();
         // The group goes on in memory, whole, as the writes before it did.
@@ -209,7 +217,7 @@ bool PreferenceStore::RunDone(sqlite3_stmt* stmt, std::string_view what, std::st
     Log::Error("Preference store " + path_ + ": " + std::string(what) + " of key " + Quoted(key) +
                " failed: " + sqlite3_errstr(rc));
     if (transactionDepth_ > 0) transactionFailed_ = true;
-    NoteUnsaved(std::string("a write failed: ") + sqlite3_errstr(rc));
+    NoteUnsaved(WriteFailure(db_, rc, sqlite3_errstr(rc)));
     return false;
 }
 

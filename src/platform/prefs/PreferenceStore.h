@@ -35,6 +35,12 @@ public:
     using PreferenceStoreError::PreferenceStoreError;
 };
 
+// The disk holding the file is full (or the user's quota used up): nothing can be written.
+class PreferenceStoreDiskFullError : public PreferenceStoreError {
+public:
+    using PreferenceStoreError::PreferenceStoreError;
+};
+
 // The platform's key-value preference store: string keys with an int, float or string value,
 // kept in one SQLite file (or in memory) where every write is committed at once.
 //

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
+#include "support/FullDiskVfs.h"
 #include "support/TempFolder.h"
 
 namespace sd {
@@ -643,6 +644,68 @@ TEST_F(PreferenceStoreTest, FullDiskKeepsTheRunGoingInMemoryAndTheFileUnchanged)
         EXPECT_TRUE(ReadBytes(path_) == before);
         EXPECT_TRUE(AsideFiles(folder_).empty());
         EXPECT_EQ(PreferenceStore::Open(path_)->GetInt("k7"), 7);
+    }
+}
+
+// However the full disk shows itself (a write that cannot grow the file or its journal, the
+// shared index that cannot grow when the game starts, a quota), the player is told in those
+// words that the disk is full and that the game plays on without saving.
+TEST_F(PreferenceStoreTest, FullDiskIsToldAsAFullDiskAndTheRunPlaysOn) {
+    using Disk = testing::FullDiskVfs::Disk;
+    struct Case {
+        const char* what;
+        Disk disk;
+        bool atStart;  // full before the game opens the file
+        bool grouped;  // the failing writes are one transaction
+    };
+    const Case cases[] = {
+        {"full in the middle of a run", Disk::Full, false, false},
+        {"full when a group of writes commits", Disk::Full, false, true},
+        {"full when the game starts (the shared index cannot grow)", Disk::Full, true, false},
+        {"over the user's disk quota when the game starts", Disk::OverQuota, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder.File("prefs.sqlite");
+        {
+            auto store = PreferenceStore::Open(path);
+            for (int i = 0; i < 50; ++i) store->SetInt("k" + std::to_string(i), i);
+        }
+        const std::string before = ReadBytes(path);
+        {
+            testing::FullDiskVfs vfs;
+            LogCapture log;
+            if (c.atStart) vfs.Set(c.disk);
+            auto store = PreferenceStore::OpenForGame(path);
+            vfs.Set(c.disk);
+            EXPECT_EQ(store->GetInt("k7"), 7);
+            if (c.grouped) {
+                PreferenceStore::Transaction group(*store);
+                EXPECT_TRUE(store->SetInt("k7", 70));
+                EXPECT_TRUE(store->SetInt("k8", 80));
+                EXPECT_FALSE(group.Commit());  // the group goes on whole, in memory
+            } else {
+                EXPECT_TRUE(store->SetInt("k7", 70));
+                EXPECT_TRUE(store->SetInt("k8", 80));
+            }
+            EXPECT_EQ(store->GetInt("k7"), 70);
+            EXPECT_EQ(store->GetInt("k8"), 80);
+            EXPECT_EQ(store->GetInt("k9"), 9);
+            EXPECT_EQ(store->UnsavedReason(),
+                      "the disk is full; the game plays on without saving. Free some space and "
+                      "start the game again to save");
+            EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+            EXPECT_TRUE(
+                log.Contains("Progress will not be saved: the disk is full; the game plays "
+                             "on without saving",
+                             LogLevel::Warning));
+            // The file is named for whoever reads the log.
+            EXPECT_TRUE(log.Contains(path, LogLevel::Error));
+        }
+        EXPECT_TRUE(ReadBytes(path) == before);
+        EXPECT_TRUE(AsideFiles(folder).empty());
+        EXPECT_EQ(PreferenceStore::Open(path)->GetInt("k7"), 7);
     }
 }
 
