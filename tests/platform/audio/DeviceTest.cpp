@@ -68,6 +68,15 @@ AudioClipRef Sine(float seconds, int rate = 48000) {
     return clip;
 }
 
+// A tone held at one level: sounds started a few mix chunks apart still add up in full,
+// where sines would meet at random phases and could cancel.
+AudioClipRef Held(float seconds, int rate = 48000) {
+    AudioClipRef clip = Sine(seconds, rate);
+    clip->name = "Held";
+    std::fill(clip->samples.begin(), clip->samples.end(), 0.5f);
+    return clip;
+}
+
 class SoundTest : public ::testing::Test {
 protected:
     SoundTest() : scene(engine.CreateScene("Sound")) { Log::SetStderrEnabled(false); }
@@ -134,7 +143,7 @@ TEST_F(SoundTest, MixedOutputStaysUnderMinusOneDecibelOnTheDiskDriver) {
     for (const char* name : {"Jingle", "Music", "Engine"}) {
         AudioSource& source = scene.CreateEntity(name).AddComponent<AudioSource>();
         source.playOnCreate = false;
-        source.clip = Sine(0.4f);  // peaks at 0.5: together 1.5
+        source.clip = Held(0.4f);  // 0.5 each: together 1.5
         source.volume = 1;
         source.Play();
     }
