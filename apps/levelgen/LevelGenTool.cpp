@@ -231,7 +231,9 @@ constexpr std::pair<const char*, CommandBody> kCommands[] = {
 int RunLevelGenTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     std::string_view program) {
     std::vector<cli::Command> commands;
-    for (const auto& [name, body] : kCommands) {
+    for (const auto& [name, run] : kCommands) {
+        // A copy: clang cannot capture a structured binding in a lambda.
+        const CommandBody body = run;
         commands.push_back({name, [&out, &err, body](std::span<const std::string> words) {
                                 // The builder's information lines would bury the output.
                                 const bool wasEnabled = Log::StderrEnabled();

@@ -441,7 +441,9 @@ void SaveTogether(const std::vector<std::pair<fs::path, std::string>>& files) {
 int RunXCryTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 std::string_view program) {
     std::vector<cli::Command> commands;
-    for (const auto& [name, body] : kCommands) {
+    for (const auto& [name, run] : kCommands) {
+        // A copy: clang cannot capture a structured binding in a lambda.
+        const CommandBody body = run;
         commands.push_back({name, [&out, &err, body](std::span<const std::string> words) {
                                 ToolLog log(err);
                                 return body({words.begin(), words.end()}, out, err);
