@@ -23,6 +23,7 @@
 #include "playthrough/PlayerTap.h"
 #include "scenes/BuildList.h"
 #include "scenes/QualityChoice.h"
+#include "scenes/Theme.h"
 
 namespace sd::drive {
 namespace {
@@ -97,7 +98,7 @@ std::unique_ptr<WindowSession> WindowSession::Open(Engine& engine) {
         return nullptr;
     }
     s->renderer_ = std::make_unique<GlRenderer>(*s->window_);
-    s->interface_ = std::make_unique<UiOverlay>(*s->renderer_);
+    s->interface_ = std::make_unique<UiOverlay>(*s->renderer_, Theme::InterfaceStyle());
     GlRenderer* renderer = s->renderer_.get();
     s->window_->AddEventHandler([renderer](const SDL_Event& e) {
         if (e.type != SDL_KEYDOWN || e.key.repeat || e.key.keysym.sym != SDLK_F12) return false;

@@ -84,9 +84,9 @@ void BuildCollisionPips(Entity& hud, LevelHud& display, const LevelScreenInfo& i
 }
 
 // Bottom-right, above the pedals: the speed in km/h.
-void BuildSpeed(Entity& hud, LevelHud& display) {
-    constexpr float pedalsTop = Margin + 190 + Gap;
-    Entity& panel = MakePanel(hud, "HudSpeed", BottomRight, {200, 88}, {-Margin, pedalsTop});
+void BuildSpeed(Entity& hud, LevelHud& display, const MobileControls& controls) {
+    Entity& panel =
+        MakePanel(hud, "HudSpeed", BottomRight, {200, 88}, {-Margin, controls.PedalsTop() + Gap});
     Text& speed =
         MakeLabel(panel, N::HudSpeedText, "0", HeadingSize + 4, TextOnPanel, true, Align::Right);
     Place(speed.GetEntity(), Left, {110, 64}, {12, 0});
@@ -97,40 +97,45 @@ void BuildSpeed(Entity& hud, LevelHud& display) {
 
 // The driving controls in the game's art: the wheel picture and the steering arrows; the
 // pedals keep their words, which read quicker than pedal pictures.
-void StyleDrivingControls(Entity& controls) {
+MobileControls& MakeDrivingControls(Entity& hud) {
+    Entity& entity = MobileControls::CreateDefault(hud, DrivingControlsStyle());
+    MobileControls& controls = *entity.GetComponent<MobileControls>();
     if (auto wheelArt = Art("ui/SteeringWheel")) {
-        if (Entity* wheel = controls.FindChild("Steering wheel")) {
+        if (Entity* wheel = controls.steeringWheel.Get()) {
             Image& rim = *wheel->GetComponent<Image>();
             rim.sprite = wheelArt;
             rim.color = Color::White();
             rim.preserveAspect = true;
-            if (Entity* mark = wheel->FindChild("Top mark")) mark->SetActive(false);
+            if (Entity* mark = wheel->FindChild(MobileControls::kTopMarkName))
+                mark->SetActive(false);
         }
     }
+    Entity* steerButtons = controls.touchButtons.Get();
     const struct {
         const char* pad;
         const char* icon;
         Color tint;
-    } pads[] = {{"Steer buttons/Left", "icons/ChevronLeft", TextOnPanel},
-                {"Steer buttons/Right", "icons/ChevronRight", TextOnPanel}};
+    } pads[] = {{MobileControls::kLeftName, "icons/ChevronLeft", TextOnPanel},
+                {MobileControls::kRightName, "icons/ChevronRight", TextOnPanel}};
     for (const auto& p : pads) {
-        Entity* pad = controls.FindChild(p.pad);
+        Entity* pad = steerButtons ? steerButtons->FindChild(p.pad) : nullptr;
         if (!pad || !Art(p.icon)) continue;
         for (Transform* child : pad->GetTransform().Children())
             if (child->GetEntity().GetComponent<Text>()) child->GetEntity().SetActive(false);
         Image& icon = MakePicture(*pad, "Icon", p.icon, Center, {72, 72}, {0, 0}, p.tint);
         icon.raycastTarget = false;
     }
+    return controls;
 }
 
 void BuildHud(Entity& canvas, GameManager& manager, LevelHud& display,
               const LevelScreenInfo& info) {
     Entity& hud = MakeScreen(canvas, N::Hud, true);
     // Taps on the road go to the driving controls; the display itself takes none.
-    StyleDrivingControls(MobileControls::CreateDefault(hud));
+    const MobileControls& controls = MakeDrivingControls(hud);
     BuildLevelPanel(hud, manager, info);
     BuildCollisionPips(hud, display, info);
-    BuildSpeed(hud, display);
+    BuildSpeed(hud, display, controls);
 
     Button& pause =
         MakeIconButton(hud, N::PauseButton, "icons/Pause", "II", TopRight, {-Margin, -Margin});

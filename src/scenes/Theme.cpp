@@ -4,10 +4,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/MobileControls.h"
 #include "platform/resources/PackagedImages.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiPainter.h"
 
 #include "scenes/ScreenFade.h"
 #include "ui/MusicPlayer.h"
@@ -36,6 +38,35 @@ void SetTextStyle(Text& label, bool bold, Align align) {
 void SetDecorative(Image& image, bool decorative) { image.raycastTarget = !decorative; }
 
 }  // namespace
+
+UiStyle InterfaceStyle() {
+    UiStyle s;
+    s.focusRing = TextOnPanel;
+    s.focusRingEdge = WithAlpha(PanelSolid, 0.9f);
+    s.darkInk = TextOnPrimary;
+    s.lightInk = TextOnPanel;
+    s.particles = {Primary, Success, Blue, Danger, TextOnPanel};
+    return s;
+}
+
+MobileControlsStyle DrivingControlsStyle() {
+    MobileControlsStyle s;
+    s.steerFill = Panel;
+    s.steerInk = TextOnPanel;
+    s.markFill = Primary;
+    s.gasFill = Primary;
+    s.gasInk = TextOnPrimary;
+    s.brakeFill = Danger;
+    s.brakeInk = TextOnPanel;
+    s.margin = Margin;
+    s.padSize = 150;
+    s.padGap = Gap;
+    s.gasHeight = 190;
+    s.wheelSize = 260;
+    s.corner = Corner;
+    s.labelSize = ButtonSize;
+    return s;
+}
 
 Color ModeAccent(int mode) {
     switch (mode) {

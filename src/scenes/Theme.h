@@ -14,6 +14,9 @@
 
 namespace sd {
 
+struct MobileControlsStyle;
+struct UiStyle;
+
 // The one look of every screen: colours, type sizes, spacing and the makers of canvases,
 // screens, panels, labels and buttons. Positions are 1280x720 reference pixels.
 namespace Theme {
@@ -44,6 +47,11 @@ inline constexpr Color Track = FromHex(0xFFFFFF, 0.25f);  // the empty part of a
 
 // The colour with its alpha replaced (the painter's ScaleAlpha multiplies it instead).
 constexpr Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+
+// The palette and sizes handed to the engine's own drawing: the interface painter's marks
+// (focus ring, typed text, confetti) and the on-screen driving controls.
+UiStyle InterfaceStyle();
+MobileControlsStyle DrivingControlsStyle();
 
 // The accent of a difficulty mode (0 NEWBIE, 1 TALENTED, 2 SKILLED); others get the primary.
 Color ModeAccent(int mode);

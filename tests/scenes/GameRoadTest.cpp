@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/GameInput.h"
+#include "platform/input/MobileControls.h"
 #include "platform/input/PlayerVehicleInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -491,8 +492,8 @@ TEST_F(GameRoadTest, PauseHoldsTheGameAndTheSteeringChoiceIsKept) {
     ASSERT_TRUE(Tap(N::SteeringButton(1)));
     EXPECT_EQ(VehicleSettings::Instance().mobileControlType, MobileControlType::TouchButtons);
     EXPECT_EQ(Stored(Keys::CURRENT_CONTROLLER_KEY), 1);
-    EXPECT_TRUE(Shown("Steer buttons"));
-    EXPECT_FALSE(Shown("Steering wheel"));
+    EXPECT_TRUE(Shown(MobileControls::kSteerButtonsName));
+    EXPECT_FALSE(Shown(MobileControls::kSteeringWheelName));
     // Tilt says what steers it, as the settings do; the other choices need no note.
     Text* tiltNote = Find(N::PauseScreen)->FindChild("Panel/TiltNote")->GetComponent<Text>();
     EXPECT_FALSE(tiltNote->Enabled());

@@ -42,6 +42,7 @@
 #include "scenes/ControlsView.h"
 #include "scenes/QualityChoice.h"
 #include "scenes/ScreenNames.h"
+#include "scenes/Theme.h"
 #include "scenes/WhyScreen.h"
 #include "support/SceneSteps.h"
 #include "support/ScriptedRuns.h"
@@ -242,6 +243,21 @@ const std::vector<Shot>& Shots() {
          },
          0.1f},
         {"hud", true, [](Engine& e) { ToLevel(e, 5); }},
+        // The steer buttons, the left one and the gas held by the keys: both drawn pressed.
+        {"hud_buttons", true,
+         [](Engine& e) {
+             ToLevel(e, 5);
+             Tap(e, N::PauseButton);
+             Tap(e, N::SteeringButton(1));
+             Tap(e, N::ResumeButton);
+             for (SDL_Scancode key : {SDL_SCANCODE_LEFT, SDL_SCANCODE_UP}) {
+                 SDL_Event down{};
+                 down.type = SDL_KEYDOWN;
+                 down.key.keysym.scancode = key;
+                 GameInput::Get().HandleEvent(down);
+             }
+         },
+         0.3f},
         {"pause", true,
          [](Engine& e) {
              ToLevel(e, 5);
@@ -345,7 +361,7 @@ bool TakeShot(Window& window, const Shot& shot, const std::filesystem::path& fil
     }
     Engine engine;
     GlRenderer renderer(window);
-    UiOverlay overlay(renderer);
+    UiOverlay overlay(renderer, Theme::InterfaceStyle());
     engine.SetBuildList(GameBuildList());
     engine.LoadSceneNow(kMenuScene);
     engine.StepFrames(2);

@@ -1,5 +1,6 @@
 #include "platform/input/MobileControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -15,12 +16,6 @@
 
 namespace sd {
 namespace {
-
-constexpr Color kPanel{0.118f, 0.165f, 0.220f, 0.88f};  // #1E2A38
-constexpr Color kAmber{1.0f, 0.706f, 0.0f, 1};          // #FFB400
-constexpr Color kDanger{0.898f, 0.282f, 0.302f, 1};     // #E5484D
-constexpr Color kOnPanel = Color::White();
-constexpr Color kOnPrimary{0.118f, 0.165f, 0.220f, 1};
 
 // Signed angle in degrees from a to b, counter-clockwise positive (y up).
 float SignedAngle(Vector2 a, Vector2 b) {
@@ -48,14 +43,15 @@ Entity& Label(Entity& parent, const std::string& text, int size, Color color) {
     return e;
 }
 
-Entity& Pad(Entity& parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 at,
-            TouchControl control, Color fill, const std::string& label, Color labelColor) {
-    Entity& e = Element(parent, name, anchor, size, at);
+Entity& Pad(Entity& parent, const std::string& name, Vector2 anchor, Vector2 size,
+            TouchControl control, Color fill, const std::string& label, Color labelColor,
+            const MobileControlsStyle& style) {
+    Entity& e = Element(parent, name, anchor, size, {0, 0});
     Image& image = e.AddComponent<Image>();
     image.color = fill;
-    image.cornerRadius = 16;
+    image.cornerRadius = style.corner;
     e.AddComponent<TouchControlButton>().control = control;
-    Label(e, label, 28, labelColor);
+    Label(e, label, style.labelSize, labelColor);
     return e;
 }
 
@@ -179,34 +175,48 @@ void MobileControls::Show() {
     show(pedals, true);
 }
 
-Entity& MobileControls::CreateDefault(Entity& canvas) {
-    Entity& root = canvas.GetScene()->CreateEntity("Mobile controls", &canvas);
+float MobileControls::PedalsTop() const {
+    const Entity* e = pedals.Get();
+    const RectLayout* l = e ? e->GetComponent<RectLayout>() : nullptr;
+    return l ? l->position.y + l->size.y : 0;
+}
+
+Entity& MobileControls::CreateDefault(Entity& canvas, const MobileControlsStyle& style) {
+    Entity& root = canvas.GetScene()->CreateEntity(kRootName, &canvas);
     RectLayout& fill = root.AddComponent<RectLayout>();
     fill.anchorMin = {0, 0};
     fill.anchorMax = {1, 1};
     fill.size = {0, 0};
 
-    Entity& buttons = Element(root, "Steer buttons", {0, 0}, {316, 150}, {24, 24});
-    Pad(buttons, "Left", {0, 0}, {150, 150}, {0, 0}, TouchControl::Left, kPanel, "\u25C0",
-        kOnPanel);
-    Pad(buttons, "Right", {1, 0}, {150, 150}, {0, 0}, TouchControl::Right, kPanel, "\u25B6",
-        kOnPanel);
+    const float pad = style.padSize, pair = 2 * style.padSize + style.padGap;
+    const Vector2 corner{style.margin, style.margin};
+    Entity& buttons = Element(root, kSteerButtonsName, {0, 0}, {pair, pad}, corner);
+    Pad(buttons, kLeftName, {0, 0}, {pad, pad}, TouchControl::Left, style.steerFill, "\u25C0",
+        style.steerInk, style);
+    Pad(buttons, kRightName, {1, 0}, {pad, pad}, TouchControl::Right, style.steerFill, "\u25B6",
+        style.steerInk, style);
 
-    Entity& wheel = Element(root, "Steering wheel", {0, 0}, {260, 260}, {24, 24});
+    const float w = style.wheelSize;
+    Entity& wheel = Element(root, kSteeringWheelName, {0, 0}, {w, w}, corner);
     Image& rim = wheel.AddComponent<Image>();
-    rim.color = kPanel;
-    rim.cornerRadius = 130;
+    rim.color = style.steerFill;
+    rim.cornerRadius = w / 2;
     wheel.AddComponent<SteeringWheelControl>();
-    Entity& mark = Element(wheel, "Top mark", {0.5f, 1}, {28, 56}, {0, -12});
+    // A bar at twelve o'clock shows how far the wheel is turned: 28 x 56 on a wheel of 260.
+    auto ofWheel = [w](float pixels) { return w * pixels / 260; };
+    Entity& mark =
+        Element(wheel, kTopMarkName, {0.5f, 1}, {ofWheel(28), ofWheel(56)}, {0, -ofWheel(12)});
     Image& markImage = mark.AddComponent<Image>();
-    markImage.color = kAmber;
-    markImage.cornerRadius = 8;
+    markImage.color = style.markFill;
+    markImage.cornerRadius = ofWheel(8);
     markImage.raycastTarget = false;
 
-    Entity& pedals = Element(root, "Pedals", {1, 0}, {316, 190}, {-24, 24});
-    Pad(pedals, "Brake", {0, 0}, {150, 150}, {0, 0}, TouchControl::Brake, kDanger, "BRAKE",
-        kOnPanel);
-    Pad(pedals, "Gas", {1, 0}, {150, 190}, {0, 0}, TouchControl::Gas, kAmber, "GAS", kOnPrimary);
+    Entity& pedals = Element(root, kPedalsName, {1, 0}, {pair, std::max(pad, style.gasHeight)},
+                             {-style.margin, style.margin});
+    Pad(pedals, kBrakeName, {0, 0}, {pad, pad}, TouchControl::Brake, style.brakeFill, "BRAKE",
+        style.brakeInk, style);
+    Pad(pedals, kGasName, {1, 0}, {pad, style.gasHeight}, TouchControl::Gas, style.gasFill, "GAS",
+        style.gasInk, style);
 
     MobileControls& controls = root.AddComponent<MobileControls>();
     controls.touchButtons = buttons;

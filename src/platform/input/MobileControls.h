@@ -1,5 +1,6 @@
 #pragma once
 #include <set>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -65,6 +66,25 @@ private:
     int pointer_ = 0;  // the one holding it; any id, the mouse's is negative
 };
 
+// How CreateDefault draws the controls: the game hands in its own colours and sizes; the
+// defaults are plain greys. Sizes are reference pixels.
+struct MobileControlsStyle {
+    Color steerFill{0.25f, 0.25f, 0.25f, 0.9f};  // the steer buttons and the wheel's rim
+    Color steerInk = Color::White();             // the arrows on the steer buttons
+    Color markFill = Color::White();             // the wheel's top mark
+    Color gasFill{0.8f, 0.8f, 0.8f, 1};
+    Color gasInk = Color::Black();
+    Color brakeFill{0.45f, 0.45f, 0.45f, 1};
+    Color brakeInk = Color::White();
+    float margin = 24;      // from the screen's bottom corners
+    float padSize = 150;    // a steer button and the brake, square
+    float padGap = 16;      // between the two pads of a pair
+    float gasHeight = 190;  // the gas pedal stands taller than the brake
+    float wheelSize = 260;
+    float corner = 16;  // of the pads
+    int labelSize = 28;
+};
+
 // The mobile driving controls a level scene places: shows the set that the vehicle settings'
 // MobileControlType asks for (left/right buttons, the wheel, or nothing to steer with for
 // tilt), always with the gas and brake buttons, at `opacity`.
@@ -77,9 +97,24 @@ public:
     Ref<Entity> pedals;         // gas and brake, shown for every type
     float opacity = 0.6f;       // 0..1, through a canvas group on this entity
 
+    // The names of what CreateDefault builds: "Steer buttons/Left", "Steering wheel/Top
+    // mark", "Pedals/Gas"; each pad's caption is its one child with a Text.
+    static constexpr const char* kRootName = "Mobile controls";
+    static constexpr const char* kSteerButtonsName = "Steer buttons";
+    static constexpr const char* kLeftName = "Left";
+    static constexpr const char* kRightName = "Right";
+    static constexpr const char* kSteeringWheelName = "Steering wheel";
+    static constexpr const char* kTopMarkName = "Top mark";
+    static constexpr const char* kPedalsName = "Pedals";
+    static constexpr const char* kGasName = "Gas";
+    static constexpr const char* kBrakeName = "Brake";
+
     // Builds the standard set under a canvas (steering bottom-left, pedals bottom-right) and
     // returns the entity holding the MobileControls.
-    static Entity& CreateDefault(Entity& canvas);
+    static Entity& CreateDefault(Entity& canvas, const MobileControlsStyle& style = {});
+    // Reference pixels from the bottom edge to the top of the pedals, which stay on screen for
+    // every control type: what else sits bottom-right goes above this.
+    float PedalsTop() const;
 
     void OnEnable() override;
     void OnUpdate() override;

@@ -21,8 +21,9 @@ UiFonts LoadFonts() {
 
 }  // namespace
 
-UiOverlay::UiOverlay(GlRenderer& renderer)
+UiOverlay::UiOverlay(GlRenderer& renderer, const UiStyle& style)
     : renderer_(&renderer), painter_(std::make_unique<UiPainter>(LoadFonts())) {
+    painter_->style = style;
     pass_ = renderer.AddOverlayPass(kOrder, [this] { Draw(); });
 }
 

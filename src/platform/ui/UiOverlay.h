@@ -16,8 +16,9 @@ public:
     static constexpr int kOrder = 0;  // overlay pass order; debug overlays may go above
 
     // Loads the DejaVu fonts; without them text is left out and a warning says what to
-    // install. Must be destroyed before the renderer.
-    explicit UiOverlay(GlRenderer& renderer);
+    // install. The painter draws its own marks (focus ring, typed text, confetti) in `style`.
+    // Must be destroyed before the renderer.
+    explicit UiOverlay(GlRenderer& renderer, const UiStyle& style = {});
     ~UiOverlay();
     UiOverlay(const UiOverlay&) = delete;
     UiOverlay& operator=(const UiOverlay&) = delete;

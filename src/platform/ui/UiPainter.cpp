@@ -75,12 +75,17 @@ float Hash01(uint32_t n) {
     return static_cast<float>(n & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
 }
 
-// Dark ink on a light field, white on a dark one.
-Color InkOn(const Image* background) {
-    if (!background) return {0.118f, 0.165f, 0.220f, 1};
+// One of the colours by a draw of 0..1, each about as often as the others.
+Color PickColor(const std::array<Color, 5>& colors, float draw) {
+    return colors[std::min(colors.size() - 1, static_cast<size_t>(draw * 4.999f))];
+}
+
+// Dark ink on a light field or on none, light ink on a dark one.
+Color InkOn(const Image* background, const UiStyle& style) {
+    if (!background) return style.darkInk;
     const Color c = background->color;
     const float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-    return luma > 0.5f ? Color{0.118f, 0.165f, 0.220f, 1} : Color::White();
+    return luma > 0.5f ? style.darkInk : style.lightInk;
 }
 
 // Where an entity stands among the live scenes: its scene's position, then its position
@@ -396,10 +401,10 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
 }
 
 void UiPainter::PaintFocusRing(const UiRect& r, float cornerRadius, float k, float alpha) {
-    // The keys' choice: a white band standing a little off the control, edged in the panels'
-    // dark blue, so it reads on amber buttons, dark panels and the sky alike and never as a
-    // part of the control (a tile's amber frame, a chosen level's white frame). Only bands are
-    // drawn: a see-through face (a lock's shade, a pedal) shows nothing of it through itself.
+    // The keys' choice: a light band standing a little off the control, with a dark edge, so
+    // it reads on light faces, dark panels and the sky alike and never as a part of the
+    // control (a frame of its own). Only bands are drawn: a see-through face shows nothing of
+    // it through itself.
     const float gap = std::max(1.0f, std::round(3 * k));
     const float band = std::max(2.0f, std::round(4 * k));
     const float edge = std::max(1.0f, std::round(2 * k));
@@ -411,9 +416,9 @@ void UiPainter::PaintFocusRing(const UiRect& r, float cornerRadius, float k, flo
     UseAtlas();
     const float bandIn = gap, bandOut = gap + band, edgeOut = bandOut + edge;
     PaintRoundedBand(grown(edgeOut), face + edgeOut, grown(bandOut), face + bandOut,
-                     ScaleAlpha(focusRingEdge, focusRingEdge.a * alpha));
+                     ScaleAlpha(style.focusRingEdge, style.focusRingEdge.a * alpha));
     PaintRoundedBand(grown(bandOut), face + bandOut, grown(bandIn), face + bandIn,
-                     ScaleAlpha(focusRing, alpha));
+                     ScaleAlpha(style.focusRing, alpha));
 }
 
 void UiPainter::PaintRawImage(const RawImage& image, const UiPlacement& p, float alpha) {
@@ -601,8 +606,8 @@ void UiPainter::PaintInputField(const InputField& field, const UiPlacement& p, f
     const float size = std::clamp(r.height / std::max(k, 1e-3f) * 0.42f, 16.0f, 40.0f);
     const float pad = 0.4f * size * k;
     const UiRect box = Inset(r, pad, 0, pad, 0);
-    const Color ink =
-        ScaleAlpha(InkOn(field.GetComponent<Image>()), alpha * (field.IsUsable() ? 1.0f : 0.5f));
+    const Color ink = ScaleAlpha(InkOn(field.GetComponent<Image>(), style),
+                                 alpha * (field.IsUsable() ? 1.0f : 0.5f));
     TextSetting setting;
     setting.alignment = TextAlignment::MiddleLeft;
     setting.wrap = false;
@@ -641,11 +646,6 @@ void UiPainter::PaintConfetti(const ParticleEffect& effect, const UiPlacement& p
     const float seconds = effect.Elapsed();
     const UiRect r = p.ScreenRect();
     const float k = p.pixelsPerUnit;
-    static constexpr Color kPaper[] = {{1.0f, 0.706f, 0.0f, 1},      // amber
-                                       {0.235f, 0.796f, 0.424f, 1},  // green
-                                       {0.231f, 0.620f, 1.0f, 1},    // blue
-                                       {0.898f, 0.282f, 0.302f, 1},  // red
-                                       {1, 1, 1, 1}};
     UseAtlas();
     const Vector2 solid = atlas_.SolidPoint();
     const Vector2 uv{solid.x / static_cast<float>(atlas_.GetTexture().Width()),
@@ -669,7 +669,7 @@ void UiPainter::PaintConfetti(const ParticleEffect& effect, const UiPlacement& p
         const float h = (12 + 8 * Hash01(n + 6)) * k *
                         (0.25f + 0.75f * std::fabs(std::cos(seconds * (3 + 4 * Hash01(n + 7)))));
         const float angle = Hash01(n + 3) * 6.283f + seconds * (1.5f + 2 * Hash01(n + 5));
-        Color col = kPaper[static_cast<size_t>(Hash01(n + 6) * 4.999f)];
+        Color col = PickColor(style.particles, Hash01(n + 6));
         col.a *= alpha * fade;
         const float c = std::cos(angle), sn = std::sin(angle);
         auto corner = [&](float dx, float dy) {
@@ -692,11 +692,6 @@ void UiPainter::PaintParticles(const ParticleEffect& effect, const UiPlacement& 
     const UiRect r = p.ScreenRect();
     const Vector2 c = r.Center();
     const float k = p.pixelsPerUnit;
-    static constexpr Color kConfetti[] = {{1.0f, 0.706f, 0.0f, 1},  // amber
-                                          {0.235f, 0.796f, 0.424f, 1},
-                                          {0.231f, 0.620f, 1.0f, 1},
-                                          {0.898f, 0.282f, 0.302f, 1},
-                                          {1, 1, 1, 1}};
     UseAtlas();
     const Vector2 solid = atlas_.SolidPoint();
     const UiRect solidUv = AtlasUv({solid.x, solid.y, 0, 0});
@@ -714,7 +709,7 @@ void UiPainter::PaintParticles(const ParticleEffect& effect, const UiPlacement& 
         const Vector2 at{c.x + std::cos(angle) * travel * r.width * 0.5f,
                          c.y + (std::sin(angle) * travel - fall) * r.height * 0.5f};
         const float s = (6 + 6 * Hash01(n + 2)) * k * (1 - 0.5f * t);
-        Color col = kConfetti[static_cast<size_t>(Hash01(n + 3) * 4.999f)];
+        Color col = PickColor(style.particles, Hash01(n + 3));
         col.a *= alpha * (1 - t * t);
         const UiRect quad{at.x - s * 0.5f, at.y - s * 0.5f, s, s};
         out_->AddQuadClipped(quad, (i & 1) ? discUv : solidUv, col, screen_);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,6 +19,21 @@ class Text;
 class InputField;
 class ParticleEffect;
 
+// The colours the painter draws with of its own, beside those of the images and texts it is
+// given: the game hands in its palette; the defaults are black and white.
+struct UiStyle {
+    // Around the selected control and the typing field: a band with an edge of its own, so it
+    // reads on light and dark faces alike.
+    Color focusRing = Color::White();
+    Color focusRingEdge{0, 0, 0, 0.9f};
+    Color darkInk = Color::Black();   // typed text on a light field, or on no field face
+    Color lightInk = Color::White();  // typed text on a dark field
+    // Confetti strips and burst sparks each take one of these.
+    std::array<Color, 5> particles = {Color{1, 0.8f, 0, 1}, Color{0.2f, 0.8f, 0.2f, 1},
+                                      Color{0.2f, 0.4f, 1, 1}, Color{1, 0.2f, 0.2f, 1},
+                                      Color::White()};
+};
+
 // Turns every enabled canvas of the live scenes into the triangles of one frame: canvases by
 // draw order (equal orders as the scenes hold them), then each canvas's entities depth first,
 // each entity's components in order. Needs no GL: the window's renderer draws the batch.
@@ -25,9 +41,7 @@ class UiPainter {
 public:
     explicit UiPainter(UiFonts fonts, int atlasSize = 1024);
 
-    // Around the selected control and the typing field: a white band with a dark edge.
-    Color focusRing{1, 1, 1, 1};
-    Color focusRingEdge{0.118f, 0.165f, 0.220f, 0.9f};
+    UiStyle style;
 
     // Paints the current engine's interface for a screen of this size into `out` (cleared).
     void Paint(Vector2 screenPixels, UiBatch& out);

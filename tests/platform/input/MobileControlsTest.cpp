@@ -7,6 +7,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvent.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/vehicle/VehicleSettings.h"
 
@@ -182,6 +183,32 @@ TEST_F(MobileControlsTest, WheelShowsTheSteeringFromEverySource) {
     Send(wheel, PointerEvent::Kind::Up, {c.x, c.y + 100});
     engine.StepFrame();
     EXPECT_EQ(wheel.GetComponent<Image>()->color, rim);
+}
+
+TEST_F(MobileControlsTest, TheStyleHandedInSetsColoursAndSizes) {
+    MobileControlsStyle style;
+    style.gasFill = {0.1f, 0.2f, 0.3f, 1};
+    style.steerFill = {0.4f, 0.5f, 0.6f, 1};
+    style.margin = 10;
+    style.padSize = 100;
+    style.padGap = 8;
+    style.gasHeight = 130;
+    style.wheelSize = 200;
+    Entity& root = MobileControls::CreateDefault(*canvas, style);
+    const auto& controls = *root.GetComponent<MobileControls>();
+    EXPECT_EQ(Find(root, "Pedals/Gas").GetComponent<Image>()->color, style.gasFill);
+    EXPECT_EQ(Find(root, "Steering wheel").GetComponent<Image>()->color, style.steerFill);
+    EXPECT_EQ(Find(root, "Steer buttons/Left").GetComponent<Image>()->color, style.steerFill);
+    EXPECT_FLOAT_EQ(controls.PedalsTop(), 140) << "the margin and the taller gas pedal";
+    struct Case {
+        const char* path;
+        Vector2 size;
+    };
+    for (const Case c : {Case{"Steer buttons", {208, 100}}, Case{"Steering wheel", {200, 200}},
+                         Case{"Pedals", {208, 130}}, Case{"Pedals/Brake", {100, 100}}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Find(root, c.path).GetComponent<RectLayout>()->size, c.size);
+    }
 }
 
 }  // namespace
