@@ -50,6 +50,7 @@ struct Case {
     std::vector<Broken> files;
     std::vector<std::string> taps;  // as a player would, ending where the run is judged
     bool quits;                     // the last tap quits; else the run ends after its frames
+    const char* says = "";          // a line of the run's output must hold this
 };
 
 // A tap of no button: the run waits 20 frames (the level scene loads over several).
@@ -82,15 +83,19 @@ std::vector<std::string> Then(std::vector<std::string> first, std::vector<std::s
 // One row per kind of file; what each shows is in the closing comment of its taps.
 const Case kCases[] = {
     // Optional, all at once (each would only cost a run more): the game plays on, and the
-    // level's pause button is there to tap.
+    // level's pause button is there to tap. With no font file at all (the system's are kept
+    // out of every run) the text is drawn with the font built into the program.
     {"optional files",
-     {{"levels/thumbs/06.png", Damage::Junk},    // a level picture
-      {"textures/Asphalt.png", Damage::Junk},    // a texture
-      {"Audio/ButtonTap.wav", Damage::Missing},  // a sound
-      {"Audio/MenuMusic.ogg", Damage::Junk},     // music
-      {"ui/ButtonPrimary.png", Damage::Junk}},   // interface art
+     {{"levels/thumbs/06.png", Damage::Junk},     // a level picture
+      {"textures/Asphalt.png", Damage::Junk},     // a texture
+      {"Audio/ButtonTap.wav", Damage::Missing},   // a sound
+      {"Audio/MenuMusic.ogg", Damage::Junk},      // music
+      {"ui/ButtonPrimary.png", Damage::Junk},     // interface art
+      {"fonts/DejaVuSans.ttf", Damage::Missing},  // the fonts
+      {"fonts/DejaVuSans-Bold.ttf", Damage::Junk}},
      Then(kToLevel, {"PauseButton"}),
-     false},
+     false,
+     "drawing every text with the bold font built into the game"},
     // Required by the menu: its error screen, and QUIT.
     {"data table", {{"data/levels.json", Damage::Cut}}, {"AssetErrorQuitButton"}, true},
     {"asset catalogue",
@@ -146,7 +151,8 @@ TEST_P(BrokenInstallTest, ShowsAWorkingScreenOrTheErrorScreenAndQuitsCleanly) {
         store->SetString("QZVTS", std::to_string(std::time(nullptr)));  // reward claimed
     }
     std::string command = "SD_ASSETS='" + assets.string() +
-                          "' LIBGL_ALWAYS_SOFTWARE=1 timeout 60 '" SD_DRIVE_PATH "' --prefs '" +
+                          "' SD_FONT_DIR=/nonexistent-font-folder LIBGL_ALWAYS_SOFTWARE=1 "
+                          "timeout 60 '" SD_DRIVE_PATH "' --prefs '" +
                           prefs + "'";
     // Quitting ends the run long before these frames; a run that does not quit ends with them.
     command +=
@@ -173,6 +179,7 @@ TEST_P(BrokenInstallTest, ShowsAWorkingScreenOrTheErrorScreenAndQuitsCleanly) {
             missed += line + "\n";
     }
     EXPECT_TRUE(missed.empty()) << "a screen was not there:\n" << missed << "in:\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFileOfEachKind, BrokenInstallTest, ::testing::ValuesIn(kCases),

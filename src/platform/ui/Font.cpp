@@ -5,6 +5,7 @@
 #define STBTT_STATIC
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -101,14 +102,33 @@ UiFonts UiFonts::LoadDejaVu(const std::string& folder) {
     }
 }
 
+// The shipped bold face's bytes, compiled in by cmake/EmbedFile.cmake.
+extern const unsigned char kBuiltinFont[];
+extern const std::size_t kBuiltinFont_SIZE;
+
+UiFonts UiFonts::Builtin() {
+    auto face = std::make_shared<FontFace>(
+        std::vector<uint8_t>(kBuiltinFont, kBuiltinFont + kBuiltinFont_SIZE), "built-in font");
+    return {face, face};
+}
+
 UiFonts UiFonts::LoadForGame(const std::string& shippedFolder) {
+    std::string systemProblem;
     try {
         return LoadDejaVu();
     } catch (const std::runtime_error& e) {
+        systemProblem = e.what();
+    }
+    try {
         UiFonts shipped = LoadDejaVu(shippedFolder);
-        Log::Warning(std::string("the system's fonts cannot be used (") + e.what() +
+        Log::Warning("the system's fonts cannot be used (" + systemProblem +
                      "); drawing with the copy the game ships in " + shippedFolder);
         return shipped;
+    } catch (const std::runtime_error&) {
+        Log::Warning("no font file can be read (" + systemProblem +
+                     "; nor the game's own copy in " + shippedFolder +
+                     "); drawing every text with the bold font built into the game");
+        return Builtin();
     }
 }
 

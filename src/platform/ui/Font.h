@@ -51,9 +51,12 @@ struct UiFonts {
     // DejaVu Sans and DejaVu Sans Bold from `folder` (default: the system's DejaVu folder,
     // or SD_FONT_DIR when set). Throws std::runtime_error saying which package to install.
     static UiFonts LoadDejaVu(const std::string& folder = "");
-    // What the game draws with: LoadDejaVu(), else the copy the game ships in `shippedFolder`
-    // (with a warning that says so). Throws when neither is there.
+    // What the game draws with: LoadDejaVu(), else the copy the game ships in `shippedFolder`,
+    // else the bold face compiled into the program for every text; a warning says which copy
+    // when it is not the system's. Never throws: the error screen needs text too.
     static UiFonts LoadForGame(const std::string& shippedFolder);
+    // The bold face compiled into the program, as both faces.
+    static UiFonts Builtin();
 };
 
 // A glyph as placed in the atlas: its rectangle there (atlas pixels, y up) and where its

@@ -173,17 +173,34 @@ TEST(Utf8Test, MalformedBytesReadAsReplacementCharacters) {
 }
 
 // Without the system's fonts the interface still has text: the copy shipped with the game,
-// and a warning that says so.
+// else the font built into the program; one warning says which.
 TEST(GameFontsTest, WithoutTheSystemFontsTheShippedCopyDrawsAndSaysSo) {
     const char* old = std::getenv("SD_FONT_DIR");
     const std::string saved = old ? old : "";
     setenv("SD_FONT_DIR", "/nonexistent-font-folder", 1);
-    LogCapture log;
-    UiFonts fonts;
-    EXPECT_NO_THROW(fonts = UiFonts::LoadForGame(SD_ASSETS_DIR "/fonts"));
-    EXPECT_TRUE(fonts.regular && fonts.bold);
-    EXPECT_TRUE(log.Contains("the copy the game ships in", LogLevel::Warning));
-    EXPECT_THROW(UiFonts::LoadForGame("/nonexistent-too"), std::runtime_error);
+    {
+        LogCapture log;
+        UiFonts fonts;
+        EXPECT_NO_THROW(fonts = UiFonts::LoadForGame(SD_ASSETS_DIR "/fonts"));
+        EXPECT_TRUE(fonts.regular && fonts.bold);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains("the copy the game ships in", LogLevel::Warning));
+    }
+    {
+        LogCapture log;
+        UiFonts fonts;
+        EXPECT_NO_THROW(fonts = UiFonts::LoadForGame("/nonexistent-too"));
+        ASSERT_TRUE(fonts.regular && fonts.bold);
+        EXPECT_EQ(fonts.regular->Name(), "built-in font");
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains("built into the game", LogLevel::Warning));
+        // Its glyphs have ink, in the atlas the painter draws from.
+        GlyphAtlas atlas(256);
+        const AtlasGlyph* glyph = atlas.Find(*fonts.bold, fonts.bold->GlyphIndex('Q'), 28);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_GT(glyph->width * glyph->height, 100);
+        EXPECT_GT(fonts.regular->Advance(fonts.regular->GlyphIndex('W'), 28), 10.0f);
+    }
     if (old) {
         setenv("SD_FONT_DIR", saved.c_str(), 1);
     } else {

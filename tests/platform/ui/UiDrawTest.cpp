@@ -1,5 +1,8 @@
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PngCodec.h"
 #include "platform/ui/Button.h"
@@ -244,6 +247,32 @@ TEST_F(UiDrawTest, TextInkStaysInsideItsRectangleOnTheAlignedSide) {
         }
         EXPECT_EQ(runs, c.lines);  // bands of ink rows: one per line
     }
+}
+
+// With no font file anywhere (the system's and the game's own copy both gone), a label still
+// draws, from the font built into the program.
+TEST_F(UiDrawTest, WithNoFontFileTheBuiltInFontStillDrawsText) {
+    const char* old = std::getenv("SD_FONT_DIR");
+    const std::string saved = old ? old : "";
+    setenv("SD_FONT_DIR", "/nonexistent-font-folder", 1);
+    LogCapture log;
+    painter = std::make_unique<UiPainter>(UiFonts::LoadForGame("/nonexistent-shipped-folder"));
+    if (old) {
+        setenv("SD_FONT_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("SD_FONT_DIR");
+    }
+    EXPECT_TRUE(log.Contains("built into the game", LogLevel::Warning));
+    UseReference(400, 200);
+    Text& label = Element("Label", nullptr, {0.5f, 0.5f}, {300, 100}).AddComponent<Text>();
+    label.text = "A GAME FILE IS MISSING";
+    label.color = Color::White();
+    label.fontSize = 28;
+    const Texture image = Draw(400, 200);
+    int ink = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) ink += image.GetRgba8(x, y).r >= 128 ? 1 : 0;
+    EXPECT_GT(ink, 500);
 }
 
 TEST_F(UiDrawTest, RawImageShowsWhatItsCameraDrewThisFrame) {
