@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunCache.h"
 #include "platform/input/MobileControls.h"
 #include "platform/resources/PackagedImages.h"
 #include "platform/resources/Resources.h"
@@ -182,17 +183,15 @@ Entity& MakePanel(Entity& parent, const std::string& name, Vector2 anchor, Vecto
 
 std::shared_ptr<Sprite> Art(const std::string& name) {
     // Looked up once per name and run: a missing picture is said once, not per screen.
-    static std::map<std::string, std::shared_ptr<Sprite>> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
-    std::shared_ptr<Sprite> sprite;
-    try {
-        if (Resources::Exists(name)) sprite = LoadPackagedSprite(name);
-    } catch (const std::exception& e) {
-        Log::Warning(std::string("Theme: cannot use the picture '") + name + "': " + e.what());
-    }
-    cache[name] = sprite;
-    return sprite;
+    static RunCache<std::string, std::shared_ptr<Sprite>> cache;
+    return cache.Get(name, [&]() -> std::shared_ptr<Sprite> {
+        try {
+            if (Resources::Exists(name)) return LoadPackagedSprite(name);
+        } catch (const std::exception& e) {
+            Log::Warning(std::string("Theme: cannot use the picture '") + name + "': " + e.what());
+        }
+        return nullptr;
+    });
 }
 
 Image& MakePicture(Entity& parent, const std::string& name, const std::string& art, Vector2 anchor,

@@ -11,6 +11,7 @@
 
 #include "platform/audio/OggFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunCache.h"
 #include "platform/resources/Resources.h"
 
 namespace sd {
@@ -137,22 +138,16 @@ void PrefetchPackagedClip(const std::string& resourceName) {
 }
 
 AudioClipRef LoadOptionalClip(const std::string& resourceName) {
-    static std::mutex mutex;
-    static std::map<std::string, AudioClipRef> loaded;
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = loaded.find(resourceName); it != loaded.end()) return it->second;
-    }
-    AudioClipRef clip;
-    try {
-        clip = LoadPackagedClip(resourceName);
-    } catch (const std::exception& e) {
-        Log::Warning("sound '" + resourceName + "' cannot be played (" + e.what() +
-                     "); silence in its place");
-    }
-    std::lock_guard lock(mutex);
-    loaded.emplace(resourceName, clip);
-    return clip;
+    static RunCache<std::string, AudioClipRef> loaded;
+    return loaded.Get(resourceName, [&]() -> AudioClipRef {
+        try {
+            return LoadPackagedClip(resourceName);
+        } catch (const std::exception& e) {
+            Log::Warning("sound '" + resourceName + "' cannot be played (" + e.what() +
+                         "); silence in its place");
+            return nullptr;
+        }
+    });
 }
 
 }  // namespace sd

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/RunCache.h"
 #include "platform/render/PngCodec.h"
 #include "platform/resources/Resources.h"
 
@@ -15,8 +16,8 @@ namespace sd {
 namespace {
 
 // By the file found for the name, so a redirected name gets its own picture.
-std::map<std::string, std::shared_ptr<Sprite>>& Loaded() {
-    static std::map<std::string, std::shared_ptr<Sprite>> loaded;
+RunCache<std::string, std::shared_ptr<Sprite>>& Loaded() {
+    static RunCache<std::string, std::shared_ptr<Sprite>> loaded;
     return loaded;
 }
 
@@ -55,18 +56,17 @@ std::shared_ptr<Texture> TakePrefetched(const std::string& path) {
 
 std::shared_ptr<Sprite> Load(const std::string& name) {
     std::string path = Resources::FindPath(name).string();
-    if (auto it = Loaded().find(path); it != Loaded().end()) return it->second;
-    std::shared_ptr<Texture> texture = TakePrefetched(path);
-    try {
-        if (!texture) texture = std::make_shared<Texture>(LoadTextureFile(path));
-    } catch (const std::exception& e) {
-        throw ResourceError("picture \"" + name + "\": " + e.what());
-    }
-    TextureRect whole{0, 0, static_cast<float>(texture->Width()),
-                      static_cast<float>(texture->Height())};
-    auto sprite = std::make_shared<Sprite>(Sprite::Create(texture, whole));
-    Loaded()[path] = sprite;
-    return sprite;
+    return Loaded().Get(path, [&] {
+        std::shared_ptr<Texture> texture = TakePrefetched(path);
+        try {
+            if (!texture) texture = std::make_shared<Texture>(LoadTextureFile(path));
+        } catch (const std::exception& e) {
+            throw ResourceError("picture \"" + name + "\": " + e.what());
+        }
+        TextureRect whole{0, 0, static_cast<float>(texture->Width()),
+                          static_cast<float>(texture->Height())};
+        return std::make_shared<Sprite>(Sprite::Create(texture, whole));
+    });
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void PrefetchPackagedImages(const std::string& folder) {
 }
 
 void UnloadPackagedImages() {
-    Loaded().clear();
+    Loaded().Clear();
     Ahead& a = Prefetched();
     std::lock_guard lock(a.mutex);
     a.byPath.clear();

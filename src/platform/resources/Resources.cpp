@@ -190,10 +190,7 @@ void Resources::SetText(const std::string& name, std::string text) {
 }
 
 void Resources::Unload(const std::string& name) {
-    auto& cache = Cache();
-    for (auto it = cache.begin(); it != cache.end();) {
-        it = it->first.first == name ? cache.erase(it) : std::next(it);
-    }
+    Cache().ForgetIf([&](const CacheKey& key) { return key.first == name; });
 }
 
 void Resources::Reset() {
@@ -202,11 +199,11 @@ void Resources::Reset() {
     s.texts.clear();
     s.indexed = false;
     s.listings.clear();
-    Cache().clear();
+    Cache().Clear();
 }
 
-std::map<Resources::CacheKey, std::shared_ptr<void>>& Resources::Cache() {
-    static std::map<CacheKey, std::shared_ptr<void>> cache;
+RunCache<Resources::CacheKey, std::shared_ptr<void>>& Resources::Cache() {
+    static RunCache<CacheKey, std::shared_ptr<void>> cache;
     return cache;
 }
 

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/RunCache.h"
+
 namespace sd {
 
 // A packaged resource that is missing, too large or malformed; the message names it.
@@ -51,17 +53,14 @@ public:
     // shared: every later call returns the same object until Unload.
     template <class T>
     static std::shared_ptr<T> Load(const std::string& name) {
-        auto key = std::make_pair(name, std::type_index(typeid(T)));
-        auto it = Cache().find(key);
-        if (it != Cache().end()) return std::static_pointer_cast<T>(it->second);
-        std::shared_ptr<T> asset = T::FromJson(LoadJson(name), name);
-        Cache()[key] = asset;
-        return asset;
+        return std::static_pointer_cast<T>(
+            Cache().Get(std::make_pair(name, std::type_index(typeid(T))),
+                        [&] { return std::shared_ptr<void>(T::FromJson(LoadJson(name), name)); }));
     }
     // Puts an object in place of the data asset of that name (tools building one from scratch).
     template <class T>
     static void Put(const std::string& name, std::shared_ptr<T> asset) {
-        Cache()[std::make_pair(name, std::type_index(typeid(T)))] = std::move(asset);
+        Cache().Put(std::make_pair(name, std::type_index(typeid(T))), std::move(asset));
     }
 
     // Reads the resource from `path` instead of the assets folder.
@@ -75,7 +74,7 @@ public:
 
 private:
     using CacheKey = std::pair<std::string, std::type_index>;
-    static std::map<CacheKey, std::shared_ptr<void>>& Cache();
+    static RunCache<CacheKey, std::shared_ptr<void>>& Cache();
 };
 
 }  // namespace sd
