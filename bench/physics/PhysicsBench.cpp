@@ -137,7 +137,7 @@ struct DirectWorld {
                        {{btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0)}}, btVector3(0, 0, 0),
                        floating);
         // The default car: body and cabin boxes, four wheels, front-wheel drive.
-        VehicleController settings;
+        const VehicleTuning settings;
         const btVector3 com(0, 0.48f, 0.1f);
         btRigidBody* chassis =
             AddDynamic(1200, btVector3(0, 0, 0),

@@ -59,7 +59,7 @@ void CarAudio::OnUpdate() {
 
     // Eased so that a gear change or a bump does not jump the note.
     const float follow = 1 - std::exp(-pitchResponse * dt);
-    pitch_ += (TargetPitch(car->SpeedKmh(), car->maxSpeed, throttle) - pitch_) * follow;
+    pitch_ += (TargetPitch(car->SpeedKmh(), car->tuning.maxSpeed, throttle) - pitch_) * follow;
     if (AudioSource* engine = engine_.Get()) {
         engine->pitch = pitch_;
         engine->volume = engineVolume * (1 + throttle / 3);

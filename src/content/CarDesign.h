@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/vehicle/VehicleTuning.h"
 
 namespace sd {
-
-class VehicleController;
 
 enum class DriveWheels { Front, Rear, All };
 
@@ -44,29 +43,6 @@ struct CarWheels {
     float width = 0.22f;
 };
 
-// What the controller is told; everything else keeps the controller's defaults.
-struct CarHandling {
-    float mass = 1200;                     // kilograms
-    Vector3 centerOfMass{0, 0.45f, 0.1f};  // metres, car frame
-    DriveWheels drive = DriveWheels::Front;
-    float maxMotorForce = 4800;          // newtons at the driven wheels
-    float enginePower = 62000;           // watts
-    float maxSpeed = 160;                // km/h
-    float brakeForce = 11000;            // newtons
-    float maxSteerAngle = 36;            // degrees at walking pace
-    float highSpeedSteerAngle = 7;       // degrees at maxSpeed
-    float dragArea = 0.72f;              // square metres
-    float suspensionRestLength = 0.32f;  // metres
-    float suspensionStiffness = 28;      // per unit of car mass and metre
-    float suspensionCompression = 3.6f;
-    float suspensionRelaxation = 4.6f;
-    float maxSuspensionTravel = 0.22f;  // metres
-    float tireGrip = 1.6f;
-    float rollInfluence = 0.08f;
-    float downforce = 0.6f;    // newtons per (m/s)^2
-    float angularDrag = 0.3f;  // per second
-};
-
 // One vehicle of the game: its look, its wheels, its paint and how it drives.
 struct CarDesign {
     std::string templateName;  // "Cars/Car0"
@@ -75,15 +51,18 @@ struct CarDesign {
     Color paint, accent;
     CarShape shape;
     CarWheels wheels;
-    CarHandling handling;
+    // What its rigidbody is told.
+    float mass = 1200;                     // kilograms
+    Vector3 centerOfMass{0, 0.45f, 0.1f};  // metres, car frame
+    float angularDrag = 0.3f;              // per second
+    DriveWheels drive = DriveWheels::Front;
+    VehicleTuning tuning{};  // what its vehicle controller runs on
 
     // Length of the body from the outline, metres.
     float Length() const;
     // z of the body's rear and front faces.
     float RearZ() const;
     float FrontZ() const;
-    // Sets the controller's tuning (the wheels are set by the template builder).
-    void ApplyTo(VehicleController& car) const;
 };
 
 // The five player cars, in the car selection's order.

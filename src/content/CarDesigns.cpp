@@ -1,6 +1,5 @@
 #include <algorithm>
-
-#include "platform/vehicle/VehicleController.h"
+#include <iterator>
 
 #include "content/CarDesign.h"
 
@@ -12,242 +11,343 @@ constexpr Color Rgb(int r, int g, int b) {
                  static_cast<float>(b) / 255);
 }
 
-CarDesign Hatchback() {
-    CarDesign d;
-    d.templateName = "Cars/Car0";
-    d.displayName = "Hatchback";
-    d.meshStem = "car_hatchback";
-    d.paint = Rgb(255, 194, 61);
-    d.accent = Rgb(246, 246, 246);
-    CarShape& s = d.shape;
-    s.outline = {{-1.85f, 0.3f}, {-1.85f, 0.92f}, {-1.8f, 0.97f}, {0.55f, 0.97f},
-                 {1.65f, 0.8f},  {1.85f, 0.72f},  {1.85f, 0.3f}};
-    s.width = 1.66f;
-    s.bodyBottom = 0.3f;
-    s.cabinBottomY = 0.97f, s.cabinTopY = 1.5f;
-    s.cabinBottomRear = -1.72f, s.cabinBottomFront = 0.55f;
-    s.cabinTopRear = -1.55f, s.cabinTopFront = -0.25f;
-    s.cabinBottomWidth = 1.56f, s.cabinTopWidth = 1.3f;
-    s.headlightY = 0.62f, s.taillightY = 0.82f;
-    s.accentRoof = true;
-    d.wheels = {1.22f, -1.2f, 1.42f, 0.3f, 0.2f};
-    CarHandling& h = d.handling;
-    h.mass = 1000;
-    h.centerOfMass = {0, 0.42f, 0.1f};
-    h.drive = DriveWheels::Front;
-    h.maxMotorForce = 3700, h.enginePower = 42000, h.maxSpeed = 145, h.brakeForce = 9500;
-    h.maxSteerAngle = 38, h.highSpeedSteerAngle = 8;
-    h.dragArea = 0.66f;
-    h.suspensionRestLength = 0.3f, h.suspensionStiffness = 30, h.maxSuspensionTravel = 0.2f;
-    h.tireGrip = 1.7f, h.rollInfluence = 0.08f, h.downforce = 0.5f;
+// The engine brake and the handbrake grow with the car, so each one holds itself the same as
+// the controller's default tuning holds a car of kTuningMass.
+constexpr float kTuningMass = 1200;  // kilograms
+
+CarDesign WithBrakesForItsMass(CarDesign d) {
+    d.tuning.engineBraking = VehicleTuning{}.engineBraking * d.mass / kTuningMass;
+    d.tuning.handbrakeForce = VehicleTuning{}.handbrakeForce * d.mass / kTuningMass;
     return d;
 }
 
-CarDesign Saloon() {
-    CarDesign d;
-    d.templateName = "Cars/Car1";
-    d.displayName = "Saloon";
-    d.meshStem = "car_saloon";
-    d.paint = Rgb(59, 158, 255);
-    d.accent = Rgb(242, 242, 242);
-    CarShape& s = d.shape;
-    s.outline = {{-2.25f, 0.32f}, {-2.25f, 0.86f}, {-2.1f, 0.98f}, {1.0f, 0.98f},
-                 {2.08f, 0.82f},  {2.25f, 0.74f},  {2.25f, 0.32f}};
-    s.width = 1.78f;
-    s.bodyBottom = 0.32f;
-    s.cabinBottomY = 0.98f, s.cabinTopY = 1.45f;
-    s.cabinBottomRear = -1.35f, s.cabinBottomFront = 1.0f;
-    s.cabinTopRear = -0.85f, s.cabinTopFront = 0.15f;
-    s.cabinBottomWidth = 1.64f, s.cabinTopWidth = 1.3f;
-    s.headlightY = 0.64f, s.taillightY = 0.72f;
-    s.stripeY = 0.8f;
-    d.wheels = {1.38f, -1.34f, 1.52f, 0.32f, 0.22f};
-    CarHandling& h = d.handling;
-    h.mass = 1350;
-    h.centerOfMass = {0, 0.45f, 0.1f};
-    h.drive = DriveWheels::Rear;
-    h.maxMotorForce = 6200, h.enginePower = 82000, h.maxSpeed = 170, h.brakeForce = 12500;
-    h.maxSteerAngle = 35, h.highSpeedSteerAngle = 6.5f;
-    h.dragArea = 0.66f;
-    h.suspensionRestLength = 0.32f, h.suspensionStiffness = 28;
-    h.tireGrip = 1.65f, h.rollInfluence = 0.07f, h.downforce = 0.7f;
-    return d;
-}
+// The player cars, in the car selection's order; what a row leaves out keeps the defaults of
+// CarShape, CarDesign and VehicleTuning.
+const CarDesign kPlayerCars[] = {
+    {
+        .templateName = "Cars/Car0",
+        .displayName = "Hatchback",
+        .meshStem = "car_hatchback",
+        .paint = Rgb(255, 194, 61),
+        .accent = Rgb(246, 246, 246),
+        .shape = {.outline = {{-1.85f, 0.3f},
+                              {-1.85f, 0.92f},
+                              {-1.8f, 0.97f},
+                              {0.55f, 0.97f},
+                              {1.65f, 0.8f},
+                              {1.85f, 0.72f},
+                              {1.85f, 0.3f}},
+                  .width = 1.66f,
+                  .bodyBottom = 0.3f,
+                  .cabinBottomY = 0.97f,
+                  .cabinTopY = 1.5f,
+                  .cabinBottomRear = -1.72f,
+                  .cabinBottomFront = 0.55f,
+                  .cabinTopRear = -1.55f,
+                  .cabinTopFront = -0.25f,
+                  .cabinBottomWidth = 1.56f,
+                  .cabinTopWidth = 1.3f,
+                  .headlightY = 0.62f,
+                  .taillightY = 0.82f,
+                  .accentRoof = true},
+        .wheels = {1.22f, -1.2f, 1.42f, 0.3f, 0.2f},
+        .mass = 1000,
+        .centerOfMass = {0, 0.42f, 0.1f},
+        .drive = DriveWheels::Front,
+        .tuning = {.maxMotorForce = 3700,
+                   .enginePower = 42000,
+                   .maxSpeed = 145,
+                   .brakeForce = 9500,
+                   .maxSteerAngle = 38,
+                   .highSpeedSteerAngle = 8,
+                   .dragArea = 0.66f,
+                   .suspensionRestLength = 0.3f,
+                   .suspensionStiffness = 30,
+                   .maxSuspensionTravel = 0.2f,
+                   .tireGrip = 1.7f,
+                   .rollInfluence = 0.08f,
+                   .downforce = 0.5f},
+    },
+    {
+        .templateName = "Cars/Car1",
+        .displayName = "Saloon",
+        .meshStem = "car_saloon",
+        .paint = Rgb(59, 158, 255),
+        .accent = Rgb(242, 242, 242),
+        .shape = {.outline = {{-2.25f, 0.32f},
+                              {-2.25f, 0.86f},
+                              {-2.1f, 0.98f},
+                              {1.0f, 0.98f},
+                              {2.08f, 0.82f},
+                              {2.25f, 0.74f},
+                              {2.25f, 0.32f}},
+                  .width = 1.78f,
+                  .bodyBottom = 0.32f,
+                  .cabinBottomY = 0.98f,
+                  .cabinTopY = 1.45f,
+                  .cabinBottomRear = -1.35f,
+                  .cabinBottomFront = 1.0f,
+                  .cabinTopRear = -0.85f,
+                  .cabinTopFront = 0.15f,
+                  .cabinBottomWidth = 1.64f,
+                  .cabinTopWidth = 1.3f,
+                  .headlightY = 0.64f,
+                  .taillightY = 0.72f,
+                  .stripeY = 0.8f},
+        .wheels = {1.38f, -1.34f, 1.52f, 0.32f, 0.22f},
+        .mass = 1350,
+        .centerOfMass = {0, 0.45f, 0.1f},
+        .drive = DriveWheels::Rear,
+        .tuning = {.maxMotorForce = 6200,
+                   .enginePower = 82000,
+                   .maxSpeed = 170,
+                   .brakeForce = 12500,
+                   .maxSteerAngle = 35,
+                   .highSpeedSteerAngle = 6.5f,
+                   .dragArea = 0.66f,
+                   .suspensionRestLength = 0.32f,
+                   .suspensionStiffness = 28,
+                   .tireGrip = 1.65f,
+                   .rollInfluence = 0.07f,
+                   .downforce = 0.7f},
+    },
+    {
+        .templateName = "Cars/Car2",
+        .displayName = "Pickup",
+        .meshStem = "car_pickup",
+        .paint = Rgb(255, 122, 47),
+        .accent = Rgb(250, 237, 204),
+        .shape = {.outline = {{-2.55f, 0.45f},
+                              {-2.55f, 1.12f},
+                              {1.0f, 1.12f},
+                              {2.28f, 1.02f},
+                              {2.55f, 0.95f},
+                              {2.55f, 0.45f}},
+                  .width = 1.94f,
+                  .bodyBottom = 0.45f,
+                  .cabinBottomY = 1.12f,
+                  .cabinTopY = 1.86f,
+                  .cabinBottomRear = -0.8f,
+                  .cabinBottomFront = 1.0f,
+                  .cabinTopRear = -0.75f,
+                  .cabinTopFront = 0.3f,
+                  .cabinBottomWidth = 1.8f,
+                  .cabinTopWidth = 1.62f,
+                  .twoSideWindows = false,
+                  .headlightY = 0.85f,
+                  .taillightY = 0.95f,
+                  .stripeY = 0.97f,
+                  .bed = true},
+        .wheels = {1.62f, -1.48f, 1.64f, 0.38f, 0.26f},
+        .mass = 1900,
+        .centerOfMass = {0, 0.6f, 0.2f},
+        .drive = DriveWheels::Rear,
+        .tuning = {.maxMotorForce = 6800,
+                   .enginePower = 92000,
+                   .maxSpeed = 150,
+                   .brakeForce = 16000,
+                   .maxSteerAngle = 38,
+                   .highSpeedSteerAngle = 6,
+                   .dragArea = 0.95f,
+                   .suspensionRestLength = 0.36f,
+                   .suspensionStiffness = 26,
+                   .suspensionCompression = 3.8f,
+                   .suspensionRelaxation = 4.8f,
+                   .maxSuspensionTravel = 0.26f,
+                   .tireGrip = 1.55f,
+                   .rollInfluence = 0.06f,
+                   .downforce = 0.5f},
+    },
+    {
+        .templateName = "Cars/Car3",
+        .displayName = "Sports",
+        .meshStem = "car_sports",
+        .paint = Rgb(229, 72, 77),
+        .accent = Rgb(248, 248, 248),
+        .shape = {.outline = {{-2.17f, 0.22f},
+                              {-2.17f, 0.76f},
+                              {-1.95f, 0.84f},
+                              {0.35f, 0.84f},
+                              {1.95f, 0.7f},
+                              {2.17f, 0.6f},
+                              {2.17f, 0.22f}},
+                  .width = 1.88f,
+                  .bodyBottom = 0.22f,
+                  .cabinBottomY = 0.84f,
+                  .cabinTopY = 1.18f,
+                  .cabinBottomRear = -1.55f,
+                  .cabinBottomFront = 0.35f,
+                  .cabinTopRear = -0.8f,
+                  .cabinTopFront = -0.15f,
+                  .cabinBottomWidth = 1.66f,
+                  .cabinTopWidth = 1.2f,
+                  .twoSideWindows = false,
+                  .headlightY = 0.5f,
+                  .taillightY = 0.62f,
+                  .stripeY = 0.765f,
+                  .spoiler = true},
+        .wheels = {1.35f, -1.3f, 1.58f, 0.32f, 0.26f},
+        .mass = 1250,
+        .centerOfMass = {0, 0.38f, 0},
+        .drive = DriveWheels::Rear,
+        .tuning = {.maxMotorForce = 7400,
+                   .enginePower = 150000,
+                   .maxSpeed = 215,
+                   .brakeForce = 15000,
+                   .maxSteerAngle = 33,
+                   .highSpeedSteerAngle = 5,
+                   .dragArea = 0.6f,
+                   .suspensionRestLength = 0.26f,
+                   .suspensionStiffness = 36,
+                   .suspensionCompression = 4.2f,
+                   .suspensionRelaxation = 5.2f,
+                   .maxSuspensionTravel = 0.16f,
+                   .tireGrip = 2.1f,
+                   .rollInfluence = 0.05f,
+                   .downforce = 1.4f},
+    },
+    {
+        .templateName = "Cars/Car4",
+        .displayName = "Off-roader",
+        .meshStem = "car_offroader",
+        .paint = Rgb(60, 203, 108),
+        .accent = Rgb(245, 245, 235),
+        .shape = {.outline = {{-2.3f, 0.55f},
+                              {-2.3f, 1.25f},
+                              {1.0f, 1.25f},
+                              {2.15f, 1.16f},
+                              {2.3f, 1.08f},
+                              {2.3f, 0.55f}},
+                  .width = 1.9f,
+                  .bodyBottom = 0.55f,
+                  .cabinBottomY = 1.25f,
+                  .cabinTopY = 1.98f,
+                  .cabinBottomRear = -2.2f,
+                  .cabinBottomFront = 1.0f,
+                  .cabinTopRear = -2.15f,
+                  .cabinTopFront = 0.35f,
+                  .cabinBottomWidth = 1.8f,
+                  .cabinTopWidth = 1.66f,
+                  .headlightY = 0.95f,
+                  .taillightY = 1.05f,
+                  .accentRoof = true,
+                  .roofRack = true,
+                  .bullBar = true},
+        .wheels = {1.45f, -1.4f, 1.56f, 0.42f, 0.3f},
+        .mass = 2300,
+        .centerOfMass = {0, 0.62f, 0.1f},
+        .drive = DriveWheels::All,
+        .tuning = {.maxMotorForce = 9500,
+                   .enginePower = 115000,
+                   .maxSpeed = 150,
+                   .brakeForce = 19000,
+                   .maxSteerAngle = 42,
+                   .highSpeedSteerAngle = 6,
+                   .dragArea = 1.05f,
+                   .suspensionRestLength = 0.42f,
+                   .suspensionStiffness = 22,
+                   .suspensionCompression = 3.4f,
+                   .suspensionRelaxation = 4.4f,
+                   .maxSuspensionTravel = 0.32f,
+                   .tireGrip = 1.75f,
+                   .rollInfluence = 0.05f,
+                   .downforce = 0.5f},
+    },
+};
 
-CarDesign Pickup() {
-    CarDesign d;
-    d.templateName = "Cars/Car2";
-    d.displayName = "Pickup";
-    d.meshStem = "car_pickup";
-    d.paint = Rgb(255, 122, 47);
-    d.accent = Rgb(250, 237, 204);
-    CarShape& s = d.shape;
-    s.outline = {{-2.55f, 0.45f}, {-2.55f, 1.12f}, {1.0f, 1.12f},
-                 {2.28f, 1.02f},  {2.55f, 0.95f},  {2.55f, 0.45f}};
-    s.width = 1.94f;
-    s.bodyBottom = 0.45f;
-    s.cabinBottomY = 1.12f, s.cabinTopY = 1.86f;
-    s.cabinBottomRear = -0.8f, s.cabinBottomFront = 1.0f;
-    s.cabinTopRear = -0.75f, s.cabinTopFront = 0.3f;
-    s.cabinBottomWidth = 1.8f, s.cabinTopWidth = 1.62f;
-    s.twoSideWindows = false;
-    s.headlightY = 0.85f, s.taillightY = 0.95f;
-    s.stripeY = 0.97f;
-    s.bed = true;
-    d.wheels = {1.62f, -1.48f, 1.64f, 0.38f, 0.26f};
-    CarHandling& h = d.handling;
-    h.mass = 1900;
-    h.centerOfMass = {0, 0.6f, 0.2f};
-    h.drive = DriveWheels::Rear;
-    h.maxMotorForce = 6800, h.enginePower = 92000, h.maxSpeed = 150, h.brakeForce = 16000;
-    h.maxSteerAngle = 38, h.highSpeedSteerAngle = 6;
-    h.dragArea = 0.95f;
-    h.suspensionRestLength = 0.36f, h.suspensionStiffness = 26;
-    h.suspensionCompression = 3.8f, h.suspensionRelaxation = 4.8f, h.maxSuspensionTravel = 0.26f;
-    h.tireGrip = 1.55f, h.rollInfluence = 0.06f, h.downforce = 0.5f;
-    return d;
-}
-
-CarDesign Sports() {
-    CarDesign d;
-    d.templateName = "Cars/Car3";
-    d.displayName = "Sports";
-    d.meshStem = "car_sports";
-    d.paint = Rgb(229, 72, 77);
-    d.accent = Rgb(248, 248, 248);
-    CarShape& s = d.shape;
-    s.outline = {{-2.17f, 0.22f}, {-2.17f, 0.76f}, {-1.95f, 0.84f}, {0.35f, 0.84f},
-                 {1.95f, 0.7f},   {2.17f, 0.6f},   {2.17f, 0.22f}};
-    s.width = 1.88f;
-    s.bodyBottom = 0.22f;
-    s.cabinBottomY = 0.84f, s.cabinTopY = 1.18f;
-    s.cabinBottomRear = -1.55f, s.cabinBottomFront = 0.35f;
-    s.cabinTopRear = -0.8f, s.cabinTopFront = -0.15f;
-    s.cabinBottomWidth = 1.66f, s.cabinTopWidth = 1.2f;
-    s.twoSideWindows = false;
-    s.headlightY = 0.5f, s.taillightY = 0.62f;
-    s.stripeY = 0.765f;
-    s.spoiler = true;
-    d.wheels = {1.35f, -1.3f, 1.58f, 0.32f, 0.26f};
-    CarHandling& h = d.handling;
-    h.mass = 1250;
-    h.centerOfMass = {0, 0.38f, 0};
-    h.drive = DriveWheels::Rear;
-    h.maxMotorForce = 7400, h.enginePower = 150000, h.maxSpeed = 215, h.brakeForce = 15000;
-    h.maxSteerAngle = 33, h.highSpeedSteerAngle = 5;
-    h.dragArea = 0.6f;
-    h.suspensionRestLength = 0.26f, h.suspensionStiffness = 36;
-    h.suspensionCompression = 4.2f, h.suspensionRelaxation = 5.2f, h.maxSuspensionTravel = 0.16f;
-    h.tireGrip = 2.1f, h.rollInfluence = 0.05f, h.downforce = 1.4f;
-    return d;
-}
-
-CarDesign OffRoader() {
-    CarDesign d;
-    d.templateName = "Cars/Car4";
-    d.displayName = "Off-roader";
-    d.meshStem = "car_offroader";
-    d.paint = Rgb(60, 203, 108);
-    d.accent = Rgb(245, 245, 235);
-    CarShape& s = d.shape;
-    s.outline = {{-2.3f, 0.55f}, {-2.3f, 1.25f}, {1.0f, 1.25f},
-                 {2.15f, 1.16f}, {2.3f, 1.08f},  {2.3f, 0.55f}};
-    s.width = 1.9f;
-    s.bodyBottom = 0.55f;
-    s.cabinBottomY = 1.25f, s.cabinTopY = 1.98f;
-    s.cabinBottomRear = -2.2f, s.cabinBottomFront = 1.0f;
-    s.cabinTopRear = -2.15f, s.cabinTopFront = 0.35f;
-    s.cabinBottomWidth = 1.8f, s.cabinTopWidth = 1.66f;
-    s.headlightY = 0.95f, s.taillightY = 1.05f;
-    s.accentRoof = true;
-    s.roofRack = true;
-    s.bullBar = true;
-    d.wheels = {1.45f, -1.4f, 1.56f, 0.42f, 0.3f};
-    CarHandling& h = d.handling;
-    h.mass = 2300;
-    h.centerOfMass = {0, 0.62f, 0.1f};
-    h.drive = DriveWheels::All;
-    h.maxMotorForce = 9500, h.enginePower = 115000, h.maxSpeed = 150, h.brakeForce = 19000;
-    h.maxSteerAngle = 42, h.highSpeedSteerAngle = 6;
-    h.dragArea = 1.05f;
-    h.suspensionRestLength = 0.42f, h.suspensionStiffness = 22;
-    h.suspensionCompression = 3.4f, h.suspensionRelaxation = 4.4f, h.maxSuspensionTravel = 0.32f;
-    h.tireGrip = 1.75f, h.rollInfluence = 0.05f, h.downforce = 0.5f;
-    return d;
-}
-
-CarDesign Van() {
-    CarDesign d;
-    d.templateName = "Traffic/Van";
-    d.displayName = "Van";
-    d.meshStem = "traffic_van";
-    d.paint = Rgb(242, 242, 242);
-    d.accent = Rgb(59, 158, 255);
-    CarShape& s = d.shape;
-    s.outline = {{-2.45f, 0.42f}, {-2.45f, 1.15f}, {1.35f, 1.15f},
-                 {2.3f, 1.0f},    {2.45f, 0.9f},   {2.45f, 0.42f}};
-    s.width = 1.95f;
-    s.bodyBottom = 0.42f;
-    s.cabinBottomY = 1.15f, s.cabinTopY = 2.2f;
-    s.cabinBottomRear = -2.4f, s.cabinBottomFront = 1.35f;
-    s.cabinTopRear = -2.38f, s.cabinTopFront = 0.75f;
-    s.cabinBottomWidth = 1.9f, s.cabinTopWidth = 1.8f;
-    s.twoSideWindows = false;
-    s.sideGlassFrom = 0.72f;
-    s.headlightY = 0.8f, s.taillightY = 0.9f;
-    s.stripeY = 0.98f;
-    d.wheels = {1.55f, -1.6f, 1.67f, 0.36f, 0.24f};
-    d.handling.mass = 2400;
-    return d;
-}
-
-CarDesign TrafficSaloon() {
-    CarDesign d;
-    d.templateName = "Traffic/Car";
-    d.displayName = "Car";
-    d.meshStem = "traffic_car";
-    d.paint = Rgb(59, 158, 255);
-    d.accent = Rgb(58, 61, 66);
-    CarShape& s = d.shape;
-    s.outline = {{-2.1f, 0.32f}, {-2.1f, 0.84f}, {-1.95f, 0.95f}, {0.9f, 0.95f},
-                 {1.95f, 0.8f},  {2.1f, 0.72f},  {2.1f, 0.32f}};
-    s.width = 1.74f;
-    s.bodyBottom = 0.32f;
-    s.cabinBottomY = 0.95f, s.cabinTopY = 1.46f;
-    s.cabinBottomRear = -1.3f, s.cabinBottomFront = 0.9f;
-    s.cabinTopRear = -0.9f, s.cabinTopFront = 0.1f;
-    s.cabinBottomWidth = 1.6f, s.cabinTopWidth = 1.3f;
-    s.headlightY = 0.62f, s.taillightY = 0.72f;
-    d.wheels = {1.3f, -1.28f, 1.48f, 0.31f, 0.22f};
-    d.handling.mass = 1300;
-    return d;
-}
-
-CarDesign Truck() {
-    CarDesign d;
-    d.templateName = "Traffic/Truck";
-    d.displayName = "Truck";
-    d.meshStem = "traffic_truck";
-    d.paint = Rgb(229, 72, 77);
-    d.accent = Rgb(242, 242, 242);
-    CarShape& s = d.shape;
-    s.outline = {{-3.6f, 0.55f}, {-3.6f, 1.25f}, {2.0f, 1.25f}, {2.0f, 1.45f},
-                 {3.5f, 1.45f},  {3.6f, 1.35f},  {3.6f, 0.55f}};
-    s.width = 2.3f;
-    s.bodyBottom = 0.55f;
-    s.cabinBottomY = 1.45f, s.cabinTopY = 2.6f;
-    s.cabinBottomRear = 2.0f, s.cabinBottomFront = 3.55f;
-    s.cabinTopRear = 2.0f, s.cabinTopFront = 3.3f;
-    s.cabinBottomWidth = 2.25f, s.cabinTopWidth = 2.15f;
-    s.twoSideWindows = false;
-    s.sideGlassFrom = 0.4f;
-    s.headlightY = 0.95f, s.taillightY = 0.9f;
-    s.cargoBoxLength = 5.45f;
-    s.cargoBoxHeight = 3.0f;
-    d.wheels = {2.6f, -2.4f, 1.94f, 0.5f, 0.32f};
-    d.handling.mass = 7500;
-    return d;
-}
+// The traffic: a look and a mass each (it is driven along its lane, not by a controller).
+const CarDesign kTraffic[] = {
+    {
+        .templateName = "Traffic/Van",
+        .displayName = "Van",
+        .meshStem = "traffic_van",
+        .paint = Rgb(242, 242, 242),
+        .accent = Rgb(59, 158, 255),
+        .shape = {.outline = {{-2.45f, 0.42f},
+                              {-2.45f, 1.15f},
+                              {1.35f, 1.15f},
+                              {2.3f, 1.0f},
+                              {2.45f, 0.9f},
+                              {2.45f, 0.42f}},
+                  .width = 1.95f,
+                  .bodyBottom = 0.42f,
+                  .cabinBottomY = 1.15f,
+                  .cabinTopY = 2.2f,
+                  .cabinBottomRear = -2.4f,
+                  .cabinBottomFront = 1.35f,
+                  .cabinTopRear = -2.38f,
+                  .cabinTopFront = 0.75f,
+                  .cabinBottomWidth = 1.9f,
+                  .cabinTopWidth = 1.8f,
+                  .twoSideWindows = false,
+                  .sideGlassFrom = 0.72f,
+                  .headlightY = 0.8f,
+                  .taillightY = 0.9f,
+                  .stripeY = 0.98f},
+        .wheels = {1.55f, -1.6f, 1.67f, 0.36f, 0.24f},
+        .mass = 2400,
+    },
+    {
+        .templateName = "Traffic/Car",
+        .displayName = "Car",
+        .meshStem = "traffic_car",
+        .paint = Rgb(59, 158, 255),
+        .accent = Rgb(58, 61, 66),
+        .shape = {.outline = {{-2.1f, 0.32f},
+                              {-2.1f, 0.84f},
+                              {-1.95f, 0.95f},
+                              {0.9f, 0.95f},
+                              {1.95f, 0.8f},
+                              {2.1f, 0.72f},
+                              {2.1f, 0.32f}},
+                  .width = 1.74f,
+                  .bodyBottom = 0.32f,
+                  .cabinBottomY = 0.95f,
+                  .cabinTopY = 1.46f,
+                  .cabinBottomRear = -1.3f,
+                  .cabinBottomFront = 0.9f,
+                  .cabinTopRear = -0.9f,
+                  .cabinTopFront = 0.1f,
+                  .cabinBottomWidth = 1.6f,
+                  .cabinTopWidth = 1.3f,
+                  .headlightY = 0.62f,
+                  .taillightY = 0.72f},
+        .wheels = {1.3f, -1.28f, 1.48f, 0.31f, 0.22f},
+        .mass = 1300,
+    },
+    {
+        .templateName = "Traffic/Truck",
+        .displayName = "Truck",
+        .meshStem = "traffic_truck",
+        .paint = Rgb(229, 72, 77),
+        .accent = Rgb(242, 242, 242),
+        .shape = {.outline = {{-3.6f, 0.55f},
+                              {-3.6f, 1.25f},
+                              {2.0f, 1.25f},
+                              {2.0f, 1.45f},
+                              {3.5f, 1.45f},
+                              {3.6f, 1.35f},
+                              {3.6f, 0.55f}},
+                  .width = 2.3f,
+                  .bodyBottom = 0.55f,
+                  .cabinBottomY = 1.45f,
+                  .cabinTopY = 2.6f,
+                  .cabinBottomRear = 2.0f,
+                  .cabinBottomFront = 3.55f,
+                  .cabinTopRear = 2.0f,
+                  .cabinTopFront = 3.3f,
+                  .cabinBottomWidth = 2.25f,
+                  .cabinTopWidth = 2.15f,
+                  .twoSideWindows = false,
+                  .sideGlassFrom = 0.4f,
+                  .headlightY = 0.95f,
+                  .taillightY = 0.9f,
+                  .cargoBoxLength = 5.45f,
+                  .cargoBoxHeight = 3.0f},
+        .wheels = {2.6f, -2.4f, 1.94f, 0.5f, 0.32f},
+        .mass = 7500,
+    },
+};
 
 }  // namespace
 
@@ -265,36 +365,17 @@ float CarDesign::FrontZ() const {
 
 float CarDesign::Length() const { return FrontZ() - RearZ(); }
 
-void CarDesign::ApplyTo(VehicleController& car) const {
-    const CarHandling& h = handling;
-    car.maxMotorForce = h.maxMotorForce;
-    car.enginePower = h.enginePower;
-    car.maxSpeed = h.maxSpeed;
-    car.brakeForce = h.brakeForce;
-    car.maxSteerAngle = h.maxSteerAngle;
-    car.highSpeedSteerAngle = h.highSpeedSteerAngle;
-    car.dragArea = h.dragArea;
-    car.suspensionRestLength = h.suspensionRestLength;
-    car.suspensionStiffness = h.suspensionStiffness;
-    car.suspensionCompression = h.suspensionCompression;
-    car.suspensionRelaxation = h.suspensionRelaxation;
-    car.maxSuspensionTravel = h.maxSuspensionTravel;
-    car.tireGrip = h.tireGrip;
-    car.rollInfluence = h.rollInfluence;
-    car.downforce = h.downforce;
-    // The engine brake and the handbrake grow with the car, so each one holds itself the same.
-    car.engineBraking = 700 * h.mass / 1200;
-    car.handbrakeForce = 6000 * h.mass / 1200;
-}
-
 const std::vector<CarDesign>& PlayerCarDesigns() {
-    static const std::vector<CarDesign> designs = {Hatchback(), Saloon(), Pickup(), Sports(),
-                                                   OffRoader()};
+    static const std::vector<CarDesign> designs = [] {
+        std::vector<CarDesign> cars;
+        for (const CarDesign& d : kPlayerCars) cars.push_back(WithBrakesForItsMass(d));
+        return cars;
+    }();
     return designs;
 }
 
 const std::vector<CarDesign>& TrafficDesigns() {
-    static const std::vector<CarDesign> designs = {Van(), TrafficSaloon(), Truck()};
+    static const std::vector<CarDesign> designs(std::begin(kTraffic), std::end(kTraffic));
     return designs;
 }
 

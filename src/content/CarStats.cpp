@@ -26,8 +26,8 @@ CarStatBars CarStats(int index) {
         throw std::out_of_range("CarStats: no car " + std::to_string(index) + " (there are " +
                                 std::to_string(designs.size()) + ")");
     const CarDesign& d = designs[static_cast<size_t>(index)];
-    return {d.displayName, Bar(d.handling.maxSpeed, kFullSpeed),
-            Bar(d.handling.tireGrip, kFullGrip), Bar(d.handling.mass, kFullMass)};
+    return {d.displayName, Bar(d.tuning.maxSpeed, kFullSpeed), Bar(d.tuning.tireGrip, kFullGrip),
+            Bar(d.mass, kFullMass)};
 }
 
 }  // namespace sd

@@ -9,28 +9,27 @@
 namespace sd {
 
 TemplateRef MakeCarTemplate(const CarDesign& d) {
-    const CarHandling& h = d.handling;
     auto t = Template::Create(d.templateName);
     Entity& root = t->Root();
     auto& rb = root.AddComponent<Rigidbody>();
-    rb.mass = h.mass;
-    rb.angularDrag = h.angularDrag;
-    rb.centerOfMass = h.centerOfMass;
+    rb.mass = d.mass;
+    rb.angularDrag = d.angularDrag;
+    rb.centerOfMass = d.centerOfMass;
     AddBody(*t, d, d.paint, d.accent);
 
     auto& car = root.AddComponent<VehicleController>();
-    d.ApplyTo(car);
+    car.tuning = d.tuning;  // the wheels are set below
     // The suspension meets the body where a wheel at rest, with the car's share of weight on
     // it, touches the road.
-    const float restCompression = 9.81f / (4 * car.suspensionStiffness);
-    const float mountY = d.wheels.radius + car.suspensionRestLength - restCompression;
+    const float restCompression = 9.81f / (4 * car.tuning.suspensionStiffness);
+    const float mountY = d.wheels.radius + car.tuning.suspensionRestLength - restCompression;
     for (const WheelSpot& spot : WheelSpots(d)) {
         Entity& wheel = AddWheelVisual(*t, d, spot);
         WheelSettings w;
         w.position = {spot.position.x, mountY, spot.position.z};
         w.radius = d.wheels.radius;
         w.steer = spot.front;
-        w.drive = h.drive == DriveWheels::All || (h.drive == DriveWheels::Front) == spot.front;
+        w.drive = d.drive == DriveWheels::All || (d.drive == DriveWheels::Front) == spot.front;
         w.handbrake = !spot.front;
         w.visual = Ref<Entity>(wheel);
         car.wheels.push_back(w);

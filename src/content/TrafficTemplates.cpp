@@ -19,7 +19,7 @@ TemplateRef MakeTrafficTemplate(const TrafficKind& kind) {
     auto t = Template::Create(kind.templateName);
     auto& rb = t->Root().AddComponent<Rigidbody>();
     rb.isKinematic = true;
-    rb.mass = d.handling.mass;
+    rb.mass = d.mass;
     AddBody(*t, d, kind.paint, kind.accent);
     for (const WheelSpot& spot : WheelSpots(d)) AddWheelVisual(*t, d, spot);
     auto& car = t->Root().AddComponent<TrafficCar>();

@@ -73,8 +73,8 @@ TEST_P(CarsDriveTest, SpawnsDrivesStraightTurnsFullCirclesAndStaysOnItsWheels) {
         engine.StepFrame();
         top = std::max(top, car.SpeedKmh());
     }
-    EXPECT_GT(top, design.handling.maxSpeed * 0.85f);
-    EXPECT_LT(top, design.handling.maxSpeed + 3);
+    EXPECT_GT(top, design.tuning.maxSpeed * 0.85f);
+    EXPECT_LT(top, design.tuning.maxSpeed + 3);
 
     // Full right lock at walking pace: a whole circle, the front wheels turned, the rear not.
     Reset(car);
@@ -105,7 +105,7 @@ TEST_P(CarsDriveTest, SpawnsDrivesStraightTurnsFullCirclesAndStaysOnItsWheels) {
         return std::atan2(Vector3::Dot(Vector3::Cross(c, f), Vector3::Up()), Vector3::Dot(c, f)) *
                kRad2Deg;
     };
-    const CarHandling& h = design.handling;
+    const VehicleTuning& h = design.tuning;
     const float lock = h.maxSteerAngle + (h.highSpeedSteerAngle - h.maxSteerAngle) *
                                              std::fabs(car.SpeedKmh()) / h.maxSpeed;
     EXPECT_NEAR(std::fabs(yawOf("FrontLeftWheel")), lock, 1.5f);

@@ -56,8 +56,8 @@ std::shared_ptr<Template> MakeDefaultCarTemplate(const std::string& name) {
     const float radius = 0.31f;
     // The suspension meets the body where a wheel at rest, with the car's weight on it, touches the
     // ground.
-    const float restCompression = 9.81f / (4 * car.suspensionStiffness);
-    const float mountY = radius + car.suspensionRestLength - restCompression;
+    const float restCompression = 9.81f / (4 * car.tuning.suspensionStiffness);
+    const float mountY = radius + car.tuning.suspensionRestLength - restCompression;
     for (const Spot& s : spots) {
         Entity& wheel = t->CreateChild(s.name);
         wheel.GetTransform().SetLocalPosition({s.x, radius, s.z});

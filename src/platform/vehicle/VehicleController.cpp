@@ -35,26 +35,7 @@ VehicleController::VehicleController(const VehicleController& other)
     : Component(other),
       canControl(other.canControl),
       wheels(other.wheels),
-      maxMotorForce(other.maxMotorForce),
-      enginePower(other.enginePower),
-      maxSpeed(other.maxSpeed),
-      maxReverseSpeed(other.maxReverseSpeed),
-      brakeForce(other.brakeForce),
-      handbrakeForce(other.handbrakeForce),
-      engineBraking(other.engineBraking),
-      maxSteerAngle(other.maxSteerAngle),
-      highSpeedSteerAngle(other.highSpeedSteerAngle),
-      steerSpeed(other.steerSpeed),
-      dragArea(other.dragArea),
-      rollingResistance(other.rollingResistance),
-      suspensionRestLength(other.suspensionRestLength),
-      suspensionStiffness(other.suspensionStiffness),
-      suspensionCompression(other.suspensionCompression),
-      suspensionRelaxation(other.suspensionRelaxation),
-      maxSuspensionTravel(other.maxSuspensionTravel),
-      tireGrip(other.tireGrip),
-      rollInfluence(other.rollInfluence),
-      downforce(other.downforce),
+      tuning(other.tuning),
       indicators(other.indicators),
       input(other.input),
       state_(std::make_unique<VehicleState>()) {}
@@ -95,8 +76,8 @@ float VehicleController::SteerAngle() const { return state_->steerAngle; }
 
 float VehicleController::LockAngle() const {
     // Less lock at speed, as a driver would give.
-    return Lerp(maxSteerAngle, highSpeedSteerAngle,
-                std::fabs(SpeedKmh()) / std::max(maxSpeed, 1.0f));
+    return Lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle,
+                std::fabs(SpeedKmh()) / std::max(tuning.maxSpeed, 1.0f));
 }
 
 float VehicleController::SteerForSideAcceleration(float sideAcceleration) const {
@@ -138,23 +119,23 @@ void VehicleController::Build() {
     state_->world->Flush();
     btRigidBody* chassis = rb->BulletBody();
     if (!chassis) return;
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = suspensionStiffness;
-    tuning.m_suspensionCompression = suspensionCompression;
-    tuning.m_suspensionDamping = suspensionRelaxation;
-    tuning.m_maxSuspensionTravelCm = maxSuspensionTravel * 100;
-    tuning.m_frictionSlip = tireGrip;
-    tuning.m_maxSuspensionForce = rb->mass * kGravity * 4;
+    btRaycastVehicle::btVehicleTuning bt;
+    bt.m_suspensionStiffness = tuning.suspensionStiffness;
+    bt.m_suspensionCompression = tuning.suspensionCompression;
+    bt.m_suspensionDamping = tuning.suspensionRelaxation;
+    bt.m_maxSuspensionTravelCm = tuning.maxSuspensionTravel * 100;
+    bt.m_frictionSlip = tuning.tireGrip;
+    bt.m_maxSuspensionForce = rb->mass * kGravity * 4;
     state_->raycaster = std::make_unique<GroundRaycaster>(&state_->world->Bullet(), chassis);
-    state_->vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, state_->raycaster.get());
+    state_->vehicle = std::make_unique<btRaycastVehicle>(bt, chassis, state_->raycaster.get());
     state_->vehicle->setCoordinateSystem(0, 1, 2);
     state_->chassis = chassis;
     chassis->setActivationState(DISABLE_DEACTIVATION);
     for (const WheelSettings& w : wheels) {
         btWheelInfo& info = state_->vehicle->addWheel(
             ToBt(w.position - rb->centerOfMass), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-            suspensionRestLength, w.radius, tuning, w.steer);
-        info.m_rollInfluence = rollInfluence;
+            tuning.suspensionRestLength, w.radius, bt, w.steer);
+        info.m_rollInfluence = tuning.rollInfluence;
     }
     state_->world->AddAction(*rb, state_->vehicle.get(), [s = state_.get()] {
         s->vehicle.reset();
@@ -186,22 +167,23 @@ void VehicleController::OnFixedUpdate() {
     const float speedKmh = vehicle.getCurrentSpeedKmHour();
     const float speed = speedKmh / 3.6f;  // metres per second along the car, signed
 
-    state_->steerAngle = MoveTowards(state_->steerAngle, in.steer * LockAngle(), steerSpeed * dt);
+    state_->steerAngle =
+        MoveTowards(state_->steerAngle, in.steer * LockAngle(), tuning.steerSpeed * dt);
 
     float push = 0;  // newtons at the driven wheels, along the car
     float brake = in.brake;
     if (in.throttle > 0) {
         if (speed < -0.5f) {
             brake = std::max(brake, in.throttle);
-        } else if (speedKmh < maxSpeed) {
-            push = in.throttle *
-                   std::min(maxMotorForce, enginePower / std::max(std::fabs(speed), 1.0f));
+        } else if (speedKmh < tuning.maxSpeed) {
+            push = in.throttle * std::min(tuning.maxMotorForce,
+                                          tuning.enginePower / std::max(std::fabs(speed), 1.0f));
         }
     } else if (in.throttle < 0) {
         if (speed > 0.5f) {
             brake = std::max(brake, -in.throttle);
-        } else if (-speedKmh < maxReverseSpeed) {
-            push = in.throttle * maxMotorForce * 0.6f;
+        } else if (-speedKmh < tuning.maxReverseSpeed) {
+            push = in.throttle * tuning.maxMotorForce * 0.6f;
         }
     }
 
@@ -216,11 +198,11 @@ void VehicleController::OnFixedUpdate() {
         vehicle.setSteeringValue(w.steer ? state_->steerAngle * kDeg2Rad : 0.0f, i);
         vehicle.applyEngineForce(w.drive && driven ? push / static_cast<float>(driven) : 0.0f, i);
         // Bullet takes the brake as the largest rolling impulse per step.
-        float wheelBrake = brake * brakeForce / static_cast<float>(n);
+        float wheelBrake = brake * tuning.brakeForce / static_cast<float>(n);
         if (in.throttle == 0 && w.drive && driven)
-            wheelBrake += engineBraking / static_cast<float>(driven);
+            wheelBrake += tuning.engineBraking / static_cast<float>(driven);
         if (in.handbrake && w.handbrake) {
-            wheelBrake += handbrakeForce / static_cast<float>(std::max(locked, 1));
+            wheelBrake += tuning.handbrakeForce / static_cast<float>(std::max(locked, 1));
             vehicle.applyEngineForce(0, i);
         }
         vehicle.setBrake(wheelBrake * dt, i);
@@ -230,12 +212,13 @@ void VehicleController::OnFixedUpdate() {
     // its top speed together with the engine power.
     Vector3 v = rb.Velocity();
     float v2 = v.SqrMagnitude();
-    Vector3 resist = v * (-0.5f * kAirDensity * dragArea * std::sqrt(v2));
+    Vector3 resist = v * (-0.5f * kAirDensity * tuning.dragArea * std::sqrt(v2));
     if (IsGrounded() && std::fabs(speed) > 0.1f) {
         Vector3 fwd = GetTransform().Forward();
-        resist -= fwd * ((speed > 0 ? 1.0f : -1.0f) * rollingResistance * rb.mass * kGravity);
+        resist -=
+            fwd * ((speed > 0 ? 1.0f : -1.0f) * tuning.rollingResistance * rb.mass * kGravity);
     }
-    if (IsGrounded()) resist -= GetTransform().Up() * (downforce * v2);
+    if (IsGrounded()) resist -= GetTransform().Up() * (tuning.downforce * v2);
     rb.AddForce(resist);
 }
 
