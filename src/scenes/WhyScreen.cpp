@@ -55,6 +55,35 @@ public:
     }
 };
 
+constexpr float kMarkSize = 30;  // a numbered hit mark, reference pixels
+
+// Where a hit's mark goes on the map (reference pixels): at the hit, or, where marks are
+// already, the first free place to its right, then to its left, then a row further up, so that
+// every number shows and stays on the map.
+Vector2 FreeSpot(Vector2 hit, const std::vector<Vector2>& placed, float mapSize) {
+    const float half = kMarkSize / 2, step = kMarkSize;
+    auto free = [&](Vector2 at) {
+        return std::none_of(placed.begin(), placed.end(), [&](const Vector2& p) {
+            return std::fabs(p.x - at.x) < step - 2 && std::fabs(p.y - at.y) < step - 2;
+        });
+    };
+    if (free(hit)) return hit;
+    auto onMap = [&](float v) { return v >= half && v <= mapSize - half; };
+    const Vector2 from{std::clamp(hit.x, half, mapSize - half),
+                       std::clamp(hit.y, half, mapSize - half)};
+    const auto across = static_cast<int>(mapSize / step);
+    for (int row = 0; row < 2 * across; ++row) {
+        // Rows alternately above and below the hit's, so a hit at an edge still finds room.
+        const float y = from.y + step * static_cast<float>(row % 2 ? -(row + 1) / 2 : row / 2);
+        if (!onMap(y)) continue;
+        for (int side : {1, -1})
+            for (float x = from.x + (side < 0 ? -step : 0); onMap(x);
+                 x += step * static_cast<float>(side))
+                if (free({x, y})) return {x, y};
+    }
+    return hit;  // a full map: on the hit itself
+}
+
 }  // namespace
 
 void WhyView::Mark(Entity& layer, Vector2 at, float size, Color color, const std::string& label) {
@@ -105,18 +134,10 @@ void WhyView::OnEnable() {
     Entity& marks = Layer(picture->GetEntity(), "Hits");
     std::vector<Vector2> placed;  // reference pixels on the map
     for (const RunHit& h : hits) {
-        // Hits close together are set side by side, so that every number shows.
-        Vector2 at = frame.ToPicture(h.position);
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const Vector2& p : placed)
-                if (std::fabs(p.x - at.x * mapSize) < 28 && std::fabs(p.y - at.y * mapSize) < 28) {
-                    at.x += 30 / mapSize;
-                    moved = true;
-                }
-        }
-        placed.push_back({at.x * mapSize, at.y * mapSize});
-        Mark(marks, at, 30, Danger, std::to_string(h.number));
+        const Vector2 hit = frame.ToPicture(h.position) * mapSize;
+        const Vector2 at = FreeSpot(hit, placed, mapSize);
+        placed.push_back(at);
+        Mark(marks, {at.x / mapSize, at.y / mapSize}, kMarkSize, Danger, std::to_string(h.number));
     }
 }
 
@@ -162,48 +183,79 @@ void BuildWhyScreen(Entity& canvas, GameManager& manager, int level, int collisi
     Image& dim = MakeRect(screen, "Dim", Dim);
     Stretch(dim.GetEntity());
     MakeTapTarget(dim);
-    constexpr Vector2 size{940, 640};  // fits a 4:3 window
+    // Wide: the map left, the reason and the hits to its right. Upright (720x1280): the map
+    // on top, the reason and the hits under it.
+    constexpr Vector2 size{940, 640};       // fits a 4:3 window
+    constexpr Vector2 tallSize{672, 1200};  // the width of a phone held upright, less margins
+    constexpr float kTallMapScale = 1.3f;   // the map fills most of the upright sheet's width
     Entity& sheet = MakePanel(screen, "Panel", Center, size, {0, 0}, true);
+    PlaceTall(sheet, Center, tallSize);
     Text& heading = MakeLabel(sheet, "Heading", "WHY?", HeadingSize, Danger, true);
     Place(heading.GetEntity(), Top, {size.x - 2 * Margin, 56}, {0, -20});
+    PlaceTall(heading.GetEntity(), Top, {tallSize.x - 2 * Margin, 56}, {0, -20});
     WhyView& view = screen.AddComponent<WhyView>();
     view.level = level;
     Image& picture = MakeRect(sheet, "Map", Asphalt, 8);
     Place(picture.GetEntity(), TopLeft, {view.mapSize, view.mapSize}, {Margin, -96});
+    PlaceTall(picture.GetEntity(), Top, {view.mapSize, view.mapSize}, {0, -96}, kTallMapScale);
     view.map = &picture;
-    const float left = view.mapSize + 2 * Margin;  // the right-hand column
-    const float width = size.x - left - Margin;
+    // Where the reason and the hit list start (from the sheet's top left) and how wide they are.
+    struct Column {
+        float left, top, width;
+    };
+    const Column wide{view.mapSize + 2 * Margin, -96, size.x - view.mapSize - 3 * Margin};
+    const Column tall{Margin, -96 - view.mapSize * kTallMapScale - Gap, tallSize.x - 2 * Margin};
     Text& why = MakeLabel(sheet, "Reason", "", BodySize, TextOnPanel, true, Align::Left);
-    Place(why.GetEntity(), TopLeft, {width, 60}, {left, -96});
+    Place(why.GetEntity(), TopLeft, {wide.width, 60}, {wide.left, wide.top});
+    PlaceTall(why.GetEntity(), TopLeft, {tall.width, 60}, {tall.left, tall.top});
     view.reason = &why;
     // Columns: number, time, speed, what was hit (reference pixels from the column's left).
     constexpr float kX[4] = {0, 44, 150, 260};
     const char* const kHeads[4] = {"hit", "time", "speed", "what was hit"};
+    auto cellWidth = [&kX](int c, const Column& column) {
+        return c == 3 ? column.width - kX[3] : kX[c + 1] - kX[c];
+    };
     for (int c = 0; c < 4; ++c) {
         Text& head = MakeLabel(sheet, std::string("Column") + kHeads[c], kHeads[c], SmallSize,
                                TextMuted, false, Align::Left);
-        Place(head.GetEntity(), TopLeft, {c == 3 ? width - kX[3] : kX[c + 1] - kX[c], 24},
-              {left + kX[c], -166});
+        Place(head.GetEntity(), TopLeft, {cellWidth(c, wide), 24},
+              {wide.left + kX[c], wide.top - 70});
+        PlaceTall(head.GetEntity(), TopLeft, {cellWidth(c, tall), 24},
+                  {tall.left + kX[c], tall.top - 70});
     }
+    // The rows close up where the limit allows many hits, so the last stays above the buttons.
+    constexpr float kRowHeight = 30;
+    const float buttonsTop = Margin + ButtonHeight + Gap / 2;
+    const float rows = static_cast<float>(std::max(1, collisionLimit));
+    auto rowStep = [&](const Column& column, float sheetHeight) {
+        const float room = sheetHeight - buttonsTop + column.top - 98 - kRowHeight;
+        return std::min(31.0f, rows > 1 ? room / (rows - 1) : 31.0f);
+    };
+    const float wideStep = rowStep(wide, size.y), tallStep = rowStep(tall, tallSize.y);
     for (int i = 0; i < collisionLimit; ++i) {
         std::array<Ref<Text>, 4> row;
+        const auto n = static_cast<float>(i);
         for (int c = 0; c < 4; ++c) {
             const std::string name = "Hit" + std::to_string(i + 1) + (c ? kHeads[c] : "");
             Text& cell = MakeLabel(sheet, name, "", BodySize, c == 3 ? TextOnPanel : TextMuted,
                                    c == 0, Align::Left);
-            Place(cell.GetEntity(), TopLeft, {c == 3 ? width - kX[3] : kX[c + 1] - kX[c], 30},
-                  {left + kX[c], -194 - 31.0f * static_cast<float>(i)});
+            Place(cell.GetEntity(), TopLeft, {cellWidth(c, wide), kRowHeight},
+                  {wide.left + kX[c], wide.top - 98 - wideStep * n});
+            PlaceTall(cell.GetEntity(), TopLeft, {cellWidth(c, tall), kRowHeight},
+                      {tall.left + kX[c], tall.top - 98 - tallStep * n});
             row[static_cast<std::size_t>(c)] = &cell;
         }
         view.rows.push_back(row);
     }
     Button& close = MakeButton(sheet, N::WhyBackButton, "BACK", ButtonStyle::Secondary, BottomLeft,
                                {240, ButtonHeight}, {Margin, Margin});
+    PlaceTall(close.GetEntity(), BottomLeft, {200, ButtonHeight}, {Margin, Margin});
     close.onClick.AddSceneListener([ref = Ref<Entity>(&screen)] {
         if (ref) ref->SetActive(false);
     });
     Button& replay = MakeButton(sheet, N::WhyReplayButton, "REPLAY LAST 5 S", ButtonStyle::Primary,
                                 BottomRight, {380, ButtonHeight}, {-Margin, Margin});
+    PlaceTall(replay.GetEntity(), BottomRight, {380, ButtonHeight}, {-Margin, Margin});
     replay.onClick.AddSceneListener([ref = Ref<WhyView>(&view)] {
         if (WhyView* v = ref.Get()) v->ReplayLastSeconds();
     });

@@ -298,6 +298,12 @@ const std::vector<Shot>& Shots() {
              e.StepSeconds(0.5f);
              Tap(e, N::WhyButton);
          }},
+        // NEWBIE's twelve hits: the longest list.
+        {"why_newbie", true,
+         [](Engine& e) {
+             Fail(e);
+             Tap(e, N::WhyButton);
+         }},
         {"ghost", true,
          [](Engine& e) {
              // The autopilot's run of level 1 is the best; then the player floors it.

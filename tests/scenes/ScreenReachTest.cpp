@@ -191,11 +191,7 @@ TEST_P(ScreenReachTest, EveryControlOnTopIsSelectableAndTheArrowsLeadToEachOfThe
                 if (!face) continue;  // not drawn (an ad view without an ad)
                 ++controls;
                 const UiRect window{0, 0, screen.x, screen.y};
-                // Known and open: the failure explainer's sheet (940 px) has no portrait layout
-                // yet, so on a phone held upright its buttons reach past the sides.
-                const bool knownWide = std::string(c.top) == "WhyScreen" && screen.x < screen.y;
-                EXPECT_TRUE(knownWide || (window.Contains(face->rect.Min()) &&
-                                          window.Contains(face->rect.Max())))
+                EXPECT_TRUE(window.Contains(face->rect.Min()) && window.Contains(face->rect.Max()))
                     << e.name << " reaches off screen: " << face->rect.x << ", " << face->rect.y
                     << " size " << face->rect.width << " x " << face->rect.height;
                 const TapReach tap = ReachAsPlayer(e);

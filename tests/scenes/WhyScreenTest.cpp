@@ -1,6 +1,7 @@
 // The failure explained in the window: a run that fails at the limit shows its hits on the
 // level's map and in a list, and the last five seconds before the failing hit replay from its
 // log to the same hits.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/UiLayout.h"
 
 #include "gameplay/GameManager.h"
 #include "gameplay/ModesData.h"
@@ -117,6 +119,42 @@ TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
     }
     engine.StepFrames(2);
     EXPECT_EQ(engine.Service<FramePace>().speed, 1);  // the end plays at the normal pace
+}
+
+// NEWBIE allows twelve hits, here all at one spot: each mark stays whole on the map, apart from
+// the others, and the list's last row stays above the buttons, wide and upright.
+TEST_F(WhyScreenTest, ManyHitsInOnePlaceAllShowOnTheMapAndInTheList) {
+    PrefStore::SetInt(PrefKeysManager::MODE_KEY, 0);
+    testing::Fail(engine);
+    Tap(N::WhyButton);
+    engine.StepSeconds(0.5f);
+    Entity& sheet = *engine.FindEntity(N::WhyScreen)->FindChild("Panel");
+    const int limit = ModesData::LoadPackaged().ForMode(0).MaxCollisionCount;
+    ASSERT_GE(limit, 12);
+    const Transform& marks = sheet.FindChild("Map/Hits")->GetTransform();
+    ASSERT_EQ(marks.ChildCount(), limit);
+    std::vector<Vector2> seen;
+    for (int i = 0; i < limit; ++i) {
+        const RectLayout& at = *marks.GetChild(i).GetEntity().GetComponent<RectLayout>();
+        SCOPED_TRACE(i);
+        EXPECT_GE(at.position.x, 0);
+        EXPECT_LE(at.position.x + at.size.x, 400);
+        EXPECT_GE(at.position.y, 0);
+        EXPECT_LE(at.position.y + at.size.y, 400);
+        for (const Vector2& other : seen)
+            EXPECT_FALSE(std::fabs(other.x - at.position.x) < at.size.x - 2 &&
+                         std::fabs(other.y - at.position.y) < at.size.y - 2);
+        seen.push_back(at.position);
+    }
+    for (const Vector2 screen : {Vector2{1280, 720}, Vector2{720, 1280}}) {
+        SCOPED_TRACE(screen.x);
+        const UiRect last =
+            ScreenRectOf(*sheet.FindChild("Hit" + std::to_string(limit) + "what was hit"), screen);
+        for (const char* button : {N::WhyBackButton, N::WhyReplayButton}) {
+            const UiRect b = ScreenRectOf(*engine.FindEntity(button), screen);
+            EXPECT_GE(last.y, b.y + b.height) << button;
+        }
+    }
 }
 
 }  // namespace
