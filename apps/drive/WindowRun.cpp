@@ -22,17 +22,17 @@
 #include "gameplay/PlayerSpawn.h"
 #include "playthrough/PlayerTap.h"
 #include "scenes/BuildList.h"
+#include "scenes/LoadingScreen.h"
 #include "scenes/QualityChoice.h"
 #include "scenes/Theme.h"
 
 namespace sd::drive {
 namespace {
 
-constexpr double kMaxFrameSeconds = 0.1;
-constexpr double kLoadStepMs =
-    12;  // of a frame, for loading work  // a stall (a drag, a breakpoint) is one slow frame
-constexpr int kMaxFramesPerStep = 3;  // fixed frames caught up per drawn one, at 1x
-constexpr int kMaxFastFrames = 900;   // undrawn frames stepped at once, per call
+constexpr double kMaxFrameSeconds = 0.1;  // a stall (a drag, a breakpoint) is one slow frame
+constexpr double kLoadStepMs = 12;        // of a frame, for loading work
+constexpr int kMaxFramesPerStep = 3;      // fixed frames caught up per drawn one, at 1x
+constexpr int kMaxFastFrames = 900;       // undrawn frames stepped at once, per call
 
 constexpr long long kFirstTap = 60;   // frames: the first screen and its popups are up
 constexpr long long kTapFrames = 20;  // a screen's fade-in is done well before the next tap
@@ -42,8 +42,8 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }
 
 bool IsLoading(Engine& engine) {
-    for (const auto& s : engine.Scenes())
-        if (s->Name() == kLoadingSceneName) return true;
+    // The loading screen, over the menu and then over the level's first frames.
+    if (engine.FindFirst<LoadingScreen>()) return true;
     if (engine.ActiveSceneIndex() != kLevelScene) return false;
     const PlayerSpawn* spawn = engine.FindFirst<PlayerSpawn>();
     return spawn && !spawn->playerCar && spawn->buildError.empty();
@@ -139,7 +139,7 @@ bool WindowSession::Step(bool fixedTime) {
     last_ = now;
     if (samples_.empty()) runStart_ = now;
     const std::string scene = engine_.ActiveSceneName();
-    // From the loading screen's first frame to the first frame with the car on the road.
+    // From the loading screen's first frame to the first frame of the level on screen.
     const bool loading = IsLoading(engine_);
     if (samples_.empty() || scene != sceneName_) {
         sceneName_ = scene;

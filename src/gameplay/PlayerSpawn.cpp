@@ -33,6 +33,7 @@ Routine PlayerSpawn::Spawn() {
         const LevelBuilder& build = Builder();
         if (!build) throw std::logic_error("no level builder is installed");
         build(level, &created);
+        builtEntities = static_cast<int>(created.size());
         levelBuilt = true;
         // Framed as levelgen frames the level's picture, before anything moves or breaks.
         pictureFrame = LevelPictureFrame::Of(created);

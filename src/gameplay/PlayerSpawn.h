@@ -29,6 +29,7 @@ public:
 
     // ---- state ----
     bool levelBuilt = false;         // the level builder returned without an error
+    int builtEntities = 0;           // entities the level builder made
     std::string buildError;          // what stopped the build, empty when none
     LevelPictureFrame pictureFrame;  // the ground the level's picture shows, once built
 

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <exception>
 
+#include "platform/audio/WavFile.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/resources/AssetDatabase.h"
+
+#include "scenes/SceneAudio.h"
 
 namespace sd {
 
@@ -19,6 +22,8 @@ void LevelDataWarmUp::OnUpdate() {
     try {
         if (!listed_) {
             listed_ = true;
+            // Decoded on a thread of its own, for the level's start, which would wait for it.
+            PrefetchPackagedClip(SceneClips::DriveMusic);
             for (const auto& [kind, id] : AssetDatabase::AllIds())
                 if (kind == AssetKind::Mesh) meshes_.push_back(id);
         }

@@ -7,9 +7,10 @@
 namespace sd {
 
 // Reads the meshes of the asset catalogue (the levels' surfaces are most of their bytes) while
-// the player is in the menu, a few milliseconds a frame, so that the load of a level, whose
-// tables hold them all, does not read them in one long frame. Only where frames have a load
-// budget (the window); what is left when the menu goes is read by the load itself.
+// the player is in the menu, a few milliseconds a frame, and has the level's music decoded on a
+// thread of its own, so that the load of a level does not read them in one long frame. Only where
+// frames have a load budget (the window); what is left when the menu goes is read by the load
+// itself.
 class LevelDataWarmUp : public Component {
     SD_COMPONENT(LevelDataWarmUp)
 public:

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/GameInput.h"
 #include "platform/input/PlayerVehicleInput.h"
+#include "platform/render/ViewCover.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -25,6 +26,8 @@
 #include "scenes/GameData.h"
 #include "scenes/GhostRun.h"
 #include "scenes/LevelScreens.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/LoadingScreen.h"
 #include "scenes/SceneAudio.h"
 #include "scenes/SharedServices.h"
 #include "xcry/XCryManager.h"
@@ -122,6 +125,14 @@ void BuildLevelScene(Scene& scene) {
     PlayerSpawn& spawn = spawnEntity.AddComponent<PlayerSpawn>();
     spawn.CameraObject = assets.cameraRig;
     spawn.CarsTemplates = levels->CarsTemplates;
+
+    // Where a renderer draws, the loading screen stays over the level's first frames while it
+    // is built and what it shows is uploaded, so that none of them is one long frame on show.
+    if (CurrentViewCover().rendererPresent) {
+        LoadingScreen& cover = BuildLoadingCover(scene);
+        cover.coversLevel = true;
+        cover.level = &spawn;
+    }
 
     // A level that cannot be built goes back to level selection, which says why.
     scene.CreateEntity("LevelBuildWatch").AddComponent<LevelBuildWatch>().spawn = &spawn;

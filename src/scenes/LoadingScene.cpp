@@ -18,7 +18,7 @@ constexpr Vector2 kBarSize{720, 28};
 
 }  // namespace
 
-void BuildLoadingScene(Scene& scene) {
+LoadingScreen& BuildLoadingCover(Scene& scene) {
     Entity& canvas = MakeCanvas(scene, N::LoadingScreen, kLoadingOrder);
     Image& backdrop = MakeRect(canvas, "Backdrop", PanelSolid);
     Stretch(backdrop.GetEntity());
@@ -55,7 +55,12 @@ void BuildLoadingScene(Scene& scene) {
     screen.modeText = &mode;
     screen.levelText = &level;
     screen.levelPicture = &picture;
-    screen.ownLoader = &canvas.AddComponent<LoadScene>();
+    return screen;
+}
+
+void BuildLoadingScene(Scene& scene) {
+    LoadingScreen& screen = BuildLoadingCover(scene);
+    screen.ownLoader = &screen.GetEntity().AddComponent<LoadScene>();
     screen.levelScene = kLevelScene;
 }
 

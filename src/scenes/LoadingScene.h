@@ -10,4 +10,9 @@ namespace sd {
 // its own (the back button of the level scene), it loads the level scene itself.
 void BuildLoadingScene(Scene& scene);
 
+class LoadingScreen;
+// The loading screen's canvas, in any scene: what the loading scene shows, and what the level
+// scene shows over itself while its first frames build the level and upload what it shows.
+LoadingScreen& BuildLoadingCover(Scene& scene);
+
 }  // namespace sd

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/ViewCover.h"
+
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
 #include "scenes/GameData.h"
@@ -9,9 +11,11 @@
 
 namespace sd {
 
-float LoadingScreen::Fraction(const SceneLoad& load) {
-    if (load.IsDone()) return 1;
-    return std::clamp(load.Progress() / 0.9f, 0.0f, 1.0f);
+float LoadingScreen::LevelFraction(int entitiesBuilt, int assetsTotal, int assetsPending) {
+    const int work = entitiesBuilt + assetsTotal;
+    if (entitiesBuilt <= 0 || work <= 0) return 0;
+    const int done = entitiesBuilt + std::clamp(assetsTotal - assetsPending, 0, assetsTotal);
+    return static_cast<float>(done) / static_cast<float>(work);
 }
 
 void LoadingScreen::OnStart() {
@@ -37,8 +41,20 @@ std::shared_ptr<SceneLoad> LoadingScreen::FindLoad() const {
     return nullptr;
 }
 
+void LoadingScreen::Show(float fraction) {
+    if (bar && fraction > shown) {
+        shown = fraction;
+        bar->Fill(shown);
+    }
+}
+
 void LoadingScreen::OnUpdate() {
     ++framesSeen;
+    if (coversLevel) {
+        ReadyLevel();
+        return;
+    }
+    CurrentViewCover().CoverThisFrame();
     std::shared_ptr<SceneLoad> load = FindLoad();
     if (!load && !ownLoadStarted && framesSeen > framesBeforeOwnLoad && ownLoader) {
         // Only when this scene is all there is: over the menu, car selection starts the load.
@@ -50,11 +66,36 @@ void LoadingScreen::OnUpdate() {
             ownLoader->LoadLevelAsync(levelScene);
         }
     }
-    const float fraction = load ? Fraction(*load) : 0.0f;
-    if (bar && fraction > shown) {
-        shown = fraction;
-        bar->Fill(shown);
+}
+
+void LoadingScreen::ReadyLevel() {
+    Engine& engine = Engine::Current();
+    const long frame = engine.FrameCount();
+    if (revealFrame >= 0) {
+        // The cameras drew last frame, under the cover: the level shows from this one.
+        engine.Destroy(GetEntity());
+        return;
     }
+    ViewCover& cover = CurrentViewCover();
+    if (shadowsFrame >= 0) {
+        // Not covered this frame: the cameras draw their first whole frame (the driver's
+        // shaders made) while the cover still shows.
+        revealFrame = frame;
+        Show(1);
+        return;
+    }
+    const PlayerSpawn* spawn = level.Get();
+    if (spawn && spawn->levelBuilt && builtFrame < 0) builtFrame = frame;
+    if (spawn && spawn->playerCar && onRoadFrame < 0) onRoadFrame = frame;
+    // Only a look of the renderer's at the built level counts (the last one may be the menu's).
+    if (builtFrame >= 0 && cover.checkedFrame >= builtFrame)
+        Show(LevelFraction(spawn->builtEntities, cover.assetsTotal, cover.assetsPending));
+    const bool failed = !spawn || !spawn->buildError.empty();
+    const bool ready = onRoadFrame >= 0 && cover.UploadedAsOf(onRoadFrame);
+    const bool done = failed || ready || framesSeen > maxLevelFrames;
+    // Then a frame for the shadow maps, which the first frame of a level draws whole.
+    if (done) shadowsFrame = frame;
+    cover.CoverThisFrame(done);
 }
 
 }  // namespace sd

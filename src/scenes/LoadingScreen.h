@@ -3,13 +3,18 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include "gameplay/PlayerSpawn.h"
 #include "ui/FillAmountLerp.h"
 #include "ui/LoadScene.h"
 
 namespace sd {
 
-// Shows the progress of the level scene's background load on a bar, and names and shows the
-// level.
+// Names and shows the level with a progress bar while it loads, over everything: no camera is
+// drawn under it. Over the menu, the menu's part is waiting for the level scene (no work of the
+// level's is done there, so the bar stays empty); in the level scene (`level` set) it stays while
+// the first frames build the level and the renderer uploads what it shows, the bar filling with
+// the entities built and the meshes and textures uploaded, and goes once the car is on the road
+// and the cameras have made their shadow maps, and then drawn one frame, under it.
 // Without a load under way from another scene it starts one itself, so the screen never
 // waits for nothing.
 class LoadingScreen : public Component {
@@ -23,20 +28,30 @@ public:
     Ref<LoadScene> ownLoader;  // used when no other scene loads the level
     int levelScene = 2;
     int framesBeforeOwnLoad = 2;  // frames to wait for another scene's load to show up
+    bool coversLevel = false;     // in the level scene, covering the level while it is readied
+    Ref<PlayerSpawn> level;       // that level's spawn
+    int maxLevelFrames = 300;     // a level cover goes after this many frames, whatever is left
 
     // ---- state ----
     float shown = 0;  // the progress last handed to the bar, 0..1
     int framesSeen = 0;
     bool ownLoadStarted = false;
+    long builtFrame = -1;    // the frame the level was first seen built
+    long onRoadFrame = -1;   // the frame the car was first seen on the road
+    long shadowsFrame = -1;  // the frame the cameras made their shadow maps under the cover
+    long revealFrame = -1;   // the frame the cameras drew under the cover, before it goes
 
-    // The share of the load done, 0..1 (the engine holds a load at 0.9 until it may switch).
-    static float Fraction(const SceneLoad& load);
+    // The share of a level's readying done: its entities built and the assets it shows
+    // uploaded, of both; 0 before it is built.
+    static float LevelFraction(int entitiesBuilt, int assetsTotal, int assetsPending);
 
     void OnStart() override;
     void OnUpdate() override;
 
 private:
     std::shared_ptr<SceneLoad> FindLoad() const;
+    void ReadyLevel();
+    void Show(float fraction);
 };
 
 }  // namespace sd

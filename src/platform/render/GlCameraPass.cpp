@@ -113,7 +113,7 @@ void GlRenderer::DrawCameraInto(Camera& camera, const RenderTexture* into) {
     DrawView(camera, into);
 }
 
-void GlRenderer::DrawView(Camera& camera, const RenderTexture* into) {
+void GlRenderer::DrawView(Camera& camera, const RenderTexture* into, bool shadowsOnly) {
     const RenderTexture* targetTexture = into ? into : camera.targetTexture.get();
     const GlTarget* target = targetTexture ? &gl_->TargetOf(*targetTexture, frame_) : nullptr;
     const PixelSize windowSize = window_->Size();
@@ -148,6 +148,7 @@ void GlRenderer::DrawView(Camera& camera, const RenderTexture* into) {
     if (shadows) {
         shadowMaps_->Draw(camera.GetTransform(), sun, casters_, settings, frame_, stats_);
     }
+    if (shadowsOnly) return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, target ? target->fbo : 0);
     glViewport(0, 0, width, height);

@@ -14,8 +14,12 @@
 #include "platform/render/GlDriverWarmUp.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/GlShadowMaps.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/QualityPresets.h"
+#include "platform/render/ViewCover.h"
 #include "platform/window/Window.h"
 
 namespace sd {
@@ -51,12 +55,16 @@ GlRenderer::GlRenderer(Window& window, RenderSettings renderSettings)
     if (Engine::HasCurrent()) {
         engine_ = &Engine::Current();
         engine_->AddSystem(this);
+        CurrentViewCover().rendererPresent = true;
     }
     Slot().renderer = this;
 }
 
 GlRenderer::~GlRenderer() {
-    if (engine_) engine_->RemoveSystem(this);
+    if (engine_) {
+        engine_->RemoveSystem(this);
+        EngineLocal<ViewCover>(*engine_).rendererPresent = false;
+    }
     if (Slot().renderer == this) Slot().renderer = nullptr;
     window_->RemoveEventHandler(eventHandler_);
     SDL_GL_MakeCurrent(window_->Native(), window_->GlContext());
@@ -147,6 +155,16 @@ void GlRenderer::DrawFrame() {
     if (engine_ || Engine::HasCurrent()) {
         cameras = RunningList<Camera>::Of(Engine::Current());
     }
+    // Under an opaque cover no camera shows: the frame uploads what the cameras will need.
+    ViewCover* cover = engine_ || Engine::HasCurrent() ? &CurrentViewCover() : nullptr;
+    const bool covered = cover && cover->coveredFrame == Engine::Current().FrameCount();
+    if (covered) {
+        Engine::Guard("uploads under a cover", [&] { UploadAhead(*cover); });
+        if (cover->makeShadows) {
+            for (Camera* c : cameras) Engine::Guard("camera shadows", [&] { DrawShadowsOf(*c); });
+        }
+        cameras.clear();
+    }
     // Target-texture cameras first, so a screen showing one sees this frame's picture.
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         const bool at = a->targetTexture != nullptr, bt = b->targetTexture != nullptr;
@@ -200,6 +218,47 @@ void GlRenderer::DrawFrame() {
     RunOverlays();
     drawing_ = false;
     if (frame_ % kEvictEvery == 0) gl_->Evict(frame_);
+}
+
+void GlRenderer::UploadAhead(ViewCover& cover) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto inBudget = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count() <
+               cover.uploadBudgetMs;
+    };
+    int total = 0, pending = 0;
+    seen_.clear();
+    for (MeshRenderer* r : RunningList<MeshRenderer>::Of(Engine::Current())) {
+        MeshFilter* filter = r->Filter();
+        if (!filter || !filter->sharedMesh || filter->sharedMesh->vertices.empty()) continue;
+        const Mesh& mesh = *filter->sharedMesh;
+        if (seen_.insert(&mesh).second) {
+            ++total;
+            if (!gl_->IsUploaded(mesh)) {
+                if (inBudget()) {
+                    gl_->MeshOf(mesh, frame_, stats_.meshUploads);
+                } else {
+                    ++pending;
+                }
+            }
+        }
+        for (const MaterialRef& material : r->sharedMaterials) {
+            const Texture* texture = material ? material->mainTexture.get() : nullptr;
+            if (!texture || !seen_.insert(texture).second) continue;
+            ++total;
+            // Mipmapped, as the scene samples it.
+            if (gl_->IsUploaded(*texture, true)) continue;
+            if (inBudget()) {
+                gl_->TextureOf(*texture, frame_, stats_.textureUploads, true);
+            } else {
+                ++pending;
+            }
+        }
+    }
+    cover.assetsTotal = total;
+    cover.assetsPending = pending;
+    cover.checkedFrame = Engine::Current().FrameCount();
 }
 
 void ApplyQualityPreset(const QualityPreset& preset, RenderSettings& settings) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -19,6 +20,7 @@ class GlResources;
 class GlShadowMaps;
 struct GlDrawItem;
 struct GlSun;
+struct ViewCover;
 
 // How the daylight scene looks: sky, fog and shadows. Colours are sRGB, as LOOK.md gives them.
 struct RenderSettings {
@@ -126,9 +128,14 @@ private:
     void RunOverlays();
     void WriteScreenshot();
     void SetOverlayState();
+    // Uploads, within the cover's budget, the meshes and textures of the live renderers not
+    // yet on the GPU, and reports how many remain.
+    void UploadAhead(ViewCover& cover);
     // `into`: a target standing in for the window (the scaled-down 3D view), else null.
     void DrawCameraInto(Camera& camera, const RenderTexture* into);
-    void DrawView(Camera& camera, const RenderTexture* into);  // DrawCameraInto, untimed
+    // DrawCameraInto, untimed; `shadowsOnly`: up to its shadow map.
+    void DrawView(Camera& camera, const RenderTexture* into, bool shadowsOnly = false);
+    void DrawShadowsOf(Camera& camera) { DrawView(camera, nullptr, true); }
 
     Window* window_;
     Engine* engine_ = nullptr;
@@ -139,6 +146,7 @@ private:
     std::unique_ptr<GlShadowMaps> shadowMaps_;
     std::vector<GlDrawItem> items_;
     std::vector<GlDrawItem> casters_;
+    std::unordered_set<const void*> seen_;  // assets already counted by UploadAhead
     std::string screenshotPath_;
     ScreenshotDone screenshotDone_;
     RenderStats stats_;

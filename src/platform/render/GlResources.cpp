@@ -214,6 +214,18 @@ const GlMesh& GlResources::MeshOf(const Mesh& mesh, long frame, int& uploads) {
     return m;
 }
 
+bool GlResources::IsUploaded(const Mesh& mesh) const {
+    const auto it = meshes_.find(mesh.Id());
+    return it != meshes_.end() && it->second.vao && it->second.version == mesh.Version() &&
+           it->second.vertexCount == mesh.vertices.size();
+}
+
+bool GlResources::IsUploaded(const Texture& texture, bool mipmaps) const {
+    const auto it = textures_.find(texture.Id());
+    return it != textures_.end() && it->second.name && it->second.version == texture.Version() &&
+           (it->second.mipmapped || !mipmaps);
+}
+
 unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads, bool mipmaps) {
     GpuSlot& slot = texture.gpuSlot;
     if (slot.stamp != textureStamp_) slot = {textureStamp_, &textures_[texture.Id()]};

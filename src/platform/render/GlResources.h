@@ -58,6 +58,9 @@ public:
     // `mipmaps`: the scene samples it minified, so its smaller levels are made (once per
     // version); the interface draws level 0 only and never pays for them.
     unsigned TextureOf(const Texture& texture, long frame, int& uploads, bool mipmaps = false);
+    // Whether MeshOf / TextureOf would upload nothing now.
+    bool IsUploaded(const Mesh& mesh) const;
+    bool IsUploaded(const Texture& texture, bool mipmaps) const;
     const GlTarget& TargetOf(const RenderTexture& texture, long frame);
     // The framebuffer and depth texture of one of the two shadow maps at this size, made on
     // first need (a scene where nothing moves pays for one map) and remade, both, when the

@@ -12,6 +12,7 @@
 #include "platform/render/GlResources.h"
 #include "platform/render/Light.h"
 #include "platform/render/PngCodec.h"
+#include "platform/render/ViewCover.h"
 
 #include "support/TempFolder.h"
 
@@ -110,6 +111,29 @@ TEST_F(KnownSceneTest, UploadsOnceAndAgainOnlyWhenChanged) {
     EXPECT_EQ(GpuTextureOf(*texture), name) << "the same GL texture, filled again";
     renderer->DrawFrame();
     EXPECT_EQ(renderer->LastFrameStats().textureUploads, 1) << "one upload for one change";
+}
+
+TEST_F(KnownSceneTest, UnderACoverNoCameraDrawsAndTheSceneIsUploadedWithinTheBudget) {
+    ViewCover& cover = CurrentViewCover();
+    EXPECT_TRUE(cover.rendererPresent);
+    cover.CoverThisFrame();
+    cover.uploadBudgetMs = 0;  // no time for any upload this frame
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 0);
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 0);
+    EXPECT_EQ(cover.checkedFrame, engine.FrameCount());
+    EXPECT_EQ(cover.assetsTotal, 2);
+    EXPECT_EQ(cover.assetsPending, 2);
+
+    cover.uploadBudgetMs = 1000;
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 2);
+    EXPECT_EQ(cover.assetsPending, 0);
+    EXPECT_TRUE(cover.UploadedAsOf(engine.FrameCount()));
+
+    engine.StepFrame();  // a frame the cover no longer asks for: drawn, nothing left to upload
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 0);
 }
 
 // A mesh and texture unused for long are freed on the GPU; shown again, they are uploaded

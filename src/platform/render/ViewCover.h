@@ -1,0 +1,36 @@
+#pragma once
+
+namespace sd {
+
+// An opaque interface over the whole window (a loading screen) says so here, frame by frame:
+// the renderer then draws no camera that frame, and uploads the meshes and textures of the
+// live renderers instead, a few milliseconds a frame, so that the first frame after the cover
+// does not pay for them all at once. The game asks; the renderer reports what it found. One per
+// engine; headless nothing reads it.
+struct ViewCover {
+    // ---- what the game asks ----
+    // This frame's 3D view is hidden: asked before the drawing step of every frame it holds.
+    // `makeShadows`: the cameras make their shadow maps all the same (the first ones of a
+    // scene are its dearest), so that the frame that shows the view does less.
+    void CoverThisFrame(bool makeShadows = false);
+    long coveredFrame = -1;  // the engine frame last covered
+    bool makeShadows = false;
+    double uploadBudgetMs = 6;  // of a covered frame, for uploads
+
+    // ---- what the renderer reports ----
+    bool rendererPresent = false;  // a renderer draws this engine's frames
+    long checkedFrame = -1;        // the engine frame of its last covered look; -1 before one
+    int assetsTotal = 0;           // distinct meshes and textures of the live renderers then
+    int assetsPending = 0;         // of them still to upload
+
+    // The renderer has uploaded everything the scene showed as of `frame` (or there is no
+    // renderer to upload to).
+    bool UploadedAsOf(long frame) const {
+        return !rendererPresent || (checkedFrame >= frame && assetsPending == 0);
+    }
+};
+
+// The current engine's.
+ViewCover& CurrentViewCover();
+
+}  // namespace sd
