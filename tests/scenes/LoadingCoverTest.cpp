@@ -61,6 +61,9 @@ TEST_F(LoadingCoverTest, TheLevelIsCoveredUntilWhatItShowsIsUploaded) {
     view.checkedFrame = engine.FrameCount();
     view.assetsPending = 0;
     engine.StepFrame();
+    EXPECT_TRUE(Covered());  // the cameras make their shadow maps only
+    EXPECT_TRUE(view.makeShadows);
+    engine.StepFrame();
     // The cameras draw this frame, under the cover, which goes in the next.
     EXPECT_FALSE(Covered());
     EXPECT_TRUE(engine.FindFirst<LoadingScreen>());
@@ -72,7 +75,7 @@ TEST_F(LoadingCoverTest, ACoverGoesAfterItsFramesWhateverIsLeftAndIsNotMadeHeadl
     LoadingScreen* cover = LevelWithCarOnTheRoad();
     ASSERT_TRUE(cover);
     cover->maxLevelFrames = cover->framesSeen + 3;  // a renderer that never reports
-    engine.StepFrames(5);
+    engine.StepFrames(7);  // and then the frames of the shadows and of the first drawing
     EXPECT_FALSE(engine.FindFirst<LoadingScreen>());
 
     CurrentViewCover().rendererPresent = false;
