@@ -205,12 +205,7 @@ ResultScreen MakeResultScreen(Entity& canvas, const std::string& name, const std
     Entity& screen = MakeScreen(canvas, name);
     Entity& content = canvas.GetScene()->CreateEntity("Content", &screen);
     Stretch(content);
-    Image& dim = MakeRect(content, "Dim", Dim);
-    Stretch(dim.GetEntity());
-    MakeTapTarget(dim);
-    Entity& panel = MakePanel(content, "Panel", Center, size, {0, 0}, true);
-    Text& title = MakeLabel(panel, "Heading", heading, HeadingSize, headingColor, true);
-    Place(title.GetEntity(), Top, {size.x - 2 * Margin, 56}, {0, -Margin});
+    Entity& panel = MakePopupPanel(content, size, heading, headingColor);
     if (withSummary) {
         Text& summary =
             Body(panel, "Summary", "", Top, {size.x - 2 * Margin, 36}, {0, -96}, TextOnPanel);

@@ -103,19 +103,6 @@ void BuildLevelProblemPopup(MenuContext& menu, Entity& system, Entity& levels) {
 
 }  // namespace
 
-Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
-                  const std::string& heading) {
-    Entity& popup = MakeScreen(parent, name);
-    // The dimmed window takes the taps meant for what lies behind the popup.
-    Image& dim = MakeRect(popup, "Dim", Dim);
-    Stretch(dim.GetEntity());
-    MakeTapTarget(dim);
-    Entity& panel = MakePanel(popup, "Panel", Center, panelSize, {0, 0}, true);
-    Text& title = MakeLabel(panel, "Heading", heading, HeadingSize, TextOnPanel, true);
-    Place(title.GetEntity(), Top, {panelSize.x - 2 * Margin, 56}, {0, -Margin});
-    return popup;
-}
-
 Entity& BuildExitPopup(MenuContext& menu) {
     Entity& popup = MakePopup(menu.canvas, N::ExitPopup, {560, 280}, "LEAVE THE GAME?");
     Entity& panel = *popup.FindChild("Panel");

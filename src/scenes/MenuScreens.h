@@ -40,9 +40,4 @@ void BuildProfilePopups(MenuContext& menu);
 // The exit popup the main menu's back key toggles.
 Entity& BuildExitPopup(MenuContext& menu);
 
-// A popup: a dimming backdrop over the whole window and a centred panel on it. Returns the
-// popup's root; the panel is its child "Panel".
-Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
-                  const std::string& heading);
-
 }  // namespace sd

@@ -278,6 +278,24 @@ void StyleButton(Button& button, Image& face, ButtonStyle style) {
     SetButtonFace(face, style);
 }
 
+Entity& MakePopupPanel(Entity& popup, Vector2 panelSize, const std::string& heading,
+                       Color headingColor) {
+    Image& dim = MakeRect(popup, "Dim", Dim);
+    Stretch(dim.GetEntity());
+    MakeTapTarget(dim);
+    Entity& panel = MakePanel(popup, "Panel", Center, panelSize, {0, 0}, true);
+    Text& title = MakeLabel(panel, "Heading", heading, HeadingSize, headingColor, true);
+    Place(title.GetEntity(), Top, {panelSize.x - 2 * Margin, 56}, {0, -Margin});
+    return panel;
+}
+
+Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
+                  const std::string& heading) {
+    Entity& popup = MakeScreen(parent, name);
+    MakePopupPanel(popup, panelSize, heading);
+    return popup;
+}
+
 Button& MakeButton(Entity& parent, const std::string& name, const std::string& caption,
                    ButtonStyle style, Vector2 anchor, Vector2 size, Vector2 offset) {
     Entity& e = parent.GetScene()->CreateEntity(name, &parent);

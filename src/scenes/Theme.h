@@ -121,6 +121,14 @@ Text& MakeLabel(Entity& parent, const std::string& name, const std::string& text
                 Color color = TextOnPanel, bool bold = false, Align align = Align::Center);
 // The heading of a screen, top centre.
 Text& MakeHeading(Entity& screen, const std::string& text);
+// The inside of a popup under `popup`: a dimming backdrop "Dim" over the whole window, which
+// takes the taps meant for what lies behind, and a centred solid panel "Panel" with its
+// "Heading" at the top. Returns the panel.
+Entity& MakePopupPanel(Entity& popup, Vector2 panelSize, const std::string& heading,
+                       Color headingColor = TextOnPanel);
+// A popup: a screen (hidden until shown) holding MakePopupPanel. Returns the popup's root.
+Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
+                  const std::string& heading);
 // A button with a caption on its child "Label"; every tap plays the tap sound.
 Button& MakeButton(Entity& parent, const std::string& name, const std::string& caption,
                    ButtonStyle style, Vector2 anchor, Vector2 size, Vector2 offset = {0, 0});
