@@ -2,6 +2,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FocusOnShow.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/UiTabGroup.h"
+#include "platform/ui/UiTextInput.h"
 
 #include "economy/DailyRewards.h"
 #include "economy/RegistrationManager.h"
@@ -97,6 +99,15 @@ ToggleButtonsGroup& BuildAvatarPicker(Entity& panel,
     auto& group = row.AddComponent<ToggleButtonsGroup>();
     const int current = RegistrationManager::CurrentAvatar();
     group.CurrentIndex = current;
+    // One Tab stop, landing on the helmet worn; the arrows pick among them.
+    auto& tabStop = row.AddComponent<UiTabGroup>();
+    tabStop.arrowsChoose = true;
+    tabStop.entry = [rowRef = Ref<Entity>(&row), groupRef = Ref<ToggleButtonsGroup>(&group)] {
+        Entity* e = rowRef.Get();
+        const ToggleButtonsGroup* g = groupRef.Get();
+        Entity* chosen = e && g ? e->FindChild(N::AvatarButton(g->CurrentIndex)) : nullptr;
+        return chosen ? static_cast<Component*>(chosen->GetComponent<Button>()) : nullptr;
+    };
     for (size_t i = 0; i < avatars.size(); ++i) {
         const int index = static_cast<int>(i);
         Button& b = MakeButton(row, N::AvatarButton(index), "", ButtonStyle::Secondary, Left,
@@ -249,6 +260,15 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
     go.onClick.AddSceneListener([uiRef] {
         if (uiRef) uiRef->RegisterUser();
     });
+    // Enter in the name is LET'S GO; a name still too short keeps the keyboard to be mended.
+    input.onSubmit.AddSceneListener(
+        [uiRef, inputRef = Ref<InputField>(&input)](const std::string&) {
+            if (uiRef) uiRef->RegisterUser();
+            InputField* field = inputRef.Get();
+            if (field &&
+                RgistrationUI::CharacterCount(field->GetText()) < RgistrationUI::kMinNameLength)
+                UiTextInput::Focus(*field);
+        });
     close.onClick.AddSceneListener([fadeRef] {
         // The first registration cannot be skipped: the game greets the player by name.
         if (fadeRef && RegistrationManager::IsUserRegistered()) fadeRef->FadeOut();

@@ -19,6 +19,7 @@
 #include "economy/RegistrationManager.h"
 #include "scenes/MenuSceneFixture.h"
 #include "scenes/ScreenNames.h"
+#include "ui/ToggleButtonControl.h"
 
 namespace sd {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(MenuPointerTest, FirstStartByKeyboardOnly) {
     tabTo(N::NameInput);
     UiNavigation::Submit();  // the field takes the keys
     UiTextInput::Type("Ada");
-    UiTextInput::Submit();
+    UiTextInput::EndEdit();
     tabTo(N::RegisterButton);
     UiNavigation::Submit();
     Seconds(0.5f);
@@ -133,7 +134,8 @@ TEST_F(MenuPointerTest, FirstStartByKeyboardOnly) {
 }
 
 // A keyboard player on the first start: the panel is up and takes the name from the first
-// frame, Tab goes name -> helmets -> LET'S GO, and the hint goes once the name would pass.
+// frame, Tab goes name -> the helmet worn -> LET'S GO (the row of helmets is one stop, the
+// arrows pick among them), and the hint goes once the name would pass.
 TEST_F(MenuPointerTest, FirstStartTheNameTakesTypingAtOnceAndTabGoesOnInOrder) {
     using sd::testing::Key;
     WindowInput keys(nullptr);  // the window's key handling, fed by hand
@@ -156,15 +158,26 @@ TEST_F(MenuPointerTest, FirstStartTheNameTakesTypingAtOnceAndTabGoesOnInOrder) {
     EXPECT_EQ(name.GetText(), "Ada");
     EXPECT_FALSE(Shown(N::NameHint));
 
-    const std::string order[] = {N::AvatarButton(0), N::AvatarButton(1), N::AvatarButton(2),
-                                 N::AvatarButton(3), N::AvatarButton(4), N::AvatarButton(5),
-                                 N::RegisterButton};
-    for (const std::string& next : order) {
-        keys.HandleEvent(Key(SDL_SCANCODE_TAB, true));
-        keys.HandleEvent(Key(SDL_SCANCODE_TAB, false));
+    auto press = [&](SDL_Scancode key, Uint16 mod = KMOD_NONE) {
+        SDL_Event down = Key(key, true);
+        down.key.keysym.mod = mod;
+        keys.HandleEvent(down);
         engine.StepFrame();
-        EXPECT_EQ(SelectedName(), next);
-    }
+        keys.HandleEvent(Key(key, false));
+        engine.StepFrame();
+    };
+    press(SDL_SCANCODE_TAB);
+    EXPECT_EQ(SelectedName(), N::AvatarButton(0));
+    press(SDL_SCANCODE_RIGHT);
+    press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(SelectedName(), N::AvatarButton(2));
+    const auto& helmets = *Find("AvatarGroup")->GetComponent<ToggleButtonsGroup>();
+    EXPECT_EQ(helmets.CurrentIndex, 2) << "the arrows choose";
+    press(SDL_SCANCODE_TAB);
+    EXPECT_EQ(SelectedName(), N::RegisterButton);
+    press(SDL_SCANCODE_TAB, KMOD_SHIFT);
+    EXPECT_EQ(SelectedName(), N::AvatarButton(2)) << "back in at the helmet chosen";
+    press(SDL_SCANCODE_TAB);
     EXPECT_FALSE(KeysShown()) << "a keyboard player needs no letter keys";
     keys.HandleEvent(Key(SDL_SCANCODE_RETURN, true));
     engine.StepFrame();
@@ -172,6 +185,37 @@ TEST_F(MenuPointerTest, FirstStartTheNameTakesTypingAtOnceAndTabGoesOnInOrder) {
     Seconds(0.5f);
     EXPECT_FALSE(Shown(N::RegistrationPanel));
     EXPECT_EQ(RegistrationManager::CurrentUserName(), "Ada");
+    EXPECT_EQ(RegistrationManager::CurrentAvatar(), 2);
+}
+
+// Enter in the name field is LET'S GO: a name too short says why and keeps the keyboard, a
+// good one registers.
+TEST_F(MenuPointerTest, EnterInTheNameFieldRegisters) {
+    using sd::testing::Key;
+    WindowInput keys(nullptr);
+    OpenMenu();
+    InputField& name = *Find(N::NameInput)->GetComponent<InputField>();
+    ASSERT_EQ(UiTextInput::Focused(), &name);
+    auto type = [&](const char* text) {
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", text);
+        keys.HandleEvent(typed);
+    };
+    auto enter = [&] {
+        keys.HandleEvent(Key(SDL_SCANCODE_RETURN, true));
+        keys.HandleEvent(Key(SDL_SCANCODE_RETURN, false));
+        engine.StepFrame();
+    };
+    type("Al");
+    enter();
+    EXPECT_TRUE(Shown(N::NameError));
+    EXPECT_EQ(UiTextInput::Focused(), &name) << "still typing";
+    type("ice");
+    enter();
+    Seconds(0.5f);
+    EXPECT_FALSE(Shown(N::RegistrationPanel));
+    EXPECT_EQ(RegistrationManager::CurrentUserName(), "Alice");
 }
 
 // No keyboard to type on: the arrows reach the name field, which brings up the letter keys;

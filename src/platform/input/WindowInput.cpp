@@ -127,11 +127,16 @@ bool WindowInput::HandleKeyDown(const SDL_Event& e) {
         }
         if (IsEnter(key) || key == SDL_SCANCODE_TAB) {
             // The keys go on from the field typed into (it may have been given the keyboard
-            // without being chosen): Tab to its neighbour, Enter leaves it chosen.
+            // without being chosen): Tab to its neighbour, Enter leaves it chosen and submits
+            // it (a form may take that as its main button).
             UiNavigation::NoteDevice(UiDevice::Keys);
             UiNavigation::Select(UiTextInput::Focused());
-            UiTextInput::Submit();
-            if (key == SDL_SCANCODE_TAB) UiNavigation::Cycle(shift ? -1 : 1);
+            if (key == SDL_SCANCODE_TAB) {
+                UiTextInput::EndEdit();
+                UiNavigation::Cycle(shift ? -1 : 1);
+            } else {
+                UiTextInput::Submit();
+            }
             return true;
         }
         if (key == SDL_SCANCODE_ESCAPE) UiTextInput::EndEdit();  // and still the back key
@@ -232,21 +237,24 @@ void WindowInput::OnInput() {
         // While a field has the keyboard the keys' arrows and Space are its own (HandleKeyDown
         // keeps them); what arrives here is a pad's. A pad moves off the field and A finishes
         // the entry, as Tab and Enter do, going on from the field.
-        auto leaveField = [] {
+        auto leaveField = [](bool submit) {
             if (InputField* typing = UiTextInput::Focused()) {
                 UiNavigation::Select(typing);
-                UiTextInput::Submit();
+                if (submit)
+                    UiTextInput::Submit();
+                else
+                    UiTextInput::EndEdit();
                 return true;
             }
             return false;
         };
         for (const Step& s : kSteps) {
             if (!input.Pressed(s.action)) continue;
-            leaveField();
+            leaveField(false);
             UiNavigation::Move(s.direction);
         }
         // Enter or A with nothing selected shows where the selection starts instead.
-        if (input.Pressed(InputAction::Submit) && !leaveField() && !UiNavigation::Submit())
+        if (input.Pressed(InputAction::Submit) && !leaveField(true) && !UiNavigation::Submit())
             UiNavigation::Move(NavigateDirection::Down);
     }
     InputField* field = UiTextInput::Focused();

@@ -26,6 +26,7 @@ public:
     std::string placeholder;
     Event<std::string> onValueChanged;  // after each change of the text
     Event<std::string> onEndEdit;       // when the player finishes typing
+    Event<std::string> onSubmit;        // then, when the player finished it with Enter
     Event<> onTapped;  // a pointer tapped the usable field (it then has the keyboard)
 
     const std::string& GetText() const { return text_; }

@@ -10,6 +10,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiPointerInput.h"
+#include "platform/ui/UiTabGroup.h"
 #include "platform/ui/UiTextInput.h"
 
 namespace sd {
@@ -70,6 +71,29 @@ const Candidate* Find(const std::vector<Candidate>& all, const Component* c) {
     for (const Candidate& k : all)
         if (k.control == c) return &k;
     return nullptr;
+}
+
+// The enabled tab group a control lies in (on its entity or above), or null.
+UiTabGroup* GroupOf(const Component* c) {
+    if (!c) return nullptr;
+    for (const Transform* t = &c->GetEntity().GetTransform(); t; t = t->Parent())
+        if (UiTabGroup* g = t->GetEntity().GetComponent<UiTabGroup>(); g && g->Enabled()) return g;
+    return nullptr;
+}
+
+// Where Tab lands in the stop of `all[i]`: its group's entry when that can be selected now.
+int Landing(const std::vector<Candidate>& all, int i) {
+    const UiTabGroup* group = GroupOf(all[static_cast<size_t>(i)].control);
+    if (!group || !group->entry) return i;
+    const Component* entry = group->entry();
+    for (size_t k = 0; k < all.size(); ++k)
+        if (all[k].control == entry && GroupOf(entry) == group) return static_cast<int>(k);
+    return i;
+}
+
+void Press(Component* c) {
+    if (auto* b = dynamic_cast<Button*>(c)) b->Click();
+    if (auto* t = dynamic_cast<Toggle*>(c)) t->Click();
 }
 
 Vector2 Along(NavigateDirection d) {
@@ -182,6 +206,10 @@ bool UiNavigation::Move(NavigateDirection direction) {
         if (!best) best = from;  // nothing that way: stay
     }
     Select(best->control);
+    if (from && best != from)
+        if (UiTabGroup* group = GroupOf(best->control);
+            group && group->arrowsChoose && GroupOf(from->control) == group)
+            Press(best->control);
     return true;
 }
 
@@ -196,8 +224,18 @@ bool UiNavigation::Cycle(int step) {
     int at = -1;
     for (int i = 0; i < n; ++i)
         if (all[i].control == SelectedRef().Get()) at = i;
-    const int next = at < 0 ? (step >= 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
-    Select(all[next].control);
+    int next = at < 0 ? (step >= 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    // The members of the group Tab leaves are passed over together.
+    if (const UiTabGroup* leaving = at < 0 ? nullptr : GroupOf(all[at].control)) {
+        for (int k = 1; k < n && GroupOf(all[next].control) == leaving; ++k)
+            next = ((next + step) % n + n) % n;
+        if (GroupOf(all[next].control) == leaving) next = at;  // nothing but the group
+    }
+    // Backwards, a group is entered where forwards enters it.
+    const UiTabGroup* entered = GroupOf(all[next].control);
+    if (entered && step < 0)
+        while (next > 0 && GroupOf(all[next - 1].control) == entered) --next;
+    Select(all[Landing(all, next)].control);
     return true;
 }
 
@@ -205,8 +243,7 @@ bool UiNavigation::Submit() {
     NoteDevice(UiDevice::Keys);
     Component* c = Selected();
     if (!c) return false;
-    if (auto* b = dynamic_cast<Button*>(c)) b->Click();
-    if (auto* t = dynamic_cast<Toggle*>(c)) t->Click();
+    Press(c);
     if (auto* f = dynamic_cast<InputField*>(c)) UiTextInput::Focus(*f);
     return true;
 }

@@ -33,7 +33,8 @@ public:
     // Moves the selection; without one it selects the control nearest the middle of the
     // screen. Returns whether a control is selected afterwards.
     static bool Move(NavigateDirection direction);
-    // Tab: the next control in drawing order (step -1: the previous), wrapping round.
+    // Tab: the next control in drawing order (step -1: the previous), wrapping round; the
+    // controls of a UiTabGroup are one stop.
     static bool Cycle(int step);
     // Presses the selected control. Returns whether there was one.
     static bool Submit();

@@ -57,8 +57,10 @@ bool UiTextInput::Backspace() {
 }
 
 bool UiTextInput::Submit() {
-    if (!Live()) return false;
+    InputField* field = Live();
+    if (!field) return false;
     EndEdit();
+    field->onSubmit.Invoke(field->GetText());
     return true;
 }
 

@@ -21,7 +21,7 @@ public:
     // Typing into the focused field; each returns whether a field took it.
     static bool Type(const std::string& utf8);
     static bool Backspace();
-    // Enter: the edit ends and the field lets go of the keyboard.
+    // Enter: the edit ends, the field lets go of the keyboard and raises its onSubmit.
     static bool Submit();
 
 private:
