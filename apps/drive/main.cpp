@@ -28,6 +28,7 @@
 #include "scenes/BuildList.h"
 #include "scenes/QualityChoice.h"
 #include "scenes/SceneAudio.h"
+#include "xcry/XCryData.h"
 
 namespace {
 
@@ -153,8 +154,10 @@ int main(int argc, char** argv) {
     if (!headless) sd::StartGlDriverWarmUp();
     sd::PrefetchPackagedClip(sd::SceneClips::MenuMusic);
     sd::PrefetchPackagedImages("levels/thumbs");
-    // A texture file that is missing or damaged is drawn as a placeholder, not a lost level.
+    // A texture file that is missing or damaged is drawn as a placeholder, not a lost level;
+    // a level's own mesh that is fails that level alone.
     sd::AssetDatabase::SetTexturePlaceholders(true);
+    sd::XCryData::SetBrokenMeshesFailTheirLevels(true);
     try {
         sd::PreferenceStore::SetCurrent(sd::PreferenceStore::OpenDefaultForGame(prefsPath));
         if (seed >= 0) sd::Random::Seed(static_cast<uint32_t>(seed));

@@ -27,11 +27,16 @@ void LevelDataWarmUp::OnUpdate() {
             for (const auto& [kind, id] : AssetDatabase::AllIds())
                 if (kind == AssetKind::Mesh) meshes_.push_back(id);
         }
-        while (next_ < meshes_.size() && spent() < budgetMs)
-            AssetDatabase::GetMesh(meshes_[next_++]);
+        while (next_ < meshes_.size() && spent() < budgetMs) {
+            try {
+                AssetDatabase::GetMesh(meshes_[next_++]);
+            } catch (const std::exception&) {
+                // A level's own mesh that cannot be read fails that level alone, whose load
+                // says what is wrong where the player sees it; the others are still read.
+            }
+        }
         if (next_ < meshes_.size()) return;
     } catch (const std::exception& e) {
-        // The load itself says what is wrong, where the player sees it.
         Log::Warning(std::string("level data not read ahead: ") + e.what());
     }
     done = true;

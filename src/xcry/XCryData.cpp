@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/resources/AssetDatabase.h"
 #include "platform/resources/Resources.h"
 
@@ -28,9 +29,16 @@ int IndexOf(const std::vector<T>& list, const T& item) {
     return -1;
 }
 
+bool& BrokenMeshesFailTheirLevels() {
+    static bool on = false;
+    return on;
+}
+
+// With `problems`, an entry that cannot be loaded becomes null with its problem kept there (one
+// per entry, empty for a good one); without, it is an error.
 template <class T, class Get>
 std::vector<std::shared_ptr<T>> ReadTable(const json& doc, const char* key, const std::string& name,
-                                          Get get) {
+                                          Get get, std::vector<std::string>* problems = nullptr) {
     std::vector<std::shared_ptr<T>> out;
     auto it = doc.find(key);
     if (it == doc.end()) return out;
@@ -38,14 +46,19 @@ std::vector<std::shared_ptr<T>> ReadTable(const json& doc, const char* key, cons
         throw ResourceError(name + ": \"" + key + "\" must be a list of asset ids");
     for (size_t i = 0; i < it->size(); ++i) {
         const json& id = (*it)[i];
+        if (problems) problems->emplace_back();
         if (id.is_null()) {
             out.push_back(nullptr);
         } else if (id.is_string()) {
             try {
                 out.push_back(get(id.get<std::string>()));
             } catch (const ResourceError& e) {
-                throw ResourceError(name + ": " + key + " entry " + std::to_string(i) + ": " +
-                                    e.what());
+                const std::string problem =
+                    name + ": " + key + " entry " + std::to_string(i) + ": " + e.what();
+                if (!problems) throw ResourceError(problem);
+                Log::Warning(problem + "; the levels that use it cannot be played");
+                out.push_back(nullptr);
+                problems->back() = problem;
             }
         } else {
             throw ResourceError(name + ": " + key + " entry " + std::to_string(i) +
@@ -82,7 +95,12 @@ const MaterialRef& MaterialsData::GetMaterial(int index) const {
 int MaterialsData::GetIndex(const MaterialRef& material) const {
     return IndexOf(materials, material);
 }
-const MeshRef& MeshesData::GetMesh(int index) const { return Entry(meshes, index, "meshes"); }
+const MeshRef& MeshesData::GetMesh(int index) const {
+    const MeshRef& mesh = Entry(meshes, index, "meshes");
+    if (static_cast<size_t>(index) < problems.size() && !problems[index].empty())
+        throw XCryError(problems[index]);
+    return mesh;
+}
 int MeshesData::GetIndex(const MeshRef& mesh) const { return IndexOf(meshes, mesh); }
 const PhysicsMaterialRef& PhysicsMaterialsData::GetMaterial(int index) const {
     return Entry(materials, index, "physics materials");
@@ -128,13 +146,20 @@ std::shared_ptr<XCryData> XCryData::FromJson(const json& doc, const std::string&
         ReadTable<Texture>(doc, "textures", name, &AssetDatabase::GetTexture);
     data->materialsData.materials =
         ReadTable<Material>(doc, "materials", name, &AssetDatabase::GetMaterial);
-    data->meshesData.meshes = ReadTable<Mesh>(doc, "meshes", name, &AssetDatabase::GetMesh);
+    data->meshesData.meshes =
+        ReadTable<Mesh>(doc, "meshes", name, &AssetDatabase::GetMesh,
+                        BrokenMeshesFailTheirLevels() ? &data->meshesData.problems : nullptr);
     data->physicsMaterialsData.materials = ReadTable<PhysicsMaterial>(
         doc, "physicsMaterials", name, &AssetDatabase::GetPhysicsMaterial);
     return data;
 }
 
+void XCryData::SetBrokenMeshesFailTheirLevels(bool on) { BrokenMeshesFailTheirLevels() = on; }
+
 json XCryData::ToJson() const {
+    // A broken entry would be written as an empty one: the mesh would be lost from the tables.
+    for (const std::string& problem : meshesData.problems)
+        if (!problem.empty()) throw XCryError(problem + "; the tables cannot be saved");
     json doc = json::object();
     doc["textures"] = WriteTable(texturesData.textures, "textures");
     doc["materials"] = WriteTable(materialsData.materials, "materials");

@@ -31,8 +31,12 @@ public:
 class MeshesData {
 public:
     std::vector<MeshRef> meshes;
+    // Per entry, why its mesh could not be loaded (empty or absent: it loaded). Only the game
+    // keeps such entries (XCryData::SetBrokenMeshesFailTheirLevels).
+    std::vector<std::string> problems;
 
     void Add(MeshRef mesh) { meshes.push_back(std::move(mesh)); }
+    // Throws XCryError outside the table, and with the entry's problem for a broken entry.
     const MeshRef& GetMesh(int index) const;
     int GetIndex(const MeshRef& mesh) const;
     int LastIndex() const { return static_cast<int>(meshes.size()) - 1; }
@@ -86,8 +90,15 @@ public:
 
     // Resolves every id through the asset database; an unknown id or key is an error naming it.
     static std::shared_ptr<XCryData> FromJson(const nlohmann::json& doc, const std::string& name);
-    // Throws XCryError for an entry whose asset has no id in the asset database.
+    // Throws XCryError for an entry whose asset has no id in the asset database, or that could
+    // not be loaded.
     nlohmann::json ToJson() const;
+
+    // How the game reads the tables: a mesh that cannot be loaded (a level's own road or
+    // ground file missing or damaged) is kept as a broken entry, with one warning naming the
+    // file, so that only the levels using it fail, not every level. Off by default, so that
+    // `xcry check` and the tools stay strict.
+    static void SetBrokenMeshesFailTheirLevels(bool on);
     // ToJson as text: one table per line, so that a change shows as a small difference.
     std::string ToText() const;
 };

@@ -24,6 +24,7 @@
 #include "scenes/BuildList.h"
 #include "scenes/ScreenNames.h"
 #include "support/TempFolder.h"
+#include "xcry/XCryData.h"
 
 namespace sd {
 namespace {
@@ -44,12 +45,15 @@ protected:
     AssetProblemTest() {
         Log::SetStderrEnabled(false);
         AssetDatabase::SetTexturePlaceholders(true);  // as the game runs
+        XCryData::SetBrokenMeshesFailTheirLevels(true);
     }
     ~AssetProblemTest() override {
         engine.reset();
         PreferenceStore::SetCurrent(nullptr);
         Resources::Reset();
         AssetDatabase::Reset();
+        AssetDatabase::SetTexturePlaceholders(false);
+        XCryData::SetBrokenMeshesFailTheirLevels(false);
         Log::SetStderrEnabled(true);
     }
 
@@ -144,46 +148,20 @@ TEST_F(AssetProblemTest, ALevelSceneThatCannotBeBuiltOffersTheMenu) {
     EXPECT_TRUE(Shown(N::MainScreen));
 }
 
-TEST_F(AssetProblemTest, EachKindOfFilePlaysOnOrSaysWhichFileAndWhatToDo) {
-    const std::string junk = folder.File("junk.bin");
-    testing::WriteBytes(junk, "not what it claims to be");
-    const std::string gone = folder.File("gone.json");
-    const std::string levelText = Resources::LoadText("dta");
-    const std::string catalog = Resources::LoadText("AssetCatalog");
+// One damaged file of a kind, in a run of its own, and what the player sees.
+struct KindCase {
+    const char* kind;
+    std::function<void()> damage;
+    Sees sees;
+    const char* named;       // in the message shown, or in a warning when the game plays on
+    bool othersPlay = true;  // (level selection) level 2 still plays
+};
 
-    struct Case {
-        const char* kind;
-        std::function<void()> damage;
-        Sees sees;
-        const char* named;       // in the message shown, or in a warning when the game plays on
-        bool othersPlay = true;  // (level selection) level 2 still plays
-    };
-    const Case cases[] = {
-        {"a level picture", [&] { Resources::Redirect("levels/thumbs/06", junk); }, Sees::Plays,
-         "Thumbs/06"},
-        {"a texture", [&] { Resources::Redirect("textures/Asphalt", junk); }, Sees::Plays,
-         "textures/Asphalt"},
-        {"the Levels data table",
-         [&] { Resources::SetText("data/levels", "{\"TotalLevels\": 150,,}"); }, Sees::MenuError,
-         "data/levels"},
-        {"the asset catalogue, cut short",
-         [&] { Resources::SetText("AssetCatalog", catalog.substr(0, 2000)); }, Sees::MenuError,
-         "AssetCatalog"},
-        {"a car's mesh", [&] { Resources::Redirect("meshes/car_hatchback_body", gone); },
-         Sees::MenuError, "gone.json"},
-        {"the first level's line, cut",
-         [&] {
-             const size_t end = levelText.find('\n');
-             Resources::SetText("dta", levelText.substr(0, end / 2) + levelText.substr(end));
-         },
-         Sees::LevelSelection, "Level 1 of NEWBIE"},
-        {"the first level's road mesh", [&] { Resources::Redirect("meshes/levels/00_road", gone); },
-         // Loaded with the shared level tables, so no level plays until it is back.
-         Sees::LevelSelection, "gone.json", false},
-        {"the level tables", [&] { Resources::SetText("XCryData", "{\"meshes\": ["); },
-         Sees::LevelSelection, "XCryData", false},
-    };
-    for (const Case& c : cases) {
+class AssetKindTest : public AssetProblemTest {
+protected:
+    AssetKindTest() { testing::WriteBytes(junk, "not what it claims to be"); }
+
+    void Check(const KindCase& c) {
         SCOPED_TRACE(c.kind);
         Resources::Reset();
         AssetDatabase::Reset();
@@ -226,6 +204,47 @@ TEST_F(AssetProblemTest, EachKindOfFilePlaysOnOrSaysWhichFileAndWhatToDo) {
             }
         }
     }
+
+    const std::string junk = folder.File("junk.bin");
+    const std::string gone = folder.File("gone.json");
+};
+
+// Files the game can do without, and files the menu needs.
+TEST_F(AssetKindTest, OptionalAndMenuFilesPlayOnOrSayWhichFileAndWhatToDo) {
+    const std::string catalog = Resources::LoadText("AssetCatalog");
+    const KindCase cases[] = {
+        {"a level picture", [&] { Resources::Redirect("levels/thumbs/06", junk); }, Sees::Plays,
+         "Thumbs/06"},
+        {"a texture", [&] { Resources::Redirect("textures/Asphalt", junk); }, Sees::Plays,
+         "textures/Asphalt"},
+        {"the Levels data table",
+         [&] { Resources::SetText("data/levels", "{\"TotalLevels\": 150,,}"); }, Sees::MenuError,
+         "data/levels"},
+        {"the asset catalogue, cut short",
+         [&] { Resources::SetText("AssetCatalog", catalog.substr(0, 2000)); }, Sees::MenuError,
+         "AssetCatalog"},
+        {"a car's mesh", [&] { Resources::Redirect("meshes/car_hatchback_body", gone); },
+         Sees::MenuError, "gone.json"},
+    };
+    for (const KindCase& c : cases) Check(c);
+}
+
+// A level's own files fail that level alone; the tables all levels share fail every level.
+TEST_F(AssetKindTest, LevelFilesSendTheLevelBackToLevelSelectionWithWhichFile) {
+    const std::string levelText = Resources::LoadText("dta");
+    const KindCase cases[] = {
+        {"the first level's line, cut",
+         [&] {
+             const size_t end = levelText.find('\n');
+             Resources::SetText("dta", levelText.substr(0, end / 2) + levelText.substr(end));
+         },
+         Sees::LevelSelection, "Level 1 of NEWBIE"},
+        {"the first level's road mesh", [&] { Resources::Redirect("meshes/levels/00_road", gone); },
+         Sees::LevelSelection, "gone.json"},
+        {"the level tables", [&] { Resources::SetText("XCryData", "{\"meshes\": ["); },
+         Sees::LevelSelection, "XCryData", false},
+    };
+    for (const KindCase& c : cases) Check(c);
 }
 
 }  // namespace

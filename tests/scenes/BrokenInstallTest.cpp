@@ -117,6 +117,15 @@ const Case kCases[] = {
      Then(kToLevel, {"LevelProblemOkButton", "ClaimDailyRewardButton", "LevelsBackButton",
                      "ModesBackButton", "QuitButton", "ExitYesButton"}),
      true},
+    // A level's own mesh: that level says so, and the next one plays.
+    {"a level's road mesh",
+     {{"meshes/levels/00_road.json", Damage::Missing}},
+     Then(kToLevel, {"LevelProblemOkButton", "ClaimDailyRewardButton", "LevelButton1",
+                     "LevelPlayButton", "CarStartButton", kWait, kWait, kWait, kWait, kWait, kWait,
+                     kWait, kWait, kWait, kWait, "PauseButton"}),
+     false,
+     "cannot be played"},
+    // The tables every level shares: every level says so until they are mended.
     {"level tables",
      {{"levels/XCryData.json", Damage::Cut}},
      Then(kToLevel, {"LevelProblemOkButton", "ClaimDailyRewardButton", "LevelsBackButton",
@@ -149,6 +158,7 @@ TEST_P(BrokenInstallTest, ShowsAWorkingScreenOrTheErrorScreenAndQuitsCleanly) {
         auto store = PreferenceStore::Open(prefs);
         store->SetString("QZVCCUSER", "Ada");                           // registered
         store->SetString("QZVTS", std::to_string(std::time(nullptr)));  // reward claimed
+        store->SetString("lvl1_0", "false");                            // level 2 is open
     }
     std::string command = "SD_ASSETS='" + assets.string() +
                           "' SD_FONT_DIR=/nonexistent-font-folder LIBGL_ALWAYS_SOFTWARE=1 "

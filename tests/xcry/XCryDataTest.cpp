@@ -1,6 +1,8 @@
 // Shared asset tables, the level text and the data asset's JSON form.
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
+
 #include "xcry/XCryData.h"
 #include "xcry/XCryFixture.h"
 #include "xcry/XCryReturns.h"
@@ -100,6 +102,30 @@ TEST_F(XCryDataTest, JsonHoldsAssetIdsWithNullForEmptyEntries) {
             ErrorOf([&] { XCryData::FromJson(nlohmann::json::parse(c.json), "XCryData"); });
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
+}
+
+// As the game reads the tables, a mesh whose file is gone breaks only its own entry: other
+// entries load, using it names the file, and the tables refuse to be written with the entry
+// empty. The tools read them strictly, as before.
+TEST_F(XCryDataTest, TheGameKeepsAMeshThatCannotLoadAsABrokenEntry) {
+    Resources::Redirect("meshes/levels/00_road", ::testing::TempDir() + "/gone.json");
+    const auto doc = nlohmann::json::parse(R"({"meshes": ["mesh/cube", "mesh/level_00_road"]})");
+    EXPECT_NE(ErrorOf([&] { XCryData::FromJson(doc, "XCryData"); }).find("gone.json"),
+              std::string::npos);
+
+    XCryData::SetBrokenMeshesFailTheirLevels(true);
+    LogCapture log;
+    std::shared_ptr<XCryData> loaded;
+    EXPECT_NO_THROW(loaded = XCryData::FromJson(doc, "XCryData"));
+    XCryData::SetBrokenMeshesFailTheirLevels(false);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->meshesData.GetMesh(0), AssetDatabase::GetMesh("mesh/cube"));
+    const std::string message = ErrorOf([&] { loaded->meshesData.GetMesh(1); });
+    EXPECT_NE(message.find("meshes entry 1"), std::string::npos) << message;
+    EXPECT_NE(message.find("gone.json"), std::string::npos) << message;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("gone.json", LogLevel::Warning));
+    EXPECT_NE(ErrorOf([&] { loaded->ToJson(); }).find("cannot be saved"), std::string::npos);
 }
 
 }  // namespace
