@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iostream>
 
 namespace sd::cli {
 
@@ -114,6 +115,27 @@ int Guard(std::string_view name, std::ostream& err, const std::function<int()>& 
         err << name << ": " << e.what() << "\n";
         return ExitError;
     }
+}
+
+std::optional<int> ReadCommandLine(std::string_view name, std::string_view help,
+                                   std::span<const std::string> words,
+                                   std::initializer_list<Option> options,
+                                   const std::function<bool(const Arguments&)>& read,
+                                   std::string_view helpCommand) {
+    bool goOn = false;
+    const int code = Guard(
+        name, std::cerr,
+        [&] {
+            const Arguments a = Parse(words, options);
+            if (a.Help())
+                std::cout << help;
+            else
+                goOn = read(a);
+            return ExitOk;
+        },
+        helpCommand);
+    if (code == ExitOk && goOn) return std::nullopt;
+    return code;
 }
 
 int RunCommand(std::string_view tool, std::string_view toolHelp, std::span<const std::string> words,

@@ -80,6 +80,17 @@ inline Arguments Parse(std::span<const std::string> words, std::initializer_list
 int Guard(std::string_view name, std::ostream& err, const std::function<int()>& body,
           std::string_view help = {});
 
+// Reads one command's line: splits `words` by `options`, prints `help` on stdout for --help,
+// and hands the rest to `read`, which takes the values (a UsageError for a bad one) and
+// returns false when the command has nothing more to do (--version). The exit code when the
+// command ends here (help, read's false, or bad usage reported on stderr as Guard does);
+// nothing when it goes on.
+std::optional<int> ReadCommandLine(std::string_view name, std::string_view help,
+                                   std::span<const std::string> words,
+                                   std::initializer_list<Option> options,
+                                   const std::function<bool(const Arguments&)>& read,
+                                   std::string_view helpCommand = {});
+
 // One command of a tool that takes a command word first (xcry check, levelgen scenes).
 struct Command {
     std::string_view name;

@@ -78,23 +78,8 @@ struct Options {
     std::string record;               // input log written at the end; empty: none
 };
 
-Options Parse(std::span<const std::string> words, bool& help) {
-    const cli::Arguments a = cli::Parse(words, {{"--autopilot"},
-                                                {"--headless"},
-                                                {"--frame-report"},
-                                                {"--unlock-all"},
-                                                {"--quality", 1},
-                                                {"--mode", 1},
-                                                {"--level", 1},
-                                                {"--car", 1},
-                                                {"--prefs", 1},
-                                                {"--seed", 1},
-                                                {"--screenshot", 1},
-                                                {"--record", 1},
-                                                {"--frames", 1}});
+Options Read(const cli::Arguments& a) {
     Options o;
-    help = a.Help();
-    if (help) return o;
     o.headless = a.Has("--headless");
     o.frameReport = a.Has("--frame-report");
     o.unlockAll = a.Has("--unlock-all");
@@ -149,16 +134,27 @@ int ParseModeOption(std::string_view text) {
 
 int RunAutopilotCommand(const std::string& program, std::span<const std::string> words) {
     Options o;
-    bool help = false;
-    const int parsed = cli::Guard(
-        program, std::cerr,
-        [&] {
-            o = Parse(words, help);
-            if (help) std::cout << cli::WithProgram(kUsage, program);
-            return cli::ExitOk;
+    const auto ended = cli::ReadCommandLine(
+        program, cli::WithProgram(kUsage, program), words,
+        {{"--autopilot"},
+         {"--headless"},
+         {"--frame-report"},
+         {"--unlock-all"},
+         {"--quality", 1},
+         {"--mode", 1},
+         {"--level", 1},
+         {"--car", 1},
+         {"--prefs", 1},
+         {"--seed", 1},
+         {"--screenshot", 1},
+         {"--record", 1},
+         {"--frames", 1}},
+        [&](const cli::Arguments& a) {
+            o = Read(a);
+            return true;
         },
         program + " --autopilot");
-    if (parsed != cli::ExitOk || help) return parsed;
+    if (ended) return *ended;
 
     try {
         PreferenceStore::SetCurrent(PreferenceStore::OpenDefaultForGame(o.prefsPath));

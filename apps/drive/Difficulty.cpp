@@ -73,30 +73,26 @@ int RunDifficulty(const std::string& program, std::span<const std::string> words
     std::optional<int> onlyMode, onlyLevel;
     int drivers = 20;
     uint32_t seed = 1;
-    bool help = false;
-    const int parsed = cli::Guard(name, std::cerr, [&] {
-        // Always headless: --headless is taken and changes nothing.
-        const cli::Arguments a = cli::Parse(
-            words,
-            {{"--mode", 1}, {"--level", 1}, {"--drivers", 1}, {"--seed", 1}, {"--headless"}});
-        help = a.Help();
-        if (help) {
-            std::cout << cli::WithProgram(kDifficultyUsage, program);
-            return cli::ExitOk;
-        }
-        if (auto v = a.Value("--mode")) onlyMode = ParseModeOption(*v);
-        if (auto v = a.Value("--level")) {
-            onlyLevel = cli::ParseWholeOrThrow<int>(*v, "--level");
-            if (*onlyLevel < 0 || *onlyLevel > 49) throw cli::UsageError("--level must be 0 to 49");
-        }
-        if (auto v = a.Value("--drivers")) {
-            drivers = cli::ParseWholeOrThrow<int>(*v, "--drivers");
-            if (drivers < 1 || drivers > 1000) throw cli::UsageError("--drivers must be 1 to 1000");
-        }
-        if (auto v = a.Value("--seed")) seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
-        return cli::ExitOk;
-    });
-    if (parsed != cli::ExitOk || help) return parsed;
+    // Always headless: --headless is taken and changes nothing.
+    const auto ended = cli::ReadCommandLine(
+        name, cli::WithProgram(kDifficultyUsage, program), words,
+        {{"--mode", 1}, {"--level", 1}, {"--drivers", 1}, {"--seed", 1}, {"--headless"}},
+        [&](const cli::Arguments& a) {
+            if (auto v = a.Value("--mode")) onlyMode = ParseModeOption(*v);
+            if (auto v = a.Value("--level")) {
+                onlyLevel = cli::ParseWholeOrThrow<int>(*v, "--level");
+                if (*onlyLevel < 0 || *onlyLevel > 49)
+                    throw cli::UsageError("--level must be 0 to 49");
+            }
+            if (auto v = a.Value("--drivers")) {
+                drivers = cli::ParseWholeOrThrow<int>(*v, "--drivers");
+                if (drivers < 1 || drivers > 1000)
+                    throw cli::UsageError("--drivers must be 1 to 1000");
+            }
+            if (auto v = a.Value("--seed")) seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
+            return true;
+        });
+    if (ended) return *ended;
 
     try {
         QuietLog quiet;

@@ -56,12 +56,8 @@ struct Options {
     bool explain = false;
 };
 
-Options Parse(std::span<const std::string> words, bool& help) {
-    const cli::Arguments a =
-        cli::Parse(words, {{"--replay", 1, "a file"}, {"--headless"}, {"--explain"}});
+Options Read(const cli::Arguments& a) {
     Options o;
-    help = a.Help();
-    if (help) return o;
     o.file = a.Value("--replay").value_or("");
     if (o.file.empty()) throw cli::UsageError("--replay needs a file");
     o.headless = a.Has("--headless");
@@ -157,16 +153,15 @@ ReplayResult ReplayLog(const InputLog& log, bool headless,
 
 int RunReplayCommand(const std::string& program, std::span<const std::string> words) {
     Options o;
-    bool help = false;
-    const int parsed = cli::Guard(
-        program, std::cerr,
-        [&] {
-            o = Parse(words, help);
-            if (help) std::cout << cli::WithProgram(kUsage, program);
-            return cli::ExitOk;
+    const auto ended = cli::ReadCommandLine(
+        program, cli::WithProgram(kUsage, program), words,
+        {{"--replay", 1, "a file"}, {"--headless"}, {"--explain"}},
+        [&](const cli::Arguments& a) {
+            o = Read(a);
+            return true;
         },
         program + " --replay");
-    if (parsed != cli::ExitOk || help) return parsed;
+    if (ended) return *ended;
     try {
         QuietLog quiet;
         const InputLog log = InputLog::Load(o.file);

@@ -52,22 +52,18 @@ int RunValidate(const std::string& program, std::span<const std::string> words) 
     std::optional<int> onlyMode;
     uint32_t seed = 1;
     bool replays = false;
-    bool help = false;
-    const int parsed = cli::Guard(name, std::cerr, [&] {
-        // validate is always headless: --headless is taken and changes nothing.
-        const cli::Arguments a =
-            cli::Parse(words, {{"--mode", 1}, {"--seed", 1}, {"--replays"}, {"--headless"}});
-        help = a.Help();
-        if (help) {
-            std::cout << cli::WithProgram(kValidateUsage, program);
-            return cli::ExitOk;
-        }
-        if (auto v = a.Value("--mode")) onlyMode = ParseModeOption(*v);
-        if (auto v = a.Value("--seed")) seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
-        replays = a.Has("--replays");
-        return cli::ExitOk;
-    });
-    if (parsed != cli::ExitOk || help) return parsed;
+    // validate is always headless: --headless is taken and changes nothing.
+    const auto ended =
+        cli::ReadCommandLine(name, cli::WithProgram(kValidateUsage, program), words,
+                             {{"--mode", 1}, {"--seed", 1}, {"--replays"}, {"--headless"}},
+                             [&](const cli::Arguments& a) {
+                                 if (auto v = a.Value("--mode")) onlyMode = ParseModeOption(*v);
+                                 if (auto v = a.Value("--seed"))
+                                     seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
+                                 replays = a.Has("--replays");
+                                 return true;
+                             });
+    if (ended) return *ended;
 
     try {
         QuietLog quiet;

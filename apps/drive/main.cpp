@@ -89,65 +89,62 @@ int main(int argc, char** argv) {
     long long frames = -1;
     bool headless = false;
     bool frameReport = false;
-    bool shown = false;  // --help or --version: nothing else to do
     std::string screenshot;
     std::vector<std::string> taps;
-    const int parsed = sd::cli::Guard(program, std::cerr, [&] {
-        const sd::cli::Arguments a = sd::cli::Parse(words, {{"--version"},
-                                                            {"--headless"},
-                                                            {"--frame-report"},
-                                                            {"--quality", 1},
-                                                            {"--screenshot", 1},
-                                                            {"--tap", 1},
-                                                            {"--prefs", 1},
-                                                            {"--seed", 1},
-                                                            {"--frames", 1}});
-        shown = a.Help() || a.Has("--version");
-        if (a.Help()) {
-            std::cout << sd::cli::WithProgram(kUsage, program);
-            return sd::cli::ExitOk;
-        }
-        if (a.Has("--version")) {
-            std::cout << program << " " << SD_VERSION << "\n";
-            return sd::cli::ExitOk;
-        }
-        headless = a.Has("--headless");
-        frameReport = a.Has("--frame-report");
-        if (auto v = a.Value("--quality")) {
-            const auto preset = sd::FindQualityPreset(*v);
-            if (!preset) throw sd::cli::UsageError("--quality needs low, medium or high");
-            sd::QualityChoice::ForceForRun(*preset);
-        }
-        if (auto v = a.Value("--screenshot")) {
-            if (v->empty()) throw sd::cli::UsageError("--screenshot needs a file name");
-            screenshot = *v;
-        }
-        for (const auto& v : a.Each("--tap")) {
-            if (v[0].empty()) throw sd::cli::UsageError("--tap needs a button's name");
-            taps.push_back(v[0]);
-        }
-        if (auto v = a.Value("--prefs")) {
-            if (v->empty()) throw sd::cli::UsageError("--prefs needs a path");
-            prefsPath = *v;
-        }
-        if (auto v = a.Value("--seed")) {
-            const auto n = sd::cli::ParseWhole<uint32_t>(*v);
-            if (!n) throw sd::cli::UsageError("--seed needs a whole number from 0 to 4294967295");
-            seed = *n;
-        }
-        if (auto v = a.Value("--frames")) {
-            const auto n = sd::cli::ParseWhole<long long>(*v);
-            if (!n || *n < 0)
-                throw sd::cli::UsageError("--frames needs a whole number of 0 or more");
-            frames = *n;
-        }
-        if (headless && !screenshot.empty())
-            throw sd::cli::UsageError("--screenshot needs the window, not --headless");
-        if (headless && frameReport)
-            throw sd::cli::UsageError("--frame-report needs the window, not --headless");
-        return sd::cli::ExitOk;
-    });
-    if (parsed != sd::cli::ExitOk || shown) return parsed;
+    const auto ended = sd::cli::ReadCommandLine(
+        program, sd::cli::WithProgram(kUsage, program), words,
+        {{"--version"},
+         {"--headless"},
+         {"--frame-report"},
+         {"--quality", 1},
+         {"--screenshot", 1},
+         {"--tap", 1},
+         {"--prefs", 1},
+         {"--seed", 1},
+         {"--frames", 1}},
+        [&](const sd::cli::Arguments& a) {
+            if (a.Has("--version")) {
+                std::cout << program << " " << SD_VERSION << "\n";
+                return false;
+            }
+            headless = a.Has("--headless");
+            frameReport = a.Has("--frame-report");
+            if (auto v = a.Value("--quality")) {
+                const auto preset = sd::FindQualityPreset(*v);
+                if (!preset) throw sd::cli::UsageError("--quality needs low, medium or high");
+                sd::QualityChoice::ForceForRun(*preset);
+            }
+            if (auto v = a.Value("--screenshot")) {
+                if (v->empty()) throw sd::cli::UsageError("--screenshot needs a file name");
+                screenshot = *v;
+            }
+            for (const auto& v : a.Each("--tap")) {
+                if (v[0].empty()) throw sd::cli::UsageError("--tap needs a button's name");
+                taps.push_back(v[0]);
+            }
+            if (auto v = a.Value("--prefs")) {
+                if (v->empty()) throw sd::cli::UsageError("--prefs needs a path");
+                prefsPath = *v;
+            }
+            if (auto v = a.Value("--seed")) {
+                const auto n = sd::cli::ParseWhole<uint32_t>(*v);
+                if (!n)
+                    throw sd::cli::UsageError("--seed needs a whole number from 0 to 4294967295");
+                seed = *n;
+            }
+            if (auto v = a.Value("--frames")) {
+                const auto n = sd::cli::ParseWhole<long long>(*v);
+                if (!n || *n < 0)
+                    throw sd::cli::UsageError("--frames needs a whole number of 0 or more");
+                frames = *n;
+            }
+            if (headless && !screenshot.empty())
+                throw sd::cli::UsageError("--screenshot needs the window, not --headless");
+            if (headless && frameReport)
+                throw sd::cli::UsageError("--frame-report needs the window, not --headless");
+            return true;
+        });
+    if (ended) return *ended;
 
     // The GL driver loads, and the menu's music and level pictures decode, while the menu is
     // built.
