@@ -67,7 +67,8 @@ void Autopilot::FindCrossing() {
     // margin of a lane.
     const float a = slow->GetTransform().Position().x, b = fast->GetTransform().Position().x;
     laneX_ = (a + b) / 2;
-    zoneHalfX_ = std::fabs(a - b) / 2 + 1.0f + 2.4f + 0.6f;
+    zoneHalfX_ = std::fabs(a - b) / 2 + margins.trafficHalfWidth + margins.carHalfLength +
+                 margins.laneMargin;
     for (size_t i = 1; i < route.size(); ++i) {
         const Vector3 p = route[i - 1], q = route[i];
         if ((p.x - laneX_) * (q.x - laneX_) > 0) continue;  // this leg does not cross
@@ -84,15 +85,16 @@ float Autopilot::YieldSpeed(VehicleController& car, float desired) {
     // Metres to where the car would be in the way, and to where it is clear again.
     const float along = (pos.x - laneX_) * crossingDir_;
     const float toEnter = -along - zoneHalfX_, toLeave = zoneHalfX_ - along;
-    if (toLeave < 0 || toEnter > 70 || std::fabs(pos.z - crossingZ_) > 40) return desired;
+    if (toLeave < 0 || toEnter > margins.crossingLook ||
+        std::fabs(pos.z - crossingZ_) > margins.crossingReach)
+        return desired;
 
     const float v = std::max(car.SpeedKmh() / kKmhPerMs, 0.0f);
     const float a = crossingAcceleration;
     auto timeTo = [&](float d) { return d <= 0 ? 0.0f : (-v + std::sqrt(v * v + 2 * a * d)) / a; };
-    const float margin = 0.6f * profile.gapMargin;
+    const float margin = margins.gapTime * profile.gapMargin;
     const float enterAt = timeTo(toEnter) - margin, leaveAt = timeTo(toLeave) + margin;
-    constexpr float halfZ =
-        1.0f + 2.6f + 0.8f;  // the car's half width, a traffic car's half length
+    const float halfZ = margins.carHalfWidth + margins.trafficHalfLength + margins.passMargin;
     bool blocked = false;
     for (TrafficCar* traffic : Engine::Current().FindAll<TrafficCar>()) {
         const Vector3 p = traffic->GetTransform().Position();
@@ -114,10 +116,11 @@ float Autopilot::YieldSpeed(VehicleController& car, float desired) {
     }
     if (!blocked) return desired;
     // Stop short of the lanes when it can; one that cannot stop in time goes on through.
-    const float room = toEnter - 1.5f;
-    if (v * v / (2 * braking) > room + 2) return desired;
+    const float room = toEnter - margins.laneStop;
+    if (v * v / (2 * braking) > room + margins.laneTooLate) return desired;
     ++yields;
-    return std::min(desired, std::sqrt(2 * braking * 0.6f * std::max(room, 0.0f)) * kKmhPerMs);
+    return std::min(
+        desired, std::sqrt(2 * braking * margins.stopBraking * std::max(room, 0.0f)) * kKmhPerMs);
 }
 
 void Autopilot::OnUpdate() {
@@ -139,11 +142,11 @@ float Autopilot::BarrierSpeed(VehicleController& car, float desired, float dt) {
     if (ahead.SqrMagnitude() < 1e-6f) return desired;
     ahead = ahead.Normalized();
     const float v = std::max(car.SpeedKmh() / kKmhPerMs, 0.0f);
-    const float look = v * v / (2 * braking) + 8;
+    const float look = v * v / (2 * braking) + margins.barrierLook;
     PhysicsWorld& world = PhysicsWorld::Of(*this);
-    for (float height : {0.6f, 1.1f}) {
+    for (float height : {margins.lowRay, margins.highRay}) {
         // From just ahead of the nose, so that the car's own body is not what it sees.
-        const Vector3 from = t.Position() + Vector3::Up() * height + ahead * 2.4f;
+        const Vector3 from = t.Position() + Vector3::Up() * height + ahead * margins.noseAhead;
         RaycastHit hit;
         if (!world.Raycast(from, ahead, look, &hit) || !hit.collider) continue;
         const Entity& e = hit.collider->GetEntity();
@@ -151,12 +154,15 @@ float Autopilot::BarrierSpeed(VehicleController& car, float desired, float dt) {
         if (e.name != "Barrier" || !parent ||
             !parent->GetEntity().name.starts_with("BarrierBlock_"))
             continue;
-        const float room = hit.distance - 1.0f;
-        if (v * v / (2 * braking) > room + 1) return desired;  // too late to stop: through
+        const float room = hit.distance - margins.barrierStop;
+        if (v * v / (2 * braking) > room + margins.barrierTooLate)
+            return desired;  // too late to stop: through
         barrierWaited_ += dt;
         if (barrierWaited_ > maxBarrierWait) return desired;  // it does not open: try anyway
         ++barrierWaits;
-        return std::min(desired, std::sqrt(2 * braking * 0.6f * std::max(room, 0.0f)) * kKmhPerMs);
+        return std::min(
+            desired,
+            std::sqrt(2 * braking * margins.stopBraking * std::max(room, 0.0f)) * kKmhPerMs);
     }
     barrierWaited_ = 0;
     return desired;
@@ -199,7 +205,7 @@ void Autopilot::Drive(VehicleController& car) {
                                         2 * planBraking * std::max(distance - reachRadius, 0.0f));
         desired = std::min(desired, allowed * kKmhPerMs);
     }
-    if (std::fabs(error) > 45) desired = std::min(desired, cornering);
+    if (std::fabs(error) > margins.slowError) desired = std::min(desired, cornering);
     const float beforeYield = desired;
     desired = YieldSpeed(car, BarrierSpeed(car, desired, dt));
     const bool yielding = desired < beforeYield;
@@ -220,14 +226,15 @@ void Autopilot::Drive(VehicleController& car) {
         steer = -reverseSteer_;
         desired = std::min(desired, cornerSpeed);
     }
-    if (yielding && desired < 1) {
+    if (yielding && desired < margins.waitSpeed) {
         input.brake = 1;  // waiting at the lanes
-    } else if (speed < desired - 2) {
+    } else if (speed < desired - margins.underspeed) {
         input.throttle = 1;
-    } else if (speed > desired + (yielding ? 1 : 4)) {
-        input.brake = std::clamp((speed - desired) / (yielding ? 8.0f : 20.0f), 0.2f, 1.0f);
+    } else if (speed > desired + (yielding ? margins.yieldOverspeed : margins.overspeed)) {
+        const float fullOver = yielding ? margins.yieldFullBrakeOver : margins.fullBrakeOver;
+        input.brake = std::clamp((speed - desired) / fullOver, margins.leastBrake, 1.0f);
     } else {
-        input.throttle = 0.35f;
+        input.throttle = margins.holdThrottle;
     }
     input.steer = steer;
 

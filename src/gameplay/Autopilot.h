@@ -20,8 +20,42 @@ struct DriverProfile {
     float steerNoise = 0;    // share of full lock that the hands wander, at most
     float lateBraking = 1;   // braking assumed when planning for a corner, times the plain one
     float speedGreed = 1;    // cruise and corner speed, times the plain ones
-    float gapMargin = 1;     // seconds kept clear of a traffic car at a crossing
+    float gapMargin = 1;     // time kept clear of a traffic car at a crossing, times the plain one
     uint32_t seed = 0;       // of the wandering
+};
+
+// The margins the autopilot drives with: how near it lets the speed and the heading come to
+// what it wants before it acts, and how much room and time it keeps from traffic and barriers.
+struct AutopilotMargins {
+    // Speed and heading.
+    float slowError = 45;          // degrees of heading error beyond which it keeps to corner speed
+    float underspeed = 2;          // km/h under the wanted speed before it gives full throttle
+    float overspeed = 4;           // km/h over the wanted speed before it brakes
+    float yieldOverspeed = 1;      // the same while it holds back for traffic or a barrier
+    float fullBrakeOver = 20;      // km/h over the wanted speed that ask for full brake
+    float yieldFullBrakeOver = 8;  // the same while it holds back
+    float leastBrake = 0.2f;       // share of full brake it brakes with at least
+    float holdThrottle = 0.35f;    // share of full throttle that holds a speed within the band
+    float waitSpeed = 1;           // km/h: holding back for less than this, it stands on the brake
+    // Stopping short of traffic and barriers.
+    float stopBraking = 0.6f;  // share of `braking` it plans to stop with
+    float laneStop = 1.5f;     // metres short of the traffic lanes it stops
+    float laneTooLate = 2;     // metres its stopping distance may pass its room; beyond, it goes on
+    float barrierStop = 1;     // metres short of a barrier it stops
+    float barrierTooLate = 1;  // the same before a barrier
+    float barrierLook = 8;     // metres it looks for a barrier beyond its stopping distance
+    float noseAhead = 2.4f;    // metres ahead of the car's centre its rays start: past the nose
+    float lowRay = 0.6f, highRay = 1.1f;  // metres above the car's position: its two rays
+    // A traffic crossing.
+    float gapTime = 0.6f;        // seconds kept clear of a traffic car, times the profile's margin
+    float crossingLook = 70;     // metres before the lanes within which it watches the traffic
+    float crossingReach = 40;    // metres along the lanes from the crossing within which it does
+    float trafficHalfWidth = 1;  // metres: a traffic car's half width
+    float trafficHalfLength = 2.6f;  // metres: a traffic car's half length
+    float carHalfWidth = 1;          // metres: the player car's half width
+    float carHalfLength = 2.4f;      // metres: the player car's half length
+    float laneMargin = 0.6f;         // metres kept clear of a traffic car's side
+    float passMargin = 0.8f;         // metres kept clear of a traffic car's front and back
 };
 
 // Drives the active player vehicle along the level's route: the entities "Waypoint_0",
@@ -43,9 +77,10 @@ public:
     float retryTime = 1.0f;    // seconds of driving on at full lock, away from what stopped it
     std::string waypointPrefix = "Waypoint_";
     DriverProfile profile;  // the plain autopilot unless set
-    // At a traffic crossing: the time kept clear of a traffic car beside the profile's margin,
-    // and the pull away assumed when working out whether a gap is long enough.
+    // At a traffic crossing: the pull away assumed when working out whether a gap is long
+    // enough.
     float crossingAcceleration = 2.5f;  // m/s^2
+    AutopilotMargins margins;
 
     // ---- state ----
     std::vector<Vector3> route;  // waypoints, then the finish
