@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "economy/AmountText.h"
 #include "economy/AssetsManagers.h"
 
 namespace sd {
 
 void AssetsUi::UiUpdate(Assets /*asset*/) {
-    const std::string shown =
-        std::to_string(AssetsManagers::Get(Assets::Money, kMoneyShownWhenUnset));
+    const std::string shown = AmountText(AssetsManagers::Get(Assets::Money, kMoneyShownWhenUnset));
     for (const Ref<Text>& label : MoneyText)
         if (label) label->text = shown;
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Require.h"
 #include "platform/ui/Text.h"
 
+#include "economy/AmountText.h"
 #include "economy/AssetsManagers.h"
 #include "progress/PrefKeysManager.h"
 #include "progress/PrefStore.h"
@@ -25,10 +26,7 @@ const T& Draw(const std::vector<T>& values, const char* field) {
 }  // namespace
 
 std::string DailyRewards::Heading(Assets kind, int amount) {
-    std::string digits = std::to_string(amount < 0 ? -amount : amount);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<size_t>(at), ",");
-    if (amount < 0) digits.insert(0, "-");
+    const std::string digits = AmountText(amount);
     switch (kind) {
         case Assets::XP:
             return digits + " XP";

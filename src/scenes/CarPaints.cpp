@@ -6,6 +6,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleRegistry.h"
 
+#include "economy/AmountText.h"
 #include "economy/AssetsManagers.h"
 #include "economy/AssetsUi.h"
 #include "economy/ExtensionsManager.h"
@@ -138,7 +139,7 @@ void PaintPicker::OnUpdate() {
             AssetsManagers::Get(Assets::Money, AssetsUi::kMoneyShownWhenUnset) >= price;
     }
     if (Text* t = caption.Get()) {
-        std::string text = buying ? std::to_string(price) + " coins" : "PAINT";
+        std::string text = buying ? AmountText(price) + " coins" : "PAINT";
         if (t->text != text) t->text = std::move(text);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/RectLayout.h"
 
+#include "economy/AmountText.h"
 #include "economy/AssetsManagers.h"
 #include "economy/CompletionRewards.h"
 #include "scenes/LevelRecords.h"
@@ -74,9 +75,9 @@ void RecordView::OnEnable() {
     shown_ = 0;
     ShowStars(stars, offer ? offer->stars : 0);
     if (Text* reward = rewardText.Get())
-        reward->text = offer ? "+" + std::to_string(records->reward.coins) : "";
+        reward->text = offer ? "+" + AmountText(records->reward.coins) : "";
     if (Text* wallet = walletText.Get())
-        wallet->text = offer ? std::to_string(records->walletBefore) : "";
+        wallet->text = offer ? AmountText(records->walletBefore) : "";
     Text* label = line.Get();
     if (!label) return;
     if (!offer) {
@@ -105,7 +106,7 @@ void RecordView::OnUpdate() {
         records->walletBefore +
         static_cast<int>(
             std::lround(eased * static_cast<float>(records->walletAfter - records->walletBefore)));
-    std::string text = std::to_string(value);
+    std::string text = AmountText(value);
     if (wallet->text != text) wallet->text = std::move(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "economy/AmountText.h"
 #include "economy/AssetsManagers.h"
 #include "economy/AssetsUi.h"
 #include "economy/EconomyFixture.h"
@@ -74,8 +75,8 @@ TEST_F(WalletTest, DisplayShowsTheDefaultUntilTheFirstWriteOnEveryLabel) {
     auto& ui = e.AddComponent<AssetsUi>();
     ui.MoneyText = {&a, &b};
     engine.StepFrame();
-    EXPECT_EQ(a.text, "1000");  // although Get(Money) is 0
-    EXPECT_EQ(b.text, "1000");
+    EXPECT_EQ(a.text, "1,000");  // although Get(Money) is 0
+    EXPECT_EQ(b.text, "1,000");
     EXPECT_EQ(AssetsManagers::Get(Assets::Money), 0);
 
     ui.AddMoney(50);
@@ -85,6 +86,23 @@ TEST_F(WalletTest, DisplayShowsTheDefaultUntilTheFirstWriteOnEveryLabel) {
     PrefStore::SetInt("CANKLSN8", 75);
     AssetsManagers::Add(Assets::XP, 1);
     EXPECT_EQ(a.text, "75");
+}
+
+TEST(AmountTextTest, GroupsThousandsWithCommas) {
+    struct Case {
+        long long amount;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {123456, "123,456"},
+        {1234567, "1,234,567"},
+        {-2500, "-2,500"},
+        {-999, "-999"},
+        {-9223372036854775807LL - 1, "-9,223,372,036,854,775,808"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AmountText(c.amount), c.text) << c.amount;
 }
 
 TEST_F(WalletTest, DisabledDisplayMissesChangesUntilTheNextEvent) {
@@ -98,7 +116,7 @@ TEST_F(WalletTest, DisabledDisplayMissesChangesUntilTheNextEvent) {
     AssetsManagers::Set(Assets::Money, 300);
     e.SetActive(true);
     engine.StepFrame();
-    EXPECT_EQ(label.text, "1000");  // enabling alone does not refresh
+    EXPECT_EQ(label.text, "1,000");  // enabling alone does not refresh
     AssetsManagers::Add(Assets::Money, 1);
     EXPECT_EQ(label.text, "301");
 

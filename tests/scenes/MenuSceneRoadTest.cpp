@@ -39,7 +39,7 @@ TEST_F(MenuSceneTest, FirstStartRegistersClaimsAndReachesTheLevelScene) {
     ASSERT_TRUE(Tap(N::ClaimStartingRewardButton));
     EXPECT_FALSE(Shown(N::StartingRewardPanel));
     EXPECT_EQ(AssetsManagers::Get(Assets::Money), 1000);
-    EXPECT_EQ(TextOf(N::MoneyText), "1000");
+    EXPECT_EQ(TextOf(N::MoneyText), "1,000");  // as the starting reward writes it
     // Opened again from the profile, the panel shows its close button.
     ASSERT_TRUE(Tap(N::ProfileButton));
     Seconds(0.5f);
