@@ -27,14 +27,17 @@ void BuildProfileChip(MenuContext& menu, Entity& screen) {
     e.FindChild("Label")->SetActive(false);
     Image& avatar = MakeRect(e, "Avatar", Color::White(), 12);
     Place(avatar.GetEntity(), Left, {56, 56}, {8, 0});
+    // The name between the avatar and the driver level at the chip's right end, clear of both.
+    constexpr Vector2 kBadge{64, 28};
+    constexpr float kNameLeft = 76, kBadgeRight = 12;
     Text& name = MakeLabel(e, "Name", "", ButtonSize, TextOnPanel, true, Align::Left);
-    Place(name.GetEntity(), Left, {232, 56}, {76, 0});
+    Place(name.GetEntity(), Left, {320 - kNameLeft - Gap / 2 - kBadge.x - kBadgeRight, 56},
+          {kNameLeft, 0});
     // A long name stays on one line inside the button, set smaller.
     name.wrap = false;
     name.shrinkToFit = true;
-    // The driver level on the avatar's corner.
     Image& badge = MakeRect(e, "DriverLevel", Primary, 8);
-    Place(badge.GetEntity(), BottomLeft, {52, 24}, {36, 2});
+    Place(badge.GetEntity(), Right, kBadge, {-kBadgeRight, 0});
     Text& level = MakeLabel(badge.GetEntity(), "Text", "", SmallSize, TextOnPrimary, true);
     Stretch(level.GetEntity());
     e.AddComponent<DriverLevelView>().label = &level;

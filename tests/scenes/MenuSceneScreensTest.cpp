@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectLayout.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiNavigation.h"
 
 #include "content/CarStats.h"
@@ -249,6 +250,29 @@ TEST_F(MenuScreensTest, MainMenuShowsTheStoredCarOnlyWhileItIsUp) {
     PressBack();
     ASSERT_TRUE(Shown(N::MainScreen));
     EXPECT_EQ(Find("ShowcaseSpot")->GetTransform().Children().size(), 1u);
+}
+
+// The profile chip: avatar, name and driver level side by side, none over another, wide and
+// upright.
+TEST_F(MenuScreensTest, TheProfileChipShowsAvatarNameAndLevelApart) {
+    OpenMenu();
+    Entity& chip = *Find(N::ProfileButton);
+    EXPECT_EQ(chip.FindChild("DriverLevel/Text")->GetComponent<Text>()->text, "LV 1");
+    auto overlap = [](const UiRect& a, const UiRect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    for (const Vector2 screen : {Vector2{1280, 720}, Vector2{720, 1280}}) {
+        SCOPED_TRACE(screen.x);
+        const UiRect whole = ScreenRectOf(chip, screen);
+        const UiRect parts[] = {ScreenRectOf(*chip.FindChild("Avatar"), screen),
+                                ScreenRectOf(*chip.FindChild("Name"), screen),
+                                ScreenRectOf(*chip.FindChild("DriverLevel"), screen)};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(whole.Contains(parts[i].Min()) && whole.Contains(parts[i].Max())) << i;
+            for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(overlap(parts[i], parts[j])) << i << j;
+        }
+    }
 }
 
 TEST_F(MenuScreensTest, SettingsApplyAndKeepVolumeMusicAndSteering) {
