@@ -88,7 +88,7 @@ void BuildAssetErrorScreen(Scene& scene, const std::string& error, bool offerMen
     if (offerMenu) {
         Button& menu = MakeButton(canvas, N::AssetErrorMenuButton, "MENU", ButtonStyle::Primary,
                                   BottomLeft, {240, ButtonHeight}, {Margin * 2, Margin * 2});
-        menu.onClick.AddSceneListener([] { Engine::Current().LoadScene(kMenuScene); });
+        OnTap(menu, [] { Engine::Current().LoadScene(kMenuScene); });
         focus = &menu;
     }
     canvas.AddComponent<FocusOnShow>().target = focus;  // Enter answers without a mouse

@@ -169,7 +169,7 @@ PaintPicker& BuildPaintPicker(Entity& screen, CarsSelection& selection, float ta
                              {96, 44}, {-12, -8});
     buy.GetEntity().SetActive(false);
     picker.buyButton = &buy;
-    buy.onClick.AddSceneListener([ref = Ref<PaintPicker>(&picker)] {
+    OnTap(buy, [ref = Ref<PaintPicker>(&picker)] {
         if (ref) ref->BuyTried();
     });
     Button& next = MakeButton(panel, "PaintButton", "NEXT PAINT", ButtonStyle::Secondary, TopLeft,
@@ -177,7 +177,7 @@ PaintPicker& BuildPaintPicker(Entity& screen, CarsSelection& selection, float ta
     if (Entity* label = next.GetEntity().FindChild("Label"))
         if (auto* t = label->GetComponent<Text>()) t->color = TextOnPrimary;
     if (auto* face = next.GetComponent<Image>()) face->sprite = nullptr;
-    next.onClick.AddSceneListener([ref = Ref<PaintPicker>(&picker)] {
+    OnTap(next, [ref = Ref<PaintPicker>(&picker)] {
         if (ref) ref->ShowNext();
     });
     picker.paintButton = &next;

@@ -39,7 +39,7 @@ Entity& BuildControlsScreen(Entity& parent, std::function<void()> onBack) {
     MakeTapTarget(dim);
     MakeHeading(screen, "CONTROLS");
     Button& back = MakeBackButton(screen, N::ControlsBackButton);
-    back.onClick.AddSceneListener([onBack] {
+    OnTap(back, [onBack] {
         if (onBack) onBack();
     });
 
@@ -50,7 +50,7 @@ Entity& BuildControlsScreen(Entity& parent, std::function<void()> onBack) {
                    TopRight, {300, ButtonHeight}, {-Margin, -Margin});
     if (Entity* caption = restore.GetEntity().FindChild("Label"))
         if (Text* t = caption->GetComponent<Text>()) t->fontSize = BodySize;
-    restore.onClick.AddSceneListener([v] {
+    OnTap(restore, [v] {
         if (v) v->RestoreDefaults();
     });
     // Portrait: the heading has the top row, the table is set smaller to the width.
@@ -83,7 +83,7 @@ Entity& BuildControlsScreen(Entity& parent, std::function<void()> onBack) {
                                       TopLeft, {width, kRow}, {SlotX(s), RowY(a)});
             if (Entity* caption = slot.GetEntity().FindChild("Label"))
                 if (Text* t = caption->GetComponent<Text>()) t->fontSize = BodySize;
-            slot.onClick.AddSceneListener([v, action, s] {
+            OnTap(slot, [v, action, s] {
                 if (v) v->Listen(action, s);
             });
             view.slots[static_cast<size_t>(a)][static_cast<size_t>(s)] = &slot;

@@ -46,7 +46,7 @@ TemplateRef MakeLevelButtonTemplate() {
     auto& face = root.AddComponent<Image>();
     auto& button = root.AddComponent<Button>();
     StyleButton(button, face, ButtonStyle::Primary);
-    button.onClick.AddSceneListener([] { PlayTapSound(); });
+    AddTapSound(button);
 
     // The chosen level: a white frame round its picture.
     Entity& selected = t->CreateChild("Selected");
@@ -83,7 +83,7 @@ TemplateRef MakeLevelButtonTemplate() {
     auto& shade = lock.AddComponent<Image>();
     shade.color = WithAlpha(PanelSolid, 0.6f);
     shade.cornerRadius = Corner;
-    lock.AddComponent<Button>().onClick.AddSceneListener([] { PlayTapSound(); });
+    AddTapSound(lock.AddComponent<Button>());
     Entity& lockIcon = t->CreateChild("LockLabel", &lock);
     Place(lockIcon, Center, {34, 34}, {0, 8});
     auto& icon = lockIcon.AddComponent<Image>();
@@ -100,7 +100,7 @@ TemplateRef MakeLevelButtonTemplate() {
     auto& adButton = ad.AddComponent<Button>();
     StyleButton(adButton, adFace, ButtonStyle::Primary);
     adFace.cornerRadius = 13;
-    adButton.onClick.AddSceneListener([] { PlayTapSound(); });
+    AddTapSound(adButton);
     auto& adLabel = t->CreateChild("Label", &ad).AddComponent<Text>();
     adLabel.text = "AD";
     StyleLabel(adLabel, SmallSize, TextOnPrimary, true, Align::Center);

@@ -77,7 +77,7 @@ Entity& BuildGraphicsScreen(Entity& parent, std::function<void()> onBack) {
     Entity& screen = MakeScreen(parent, N::GraphicsScreen);
     MakeHeading(screen, "GRAPHICS");
     Button& back = MakeBackButton(screen, N::GraphicsBackButton);
-    back.onClick.AddSceneListener([onBack] {
+    OnTap(back, [onBack] {
         if (onBack) onBack();
     });
     constexpr float width = 2 * Margin + 3 * kChoiceWidth + 2 * Gap;
@@ -88,7 +88,7 @@ Entity& BuildGraphicsScreen(Entity& parent, std::function<void()> onBack) {
         const float x = Margin + static_cast<float>(i) * (kChoiceWidth + Gap);
         Button& b = MakeButton(panel, N::QualityButton(i), kCaptions[i], ButtonStyle::Secondary,
                                TopLeft, {kChoiceWidth, ButtonHeight}, {x, -Margin});
-        b.onClick.AddSceneListener([i] { QualityChoice::ChooseByPlayer(kQualityPresets[i]); });
+        OnTap(b, [i] { QualityChoice::ChooseByPlayer(kQualityPresets[i]); });
         view.presetButtons.emplace_back(&b);
         Text& time = MakeLabel(panel, std::string(N::QualityButton(i)) + "Time", "", BodySize,
                                TextOnPanel, false);
@@ -99,7 +99,7 @@ Entity& BuildGraphicsScreen(Entity& parent, std::function<void()> onBack) {
         MakeButton(screen, N::QualityChooseButton, "CHOOSE FOR ME", ButtonStyle::Primary, Center,
                    {320, ButtonHeight}, {0, 40 - height / 2 - Gap - ButtonHeight / 2});
     Ref<GraphicsView> ref(&view);
-    choose.onClick.AddSceneListener([ref] {
+    OnTap(choose, [ref] {
         GraphicsView* v = ref.Get();
         if (!v || v->probe.Get() || QualityChoice::Forced()) return;
         Entity& e = v->GetEntity().GetScene()->CreateEntity("QualityProbe");

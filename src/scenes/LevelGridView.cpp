@@ -98,7 +98,7 @@ void LevelGridView::WireAdButton(int index) {
     Button* button = ad->GetComponent<Button>();
     if (!button) return;
     // A scene listener: the level selection clears the run-time ones when it moves the badge.
-    button->onClick.AddSceneListener([self = Ref<LevelGridView>(this), index] {
+    Theme::OnTap(*button, [self = Ref<LevelGridView>(this), index] {
         if (!self || !self->manager || self->manager->indexOfAdlock != index || !self->adGate)
             return;
         self->adGate->Show(

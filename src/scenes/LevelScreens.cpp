@@ -28,15 +28,6 @@ constexpr float kResultRowX = 216;  // centre-to-centre of the three result butt
 constexpr const char* kSteeringCaptions[] = {"WHEEL", "BUTTONS", "TILT"};
 constexpr float kTallPipsTop = Margin + 96 + Gap;  // portrait: under the top row
 
-// Taps call a component only while it lives: a scene listener outlasts nothing, but a
-// button may be tapped in the frame its scene is replaced.
-template <class T, class F>
-void OnTap(Button& button, T& target, F action) {
-    button.onClick.AddSceneListener([ref = Ref<T>(&target), action] {
-        if (T* t = ref.Get()) action(*t);
-    });
-}
-
 Text& Body(Entity& parent, const std::string& name, const std::string& text, Vector2 anchor,
            Vector2 size, Vector2 offset, Color color = TextMuted) {
     Text& label = MakeLabel(parent, name, text, BodySize, color);
@@ -315,7 +306,7 @@ void BuildCarUnlockedNotice(Entity& canvas, GameManager& manager) {
     Place(body.GetEntity(), BottomLeft, {360, 36}, {108, 18});
     Button& ok = MakeButton(panel, "CarUnlockedOkButton", "OK", ButtonStyle::Primary, Right,
                             {112, ButtonHeight}, {-Margin, 0});
-    ok.onClick.AddSceneListener([ref = Ref<Entity>(&notice)] {
+    OnTap(ok, [ref = Ref<Entity>(&notice)] {
         if (ref) ref->SetActive(false);
     });
     notice.AddComponent<EffectOnShow>().clipName = SceneClips::Unlock;

@@ -155,17 +155,17 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     Ref<MenuNavigator> nav(&menu.navigator);
     Ref<CarsSelection> cars(&selection);
     Ref<CarsScreenView> viewRef(&view);
-    back.onClick.AddSceneListener([nav, viewRef] {
+    OnTap(back, [nav, viewRef] {
         // Once the level is loading there is no way back.
         if (nav && viewRef && !viewRef->loadingShown) nav->Back();
     });
-    previous.onClick.AddSceneListener([cars] {
+    OnTap(previous, [cars] {
         if (cars) cars->PreviousCar();
     });
-    next.onClick.AddSceneListener([cars] {
+    OnTap(next, [cars] {
         if (cars) cars->NextCar();
     });
-    start.onClick.AddSceneListener([viewRef] {
+    OnTap(start, [viewRef] {
         if (viewRef) viewRef->OnStartPressed();
     });
     return screen;

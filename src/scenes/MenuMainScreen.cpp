@@ -161,15 +161,15 @@ Entity& BuildMainScreen(MenuContext& menu) {
     Ref<MenuNavigator> nav(&menu.navigator);
     Ref<Entity> modes(menu.modesScreen);
     Ref<Entity> settingsScreen(menu.settingsScreen);
-    play.onClick.AddSceneListener([nav, modes] {
+    OnTap(play, [nav, modes] {
         if (nav && modes) nav->Open(*modes);
     });
-    settings.onClick.AddSceneListener([nav, settingsScreen] {
+    OnTap(settings, [nav, settingsScreen] {
         if (nav && settingsScreen) nav->Open(*settingsScreen);
     });
     // Quitting asks first, as the back key does.
     Ref<MainMenu> mainMenu = menu.navigator.mainMenu;
-    quit.onClick.AddSceneListener([mainMenu] {
+    OnTap(quit, [mainMenu] {
         if (mainMenu && mainMenu->exitPopup) mainMenu->exitPopup->SetActive(true);
     });
     return screen;

@@ -56,7 +56,7 @@ Entity& BuildStartingReward(MenuContext& menu, DailyRewards& rewards) {
     popup.AddComponent<FocusOnShow>().target = &claim;
     Ref<DailyRewards> r(&rewards);
     Ref<Entity> p(&popup);
-    claim.onClick.AddSceneListener([r, p] {
+    OnTap(claim, [r, p] {
         if (r) r->StartingRewardClaim();
         if (p) p->SetActive(false);
     });
@@ -83,7 +83,7 @@ Entity& BuildDailyReward(MenuContext& menu, DailyRewards& rewards) {
 
     Ref<DailyRewards> r(&rewards);
     Ref<Entity> p(&popup);
-    claim.onClick.AddSceneListener([r, p] {
+    OnTap(claim, [r, p] {
         if (r) r->DailyRewardClaim();
         if (p) p->SetActive(false);
     });
@@ -162,7 +162,7 @@ void BuildNameKeyboard(Entity& popup, Entity& panel, InputField& input) {
             {kKeyWidth, kKeyHeight},
             {static_cast<float>(column) * step, -static_cast<float>(row) * (kKeyHeight + Gap / 2)});
         keyboard.letterLabels.push_back(key.GetEntity().FindChild("Label")->GetComponent<Text>());
-        key.onClick.AddSceneListener([ref, i] {
+        OnTap(key, [ref, i] {
             if (ref) ref->PressLetter(i);
         });
     }
@@ -173,10 +173,10 @@ void BuildNameKeyboard(Entity& popup, Entity& panel, InputField& input) {
                              {wideKey, kKeyHeight}, {8 * step, lastRow});
     for (Button* b : {&shift, &del})
         b->GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = BodySize;
-    shift.onClick.AddSceneListener([ref] {
+    OnTap(shift, [ref] {
         if (ref) ref->PressShift();
     });
-    del.onClick.AddSceneListener([ref] {
+    OnTap(del, [ref] {
         if (ref) ref->PressDelete();
     });
     keys.SetActive(false);
@@ -257,7 +257,7 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
 
     Ref<RgistrationUI> uiRef(&ui);
     Ref<UIScreenFader> fadeRef(&fade);
-    go.onClick.AddSceneListener([uiRef] {
+    OnTap(go, [uiRef] {
         if (uiRef) uiRef->RegisterUser();
     });
     // Enter in the name is LET'S GO; a name still too short keeps the keyboard to be mended.
@@ -269,12 +269,12 @@ RgistrationUI& BuildRegistration(MenuContext& menu) {
                 RgistrationUI::CharacterCount(field->GetText()) < RgistrationUI::kMinNameLength)
                 UiTextInput::Focus(*field);
         });
-    close.onClick.AddSceneListener([fadeRef] {
+    OnTap(close, [fadeRef] {
         // The first registration cannot be skipped: the game greets the player by name.
         if (fadeRef && RegistrationManager::IsUserRegistered()) fadeRef->FadeOut();
     });
     if (menu.profileButton)
-        menu.profileButton->onClick.AddSceneListener([uiRef] {
+        OnTap(*menu.profileButton, [uiRef] {
             if (uiRef) uiRef->ShowRegistrationUI();
         });
     // Closing is for a profile that exists; the first one must be made.

@@ -69,7 +69,7 @@ void BuildUnsavedNotice(Entity& canvas, Entity& system, Entity& exitPopup) {
     notice.reasonText = &text;
     if (Entity* body = exitPopup.FindChild("Panel/Body"))
         notice.exitNote = body->GetComponent<Text>();
-    close.onClick.AddSceneListener([ref = Ref<UnsavedNotice>(&notice)] {
+    OnTap(close, [ref = Ref<UnsavedNotice>(&notice)] {
         if (ref) ref->Dismiss();
     });
 }
@@ -86,7 +86,7 @@ void BuildLevelProblemPopup(MenuContext& menu, Entity& system, Entity& levels) {
                             {200, ButtonHeight}, {-Margin, Margin});
     popup.AddComponent<FocusOnShow>().target = &ok;
     Ref<Entity> popupRef(&popup);
-    ok.onClick.AddSceneListener([popupRef] {
+    OnTap(ok, [popupRef] {
         if (popupRef) popupRef->SetActive(false);
     });
     menu.navigator.popups.push_back({popupRef, [popupRef] {
@@ -116,7 +116,7 @@ Entity& BuildExitPopup(MenuContext& menu) {
         .AddComponent<sd::QuitButton>();
     popup.AddComponent<FocusOnShow>().target = &stay;  // Enter keeps the player in the game
     Ref<Entity> popupRef(&popup);
-    stay.onClick.AddSceneListener([popupRef] {
+    OnTap(stay, [popupRef] {
         if (popupRef) popupRef->SetActive(false);
     });
     return popup;

@@ -103,11 +103,11 @@ Entity& BuildModesScreen(MenuContext& menu, Entity& levelsScreen) {
     Ref<MenuNavigator> nav(&menu.navigator);
     Ref<ModesSelection> modesRef(&modes);
     Ref<Entity> levels(&levelsScreen);
-    back.onClick.AddSceneListener([nav] {
+    OnTap(back, [nav] {
         if (nav) nav->Back();
     });
     for (int mode = 0; mode < 3; ++mode) {
-        cards[mode]->onClick.AddSceneListener([nav, modesRef, levels, mode] {
+        OnTap(*cards[mode], [nav, modesRef, levels, mode] {
             if (!nav || !modesRef || !levels) return;
             modesRef->SetMode(mode);
             // The level grid builds the stored mode's buttons when its screen opens.
@@ -159,10 +159,10 @@ Entity& BuildLevelsScreen(MenuContext& menu, Entity& carsScreen) {
 
     Ref<MenuNavigator> nav(&menu.navigator);
     Ref<Entity> cars(&carsScreen);
-    back.onClick.AddSceneListener([nav] {
+    OnTap(back, [nav] {
         if (nav) nav->Back();
     });
-    play.onClick.AddSceneListener([nav, cars] {
+    OnTap(play, [nav, cars] {
         if (nav && cars) nav->Open(*cars);
     });
     return screen;

@@ -69,7 +69,7 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
                        ButtonStyle::Secondary, TopLeft, {112, ButtonHeight}, RowSlot(0, step, 112));
         view.volumeButtons.emplace_back(&b);
         Ref<SettingsView> v(&view);
-        b.onClick.AddSceneListener([v, step] {
+        OnTap(b, [v, step] {
             if (v) v->SetVolumeStep(step);
         });
     }
@@ -110,7 +110,7 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
                        TopLeft, {200, ButtonHeight}, RowSlot(3, type, 200));
         view.controlButtons.emplace_back(&b);
         Ref<SettingsView> v(&view);
-        b.onClick.AddSceneListener([v, type] {
+        OnTap(b, [v, type] {
             if (v) v->SetControlType(type);
         });
     }
@@ -122,7 +122,7 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
                        ButtonStyle::Secondary, TopLeft, {200, ButtonHeight}, RowSlot(4, v, 200));
         view.cameraButtons.emplace_back(&b);
         Ref<SettingsView> ref(&view);
-        b.onClick.AddSceneListener([ref, v] {
+        OnTap(b, [ref, v] {
             if (ref) ref->SetCameraView(v);
         });
     }
@@ -136,10 +136,9 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
                               TopRight, {220, ButtonHeight}, {-Margin, -Margin});
     // Portrait: the heading has the top row; the button goes to the bottom.
     PlaceTall(open.GetEntity(), Bottom, {440, ButtonHeight}, {0, 48});
-    open.onClick.AddSceneListener(
-        [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&controlsScreen)] {
-            if (nav && target) nav->Open(*target);
-        });
+    OnTap(open, [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&controlsScreen)] {
+        if (nav && target) nav->Open(*target);
+    });
 
     // Sensitivity, dead zone and tilt neutral: their own screen, bottom right.
     Entity& feelScreen =
@@ -149,10 +148,9 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
     Button& feel =
         MakeButton(screen, N::SteeringFeelButton, "STEERING FEEL", ButtonStyle::Secondary,
                    BottomRight, {280, ButtonHeight}, {-Margin, Margin});
-    feel.onClick.AddSceneListener(
-        [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&feelScreen)] {
-            if (nav && target) nav->Open(*target);
-        });
+    OnTap(feel, [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&feelScreen)] {
+        if (nav && target) nav->Open(*target);
+    });
 
     // Picture quality: its own screen, bottom left.
     Entity& graphicsScreen =
@@ -161,10 +159,10 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
         });
     Button& graphics = MakeButton(screen, N::GraphicsButton, "GRAPHICS", ButtonStyle::Secondary,
                                   BottomLeft, {280, ButtonHeight}, {Margin, Margin});
-    graphics.onClick.AddSceneListener(
-        [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&graphicsScreen)] {
-            if (nav && target) nav->Open(*target);
-        });
+    OnTap(graphics,
+          [nav = Ref<MenuNavigator>(&menu.navigator), target = Ref<Entity>(&graphicsScreen)] {
+              if (nav && target) nav->Open(*target);
+          });
 
     Text& tiltNote = MakeLabel(screen, "TiltNote", "", BodySize, TextOnPrimary, true);
     // Under the panel and above the grass, where dark type reads on the sky.
@@ -175,7 +173,7 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
     view.tiltNote = &tiltNote;
 
     Ref<MenuNavigator> nav(&menu.navigator);
-    back.onClick.AddSceneListener([nav] {
+    OnTap(back, [nav] {
         if (nav) nav->Back();
     });
     return screen;

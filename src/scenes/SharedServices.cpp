@@ -57,7 +57,7 @@ void AddAdClient(Scene& scene) {
         MakeButton(canvasEntity, N::FullScreenAdCloseButton, "X", ButtonStyle::Secondary, TopRight,
                    {ButtonHeight, ButtonHeight}, {-Margin, -Margin});
     Ref<Canvas> canvasRef(&canvas);
-    close.onClick.AddSceneListener([canvasRef] {
+    OnTap(close, [canvasRef] {
         if (canvasRef) canvasRef->SetEnabled(false);
     });
     Text& count = MakeLabel(canvasEntity, "AdCountdown", "", ButtonSize, TextOnPanel, true);

@@ -74,7 +74,7 @@ Entity& BuildSteeringFeelScreen(Entity& parent, std::function<void()> onBack) {
     Entity& screen = MakeScreen(parent, N::SteeringFeelScreen);
     MakeHeading(screen, "STEERING FEEL");
     Button& back = MakeBackButton(screen, N::SteeringFeelBackButton);
-    back.onClick.AddSceneListener([onBack] {
+    OnTap(back, [onBack] {
         if (onBack) onBack();
     });
     constexpr float width = 2 * Margin + kLabelWidth + 3 * kChoiceWidth + 2 * Gap;
@@ -91,19 +91,19 @@ Entity& BuildSteeringFeelScreen(Entity& parent, std::function<void()> onBack) {
         Button& s = MakeButton(panel, N::SensitivityButton(step),
                                ControlPrefs::kSensitivityCaptions[step], ButtonStyle::Secondary,
                                TopLeft, {kChoiceWidth, ButtonHeight}, Slot(0, step));
-        s.onClick.AddSceneListener([step] { ControlPrefs::SetSensitivity(step); });
+        OnTap(s, [step] { ControlPrefs::SetSensitivity(step); });
         view.sensitivityButtons.emplace_back(&s);
         Button& d = MakeButton(panel, N::DeadZoneButton(step),
                                ControlPrefs::kDeadZoneCaptions[step], ButtonStyle::Secondary,
                                TopLeft, {kChoiceWidth, ButtonHeight}, Slot(1, step));
-        d.onClick.AddSceneListener([step] { ControlPrefs::SetDeadZone(step); });
+        OnTap(d, [step] { ControlPrefs::SetDeadZone(step); });
         view.deadZoneButtons.emplace_back(&d);
     }
     RowLabel(panel, "TiltLabel", "TILT", 2);
     Button& neutral =
         MakeButton(panel, N::TiltNeutralButton, "SET TILT NEUTRAL HERE", ButtonStyle::Secondary,
                    TopLeft, {3 * kChoiceWidth + 2 * Gap, ButtonHeight}, Slot(2, 0));
-    neutral.onClick.AddSceneListener([] { ControlPrefs::SetTiltNeutralHere(); });
+    OnTap(neutral, [] { ControlPrefs::SetTiltNeutralHere(); });
 
     Text& note = MakeLabel(screen, "TiltNeutralNote", "", BodySize, TextOnPrimary, true);
     Place(note.GetEntity(), Center, {width, 40}, {0, -height / 2 - Gap - 20});

@@ -304,9 +304,16 @@ Button& MakeButton(Entity& parent, const std::string& name, const std::string& c
     auto& button = e.AddComponent<Button>();
     StyleButton(button, face, style);
     MakeLabel(e, "Label", caption, ButtonSize, ButtonTextColor(style), true);
-    // A scene listener: the run-time listeners of a button are cleared by some components.
-    button.onClick.AddSceneListener([] { PlayTapSound(); });
+    AddTapSound(button);
     return button;
+}
+
+void OnTap(Button& button, std::function<void()> action) {
+    button.onClick.AddSceneListener(std::move(action));
+}
+
+void AddTapSound(Button& button) {
+    OnTap(button, [] { PlayTapSound(); });
 }
 
 Button& MakeBackButton(Entity& screen, const std::string& name) {

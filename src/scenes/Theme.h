@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -132,6 +133,21 @@ Entity& MakePopup(Entity& parent, const std::string& name, Vector2 panelSize,
 // A button with a caption on its child "Label"; every tap plays the tap sound.
 Button& MakeButton(Entity& parent, const std::string& name, const std::string& caption,
                    ButtonStyle style, Vector2 anchor, Vector2 size, Vector2 offset = {0, 0});
+// ---- taps ----
+// The one way a screen wires a tap: `action`, as a scene listener (some components clear a
+// button's run-time listeners). A button MakeButton makes plays the tap sound first; one made
+// otherwise (a template's) gets the sound from AddTapSound.
+void OnTap(Button& button, std::function<void()> action);
+// `action(target)`, only while `target` lives: a button may be tapped in the frame its scene
+// is replaced.
+template <class T, class F>
+void OnTap(Button& button, T& target, F action) {
+    OnTap(button, [ref = Ref<T>(&target), action] {
+        if (T* t = ref.Get()) action(*t);
+    });
+}
+void AddTapSound(Button& button);
+
 // The back button of a screen, top-left.
 Button& MakeBackButton(Entity& screen, const std::string& name);
 // A square icon button (pause, music, settings): the packaged icon (e.g. "icons/Pause") on

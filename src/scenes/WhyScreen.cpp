@@ -167,7 +167,7 @@ void BuildWhyScreen(Entity& canvas, GameManager& manager, int level, int collisi
     // 1x and 4x; the HUD's pause button pauses it as it pauses a run.
     Button& speed = MakeButton(badge, N::ReplaySpeedButton, "4x", ButtonStyle::Secondary, Right,
                                {120, ButtonHeight - 16}, {-8, 0});
-    speed.onClick.AddSceneListener([ref = Ref<Button>(&speed)] {
+    OnTap(speed, [ref = Ref<Button>(&speed)] {
         FramePace& pace = Engine::Current().Service<FramePace>();
         pace.speed = pace.speed == 1 ? 4 : 1;
         if (Button* b = ref.Get())
@@ -250,13 +250,13 @@ void BuildWhyScreen(Entity& canvas, GameManager& manager, int level, int collisi
     Button& close = MakeButton(sheet, N::WhyBackButton, "BACK", ButtonStyle::Secondary, BottomLeft,
                                {240, ButtonHeight}, {Margin, Margin});
     PlaceTall(close.GetEntity(), BottomLeft, {200, ButtonHeight}, {Margin, Margin});
-    close.onClick.AddSceneListener([ref = Ref<Entity>(&screen)] {
+    OnTap(close, [ref = Ref<Entity>(&screen)] {
         if (ref) ref->SetActive(false);
     });
     Button& replay = MakeButton(sheet, N::WhyReplayButton, "REPLAY LAST 5 S", ButtonStyle::Primary,
                                 BottomRight, {380, ButtonHeight}, {-Margin, Margin});
     PlaceTall(replay.GetEntity(), BottomRight, {380, ButtonHeight}, {-Margin, Margin});
-    replay.onClick.AddSceneListener([ref = Ref<WhyView>(&view)] {
+    OnTap(replay, [ref = Ref<WhyView>(&view)] {
         if (WhyView* v = ref.Get()) v->ReplayLastSeconds();
     });
     screen.AddComponent<FocusOnShow>().target = &replay;
@@ -264,7 +264,7 @@ void BuildWhyScreen(Entity& canvas, GameManager& manager, int level, int collisi
     if (!panel) return;
     Button& open = MakeButton(*panel, N::WhyButton, "WHY?", ButtonStyle::Secondary, TopRight,
                               {150, ButtonHeight}, {-Margin / 2, -Margin / 2});
-    open.onClick.AddSceneListener([ref = Ref<Entity>(&screen)] {
+    OnTap(open, [ref = Ref<Entity>(&screen)] {
         if (ref) ref->SetActive(true);
     });
 }
