@@ -145,6 +145,9 @@ bool WindowSession::Step(bool fixedTime) {
         sceneName_ = scene;
         sceneStart_ = now;
     }
+    // The frame's own time leaves out the wait for the display's pace (60 fixed frames a
+    // second): a frame report says what a frame costs, not how fast the game is paced.
+    std::chrono::steady_clock::duration waited{};
     if (fixedTime) {
         engine_.StepFrame();
     } else {
@@ -167,12 +170,14 @@ bool WindowSession::Step(bool fixedTime) {
         const FramePace* pace = engine_.FindService<FramePace>();
         const int speed = std::max(speed_, pace ? pace->speed : 1);
         owed_ += real * speed;
+        const auto waitStart = std::chrono::steady_clock::now();
         while (owed_ + 1e-6 < frame) {
             SDL_Delay(1);
             const auto later = std::chrono::steady_clock::now();
             owed_ += std::min(Seconds(later - last_), kMaxFrameSeconds) * speed;
             last_ = later;
         }
+        waited = std::chrono::steady_clock::now() - waitStart;
         const int due =
             std::min(static_cast<int>((owed_ + 1e-6) / frame), kMaxFramesPerStep * speed);
         for (int i = 0; i < due; ++i) {
@@ -183,7 +188,7 @@ bool WindowSession::Step(bool fixedTime) {
         owed_ = std::min(owed_ - due * frame, frame);
     }
     if (!window_->IsMinimized()) {
-        samples_.push_back({scene, Seconds(std::chrono::steady_clock::now() - now) * 1000,
+        samples_.push_back({scene, Seconds(std::chrono::steady_clock::now() - now - waited) * 1000,
                             Seconds(now - runStart_), Seconds(now - sceneStart_), loading});
     }
     if (!window_->IsMinimized()) framesDrawn_ = true;

@@ -47,7 +47,7 @@ public:
 private:
     struct FrameSample {
         std::string scene;
-        double ms;            // the whole frame: input, update, drawing and presenting
+        double ms;            // input, update, drawing and presenting; no wait for the pace
         double runSeconds;    // since the first frame of the run
         double sceneSeconds;  // since the scene was loaded
         bool loading;         // from the loading screen to the car on the level's road

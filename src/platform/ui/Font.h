@@ -98,10 +98,11 @@ public:
     const Texture& GetTexture() const { return texture_; }
     // The rows changed since the last call (empty when none): what to upload again.
     bool TakeDirtyRows(int& firstRow, int& rowCount);
-    // The disc's square (atlas pixels) and a point inside it that is fully covered.
+    // The disc's square (atlas pixels) and a point inside it that is fully covered: the
+    // centre of a texel, so that a plain shape reads that one texel however it is sampled.
     TextureRect Disc() const { return {0, 0, 2.0f * kDiscRadius, 2.0f * kDiscRadius}; }
     Vector2 SolidPoint() const {
-        return {static_cast<float>(kDiscRadius), static_cast<float>(kDiscRadius)};
+        return {static_cast<float>(kDiscRadius) + 0.5f, static_cast<float>(kDiscRadius) + 0.5f};
     }
 
 private:

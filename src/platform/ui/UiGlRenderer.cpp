@@ -35,6 +35,16 @@ void main() { oColor = texture(uTex, vUv) * vColor; }
 
 }  // namespace
 
+bool UiGlRenderer::ReadsOneTexel(const UiVertex* const v[3], float width, float height) {
+    auto centre = [](float x) { return std::fabs(x - std::floor(x) - 0.5f) < 1e-3f; };
+    const float u0 = v[0]->u * width, t0 = v[0]->v * height;
+    for (int k = 1; k < 3; ++k) {
+        if (std::fabs(v[k]->u * width - u0) >= 1e-3f || std::fabs(v[k]->v * height - t0) >= 1e-3f)
+            return false;
+    }
+    return centre(u0) && centre(t0);
+}
+
 bool UiGlRenderer::ReadsTexelForPixel(const UiVertex* const v[3], float width, float height) {
     auto whole = [](float x) { return std::fabs(x - std::round(x)) < 1e-3f; };
     auto centre = [](float x) { return std::fabs(x - std::floor(x) - 0.5f) < 1e-3f; };
@@ -167,13 +177,16 @@ void UiGlRenderer::Draw(const UiBatch& batch, int width, int height, GlyphAtlas&
         if (!texture) continue;  // no renderer to upload it: nothing to show
         glBindTexture(GL_TEXTURE_2D, texture);
         // In runs of triangles that read texel for pixel (sampled nearest) and the rest
-        // (filtered), in the batch's order: the picture is the same, the pixels cheaper.
+        // (filtered), in the batch's order: the picture is the same, the pixels cheaper. A
+        // plain shape reads one texel's centre whichever way it is sampled, so it joins the run
+        // it is in: a panel's rounded corners do not cut it into a draw per piece.
         const uint32_t end = call.firstIndex + call.indexCount;
+        const auto w = static_cast<float>(texWidth), h = static_cast<float>(texHeight);
         uint32_t runStart = call.firstIndex;
-        bool runNearest = false;
+        enum class Sampling { Either, Nearest, Filtered } run = Sampling::Either;
         auto flush = [&](uint32_t upTo) {
             if (upTo == runStart) return;
-            glBindSampler(0, runNearest ? nearestSampler_ : 0);
+            glBindSampler(0, run == Sampling::Filtered ? 0 : nearestSampler_);
             glDrawElements(
                 GL_TRIANGLES, static_cast<GLsizei>(upTo - runStart), GL_UNSIGNED_INT,
                 reinterpret_cast<const void*>(static_cast<size_t>(runStart) * sizeof(uint32_t)));
@@ -182,12 +195,12 @@ void UiGlRenderer::Draw(const UiBatch& batch, int width, int height, GlyphAtlas&
         for (uint32_t i = call.firstIndex; i + 2 < end; i += 3) {
             const UiVertex* tri[3] = {&vertices[indices[i]], &vertices[indices[i + 1]],
                                       &vertices[indices[i + 2]]};
-            const bool nearest = ReadsTexelForPixel(tri, static_cast<float>(texWidth),
-                                                    static_cast<float>(texHeight));
-            if (nearest != runNearest) {
-                flush(i);
-                runNearest = nearest;
-            }
+            const Sampling sampling = ReadsOneTexel(tri, w, h)        ? Sampling::Either
+                                      : ReadsTexelForPixel(tri, w, h) ? Sampling::Nearest
+                                                                      : Sampling::Filtered;
+            if (sampling == Sampling::Either || sampling == run) continue;
+            if (run != Sampling::Either) flush(i);
+            run = sampling;
         }
         flush(end);
         ++lastDrawCalls_;

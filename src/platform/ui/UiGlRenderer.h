@@ -26,6 +26,9 @@ public:
     // same sampled nearest as filtered, and nearest is half the cost of a software
     // rasteriser's pixel; a scaled one (a pressed button) is filtered.
     static bool ReadsTexelForPixel(const UiVertex* const v[3], float width, float height);
+    // The three corners read the centre of one texel (a plain shape): nearest or filtered, the
+    // same colour.
+    static bool ReadsOneTexel(const UiVertex* const v[3], float width, float height);
 
 private:
     void UploadAtlas(GlyphAtlas& atlas);

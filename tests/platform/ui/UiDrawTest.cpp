@@ -436,6 +436,7 @@ TEST(UiTexelForPixel, OnlyUnscaledWholePixelTrianglesAreSampledNearest) {
         UiVertex a, b, c;
         bool nearest;
         const char* why;
+        bool oneTexel = false;  // either sampling reads the same: it joins any run
     };
     // Positions in pixels, texture coordinates over a 64 x 32 texture.
     auto v = [](float x, float y, float u, float t) {
@@ -449,7 +450,7 @@ TEST(UiTexelForPixel, OnlyUnscaledWholePixelTrianglesAreSampledNearest) {
         {v(10, 20, 0, 0), v(40.4f, 20, 32, 0), v(40.4f, 35.2f, 32, 16), false,
          "scaled to 0.95 (a pressed button)"},
         {v(0, 0, 3.5f, 3.5f), v(1280, 0, 3.5f, 3.5f), v(1280, 720, 3.5f, 3.5f), true,
-         "a plain shape reading one texel's centre"},
+         "a plain shape reading one texel's centre", true},
         {v(0, 0, 3, 3), v(1280, 0, 3, 3), v(1280, 720, 3, 3), false,
          "one point between texels: filtering blends four"},
     };
@@ -457,6 +458,7 @@ TEST(UiTexelForPixel, OnlyUnscaledWholePixelTrianglesAreSampledNearest) {
         SCOPED_TRACE(c.why);
         const UiVertex* tri[3] = {&c.a, &c.b, &c.c};
         EXPECT_EQ(UiGlRenderer::ReadsTexelForPixel(tri, 64, 32), c.nearest);
+        EXPECT_EQ(UiGlRenderer::ReadsOneTexel(tri, 64, 32), c.oneTexel);
     }
 }
 
