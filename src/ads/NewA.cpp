@@ -33,7 +33,9 @@ void NewA::OnStart() {
                                  (UserChild ? " on the entity or below it" : " on the entity"));
     }
     UiImage = image;
-    image->GetEntity().AddComponent<Button>().onClick.AddListener(this, &NewA::OnClickListener);
+    // A button the game gave the picture (with its tap sound) is kept.
+    image->GetEntity().GetOrAddComponent<Button>().onClick.AddListener(this,
+                                                                       &NewA::OnClickListener);
 
     if (!ads) {
         CallRepeating(kRegisterCall, 0, refreshRate, [this] { RegisterThis(); });

@@ -14,7 +14,8 @@ void NewASlave::SetAd(AdObjectPtr ad) {
             throw std::runtime_error("NewASlave on '" + GetEntity().name +
                                      "': no image on the entity");
         image = own;
-        GetEntity().AddComponent<Button>().onClick.AddListener(this, &NewASlave::OnClickListener);
+        GetEntity().GetOrAddComponent<Button>().onClick.AddListener(this,
+                                                                    &NewASlave::OnClickListener);
         own->SetEnabled(true);
     }
     adObject = std::move(ad);

@@ -67,6 +67,9 @@ void BuildAdView(Entity& screen, const std::string& name, AdTypes type, Vector2 
     Image& picture = MakeRect(screen, name, Color::White(), Corner);
     Place(picture.GetEntity(), anchor, size, offset);
     picture.SetEnabled(false);
+    // The view opens the ad's page through this button; a click reaches it, with the tap.
+    MakeTapTarget(picture);
+    AddTapSound(picture.GetEntity().AddComponent<Button>());
     picture.GetEntity().AddComponent<NewA>().AdType = type;
 }
 

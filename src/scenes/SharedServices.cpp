@@ -49,6 +49,8 @@ void AddAdClient(Scene& scene) {
     Stretch(picture.GetEntity());
     picture.preserveAspect = true;  // a wide or square window bands it, never stretches it
     picture.SetEnabled(false);
+    MakeTapTarget(picture);
+    AddTapSound(picture.GetEntity().AddComponent<Button>());
     auto& view = picture.GetEntity().AddComponent<NewA>();
     view.AdType = AdTypes::FullScreen;
 

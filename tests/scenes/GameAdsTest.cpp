@@ -1,14 +1,19 @@
 // The game's scenes with the ad feed configured as a player's machine would have it: the
 // encrypted address in SD_AD_FEED_URL and the pass phrase, the feed served on loopback.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/app/AppServices.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiPointerInput.h"
 
 #include "ads/NewA.h"
 #include "ads/NewAd.h"
@@ -94,9 +99,26 @@ TEST_F(GameAdsTest, AConfiguredFeedFillsTheMenuViewsAndTheAdLockShowsTheFullScre
     EXPECT_EQ(Showing("IconAd")->sprite->texture->Width(), 20);
     EXPECT_EQ(server.RequestCount(), 1);
     EXPECT_EQ(server.Targets().at(0), "/feed");
-
     // The ad-lock level's button shows the full-screen ad; closing it opens the level.
     ASSERT_TRUE(Tap(N::ClaimDailyRewardButton));
+    engine.StepFrames(20);  // the popup fades out
+    // A click on a view opens its ad's page with the tap every button plays.
+    for (const char* view : {"BannerAd", "IconAd"}) {
+        SCOPED_TRACE(view);
+        AudioSystem::ClearPlayed();
+        const size_t opened = AppServices::OpenedUrls().size();
+        const Vector2 at = ScreenRectOf(*engine.FindEntity(view)).Center();
+        UiPointer::Down(UiPointer::kMouse, at);
+        UiPointer::Up(UiPointer::kMouse, at);
+        engine.StepFrame();
+        EXPECT_EQ(AppServices::OpenedUrls().size(), opened + 1);
+        const auto& played = AudioSystem::Played();
+        EXPECT_EQ(
+            std::count_if(played.begin(), played.end(),
+                          [](const PlayedSound& s) { return s.clipName == "Audio/ButtonTap"; }),
+            1);
+    }
+
     ASSERT_TRUE(Tap(N::PlayButton));
     ASSERT_TRUE(Tap(N::ModeButton(0)));
     ASSERT_TRUE(TapAdLock());
