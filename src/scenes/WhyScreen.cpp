@@ -210,9 +210,9 @@ void BuildWhyScreen(Entity& canvas, GameManager& manager, int level, int collisi
     PlaceTall(why.GetEntity(), TopLeft, {tall.width, 60}, {tall.left, tall.top});
     view.reason = &why;
     // Columns: number, time, speed, what was hit (reference pixels from the column's left).
-    constexpr float kX[4] = {0, 44, 150, 260};
+    static constexpr float kX[4] = {0, 44, 150, 260};
     const char* const kHeads[4] = {"hit", "time", "speed", "what was hit"};
-    auto cellWidth = [&kX](int c, const Column& column) {
+    auto cellWidth = [](int c, const Column& column) {
         return c == 3 ? column.width - kX[3] : kX[c + 1] - kX[c];
     };
     for (int c = 0; c < 4; ++c) {
