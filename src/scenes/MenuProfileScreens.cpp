@@ -143,6 +143,9 @@ void BuildNameKeyboard(Entity& popup, Entity& panel, InputField& input) {
     input.onTapped.AddSceneListener([ref = Ref<NameKeyboard>(&keyboard)] {
         if (ref) ref->Show();
     });
+    input.onSubmit.AddSceneListener([ref = Ref<NameKeyboard>(&keyboard)](const std::string&) {
+        if (ref) ref->FieldSubmitted();
+    });
     keyboard.field = &input;
     keyboard.keys = &keys;
     keyboard.panel = panel.GetComponent<RectLayout>();

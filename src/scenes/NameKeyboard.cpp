@@ -20,9 +20,10 @@ void NameKeyboard::OnUpdate() {
     const bool typing = field->IsFocused();
     // Moved onto by the arrows or Tab; not the field a keyboard player just pressed Enter in
     // (its typing ends as it becomes the selection).
-    const bool reached = selected && !selectedBefore_ && !(typingBefore_ && !typing);
+    const bool reached = selected && !selectedBefore_ && !(typingBefore_ && !typing) && !submitted_;
     selectedBefore_ = selected;
     typingBefore_ = typing;
+    submitted_ = false;
     if (!shown_ && (reached || GameInput::Get().ConnectedPads() > 0)) Show();
 }
 

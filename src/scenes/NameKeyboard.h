@@ -36,6 +36,9 @@ public:
     void PressDelete();
     void PressShift();
     bool Capitals() const { return capitals_; }
+    // Enter was pressed in the field: it is left chosen (and may take the keyboard again), but
+    // by a keyboard player, who needs no keys.
+    void FieldSubmitted() { submitted_ = true; }
 
     void OnEnable() override;
     void OnUpdate() override;
@@ -46,6 +49,7 @@ private:
     bool shown_ = false;
     bool selectedBefore_ = false;  // the field was the selection last frame
     bool typingBefore_ = false;    // the field had the keyboard last frame
+    bool submitted_ = false;       // Enter in the field since the last frame
     bool capitals_ = true;
     float normalHeight_ = 0;
 };

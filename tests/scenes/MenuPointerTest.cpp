@@ -211,6 +211,8 @@ TEST_F(MenuPointerTest, EnterInTheNameFieldRegisters) {
     enter();
     EXPECT_TRUE(Shown(N::NameError));
     EXPECT_EQ(UiTextInput::Focused(), &name) << "still typing";
+    engine.StepFrame();
+    EXPECT_FALSE(KeysShown()) << "a keyboard player needs no letter keys";
     type("ice");
     enter();
     Seconds(0.5f);
