@@ -156,8 +156,8 @@ void PaintTheCar::OnUpdate() {
 PaintPicker& BuildPaintPicker(Entity& screen, CarsSelection& selection, float tallTop) {
     constexpr Vector2 size{300, 140};
     // Under the car's bars, over START.
-    Entity& panel = MakePanel(screen, "PaintPanel", BottomRight, size,
-                              {-Margin - ButtonHeight - Gap, Margin + 88 + 8});
+    Entity& panel =
+        MakePanel(screen, "PaintPanel", BottomRight, size, {-PastEdgeButton, Margin + 88 + 8});
     PlaceTall(panel, Top, size, {0, -tallTop});
     PaintPicker& picker = panel.AddComponent<PaintPicker>();
     picker.selection = &selection;

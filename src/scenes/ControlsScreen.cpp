@@ -58,9 +58,8 @@ Entity& BuildControlsScreen(Entity& parent, std::function<void()> onBack) {
     PlaceTall(restore.GetEntity(), Bottom, {440, ButtonHeight}, {0, 48});
 
     Entity& table = MakePanel(screen, "ControlsTable", Top, {kTableWidth, kTableHeight},
-                              {0, -Margin - ButtonHeight - Gap}, true);
-    PlaceTall(table, Top, {kTableWidth, kTableHeight}, {0, -Margin - ButtonHeight - Gap},
-              kTallScale);
+                              {0, -PastEdgeButton}, true);
+    PlaceTall(table, Top, {kTableWidth, kTableHeight}, {0, -PastEdgeButton}, kTallScale);
     const struct {
         const char* text;
         float x, width;
@@ -90,10 +89,9 @@ Entity& BuildControlsScreen(Entity& parent, std::function<void()> onBack) {
         }
     }
     Text& note = MakeLabel(screen, N::ControlsNote, "", BodySize, TextOnPanel, false);
-    Place(note.GetEntity(), Top, {kTableWidth, 36},
-          {0, -Margin - ButtonHeight - Gap - kTableHeight - 8});
+    Place(note.GetEntity(), Top, {kTableWidth, 36}, {0, -PastEdgeButton - kTableHeight - 8});
     PlaceTall(note.GetEntity(), Top, {672, 72},
-              {0, -Margin - ButtonHeight - Gap - kTableHeight * kTallScale - 8});
+              {0, -PastEdgeButton - kTableHeight * kTallScale - 8});
     view.note = &note;
     // The keys land in the table, on the first action's first key.
     if (Button* first = view.slots[0][0].Get()) screen.AddComponent<FocusOnShow>().target = first;

@@ -92,7 +92,7 @@ Entity& BuildGraphicsScreen(Entity& parent, std::function<void()> onBack) {
         view.presetButtons.emplace_back(&b);
         Text& time = MakeLabel(panel, std::string(N::QualityButton(i)) + "Time", "", BodySize,
                                TextOnPanel, false);
-        Place(time.GetEntity(), TopLeft, {kChoiceWidth, 40}, {x, -Margin - ButtonHeight - Gap});
+        Place(time.GetEntity(), TopLeft, {kChoiceWidth, 40}, {x, -PastEdgeButton});
         view.timeLabels.emplace_back(&time);
     }
     Button& choose =

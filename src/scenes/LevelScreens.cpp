@@ -26,7 +26,9 @@ constexpr int kLevelCanvasOrder = 10;  // below the connectivity notice and the 
 constexpr Vector2 kResultButton{200, ButtonHeight};
 constexpr float kResultRowX = 216;  // centre-to-centre of the three result buttons
 constexpr const char* kSteeringCaptions[] = {"WHEEL", "BUTTONS", "TILT"};
-constexpr float kTallPipsTop = Margin + 96 + Gap;  // portrait: under the top row
+constexpr float kHudRow = 96;                           // height of the top row's panels
+constexpr float kUnderHudRow = Margin + kHudRow + Gap;  // from the top, under that row
+constexpr float kTallPipsTop = kUnderHudRow;            // portrait: the pips get a row there
 
 Text& Body(Entity& parent, const std::string& name, const std::string& text, Vector2 anchor,
            Vector2 size, Vector2 offset, Color color = TextMuted) {
@@ -37,7 +39,7 @@ Text& Body(Entity& parent, const std::string& name, const std::string& text, Vec
 
 // Top-left: the mode in its accent over "LEVEL n"; the number is the game manager's label.
 void BuildLevelPanel(Entity& hud, GameManager& manager, const LevelScreenInfo& info) {
-    Entity& panel = MakePanel(hud, "HudLevelPanel", TopLeft, {260, 96}, {Margin, -Margin});
+    Entity& panel = MakePanel(hud, "HudLevelPanel", TopLeft, {260, kHudRow}, {Margin, -Margin});
     Text& mode = MakeLabel(panel, N::HudModeText, ModeName(info.mode), SmallSize + 2,
                            ModeAccent(info.mode), true, Align::Left);
     Place(mode.GetEntity(), TopLeft, {220, 28}, {20, -12});
@@ -56,9 +58,9 @@ void BuildCollisionPips(Entity& hud, LevelHud& display, const LevelScreenInfo& i
     constexpr float pip = 24, step = 32;
     const float row = static_cast<float>(n - 1) * step + pip;
     const float width = std::max(260.0f, row + 40);
-    Entity& panel = MakePanel(hud, "HudCollisions", Top, {width, 96}, {0, -Margin});
+    Entity& panel = MakePanel(hud, "HudCollisions", Top, {width, kHudRow}, {0, -Margin});
     // Portrait: a row of its own under the level and the buttons.
-    PlaceTall(panel, Top, {width, 96}, {0, -kTallPipsTop});
+    PlaceTall(panel, Top, {width, kHudRow}, {0, -kTallPipsTop});
     Text& caption = MakeLabel(panel, "CollisionsCaption", "COLLISIONS", SmallSize, TextMuted, true,
                               Align::Left);
     Place(caption.GetEntity(), TopLeft, {140, 28}, {20, -10});
@@ -134,7 +136,7 @@ void BuildHud(Entity& canvas, GameManager& manager, LevelHud& display,
     display.pauseButton = &pause.GetEntity();
 
     Button& music = MakeIconButton(hud, N::LevelMusicButton, "icons/Music", "M", TopRight,
-                                   {-Margin - ButtonHeight - Gap, -Margin});
+                                   {-PastEdgeButton, -Margin});
     OnTap(music, display, [](LevelHud& h) { h.ToggleMusic(); });
     if (Entity* icon = music.GetEntity().FindChild("Icon"))
         display.musicIcon = icon->GetComponent<Image>();
@@ -144,8 +146,8 @@ void BuildHud(Entity& canvas, GameManager& manager, LevelHud& display,
 void BuildUnplayableNotice(Entity& canvas, GameManager& manager) {
     Entity& notice = MakeScreen(canvas, N::LevelUnplayableNotice);
     Image& strip = MakeRect(notice, "Strip", WithAlpha(Danger, 0.92f), Corner);
-    Place(strip.GetEntity(), Top, {520, 52}, {0, -Margin - 96 - Gap});
-    PlaceTall(strip.GetEntity(), Top, {520, 52}, {0, -kTallPipsTop - 96 - Gap});
+    Place(strip.GetEntity(), Top, {520, 52}, {0, -kUnderHudRow});
+    PlaceTall(strip.GetEntity(), Top, {520, 52}, {0, -kTallPipsTop - kHudRow - Gap});
     MakeLabel(strip.GetEntity(), "Text", "CAREFUL: EVERY HIT COUNTS", BodySize, TextOnPanel, true);
     manager.LevelUnplayable = &notice;
 }

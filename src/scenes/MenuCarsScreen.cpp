@@ -34,8 +34,7 @@ constexpr float kTallNoteTop = kTallStatsTop + 236 + Gap;
 // Right of the car: its name and the speed, grip and weight bars.
 void BuildStats(Entity& screen, CarsScreenView& view) {
     constexpr Vector2 size{300, 236};
-    Entity& panel =
-        MakePanel(screen, "CarStatsPanel", Right, size, {-Margin - ButtonHeight - Gap, 30});
+    Entity& panel = MakePanel(screen, "CarStatsPanel", Right, size, {-PastEdgeButton, 30});
     PlaceTall(panel, Top, size, {0, -kTallStatsTop});
     Text& title = MakeLabel(panel, "CarTitle", "", ButtonSize, TextOnPanel, true, Align::Left);
     Place(title.GetEntity(), TopLeft, {size.x - 40, 44}, {20, -16});
@@ -146,7 +145,7 @@ Entity& BuildCarsScreen(MenuContext& menu) {
     screen.AddComponent<FocusOnShow>().target = &start;
     view.loadingScene = kLoadingScene;
     BuildStats(screen, view);
-    BuildPaintPicker(screen, selection, kTallNoteTop + ButtonHeight + Gap);
+    BuildPaintPicker(screen, selection, kTallNoteTop + ButtonRowStep);
 
     auto& turntable = drag.GetEntity().AddComponent<CarTurntable>();
     turntable.selection = &selection;

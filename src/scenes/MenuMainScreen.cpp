@@ -134,18 +134,18 @@ Entity& BuildMainScreen(MenuContext& menu) {
     PlaceTall(settings.GetEntity(), Top, tallSide, {0, tallY});
     // Rating opens a link: where nothing can open one the button would be dead, so it is
     // left out and QUIT moves up into its place.
-    float rowY = 34 - (ButtonHeight + Gap);
+    float rowY = 34 - ButtonRowStep;
     if (AppServices::CanOpenLinks()) {
         Button& rate = MakeButton(screen, N::RateButton, "RATE US", ButtonStyle::Secondary, Left,
                                   side, {Margin, rowY});
         rate.GetEntity().AddComponent<RateUsButton>();
-        rowY -= ButtonHeight + Gap;
-        tallY -= ButtonHeight + Gap;
+        rowY -= ButtonRowStep;
+        tallY -= ButtonRowStep;
         PlaceTall(rate.GetEntity(), Top, tallSide, {0, tallY});
     }
     Button& quit = MakeButton(screen, N::QuitButton, "QUIT", ButtonStyle::Secondary, Left, side,
                               {Margin, rowY});
-    PlaceTall(quit.GetEntity(), Top, tallSide, {0, tallY - (ButtonHeight + Gap)});
+    PlaceTall(quit.GetEntity(), Top, tallSide, {0, tallY - ButtonRowStep});
     Button& play = MakeButton(screen, N::PlayButton, "PLAY", ButtonStyle::Primary, BottomRight,
                               {320, 96}, {-Margin, Margin});
     play.GetEntity().FindChild("Label")->GetComponent<Text>()->fontSize = HeadingSize;

@@ -18,19 +18,18 @@ namespace {
 using namespace Theme;
 namespace N = ScreenNames;
 
-constexpr float kRowHeight = ButtonHeight + Gap;
 constexpr float kLabelWidth = 220;
 
 Text& RowLabel(Entity& panel, const std::string& name, const std::string& text, int row) {
     Text& label = MakeLabel(panel, name, text, ButtonSize, TextOnPanel, true, Align::Left);
     Place(label.GetEntity(), TopLeft, {kLabelWidth, ButtonHeight},
-          {Margin, -Margin - static_cast<float>(row) * kRowHeight});
+          {Margin, -Margin - static_cast<float>(row) * ButtonRowStep});
     return label;
 }
 
 Vector2 RowSlot(int row, int column, float width) {
     return {Margin + kLabelWidth + static_cast<float>(column) * (width + Gap),
-            -Margin - static_cast<float>(row) * kRowHeight};
+            -Margin - static_cast<float>(row) * ButtonRowStep};
 }
 
 // An on/off switch kept in the preference store under `key`.
@@ -53,7 +52,7 @@ Entity& BuildSettingsScreen(MenuContext& menu) {
     MakeHeading(screen, "SETTINGS");
     Button& back = MakeBackButton(screen, N::SettingsBackButton);
     constexpr int kRows = 5;
-    const float panelHeight = kRows * kRowHeight + 2 * Margin - Gap;
+    const float panelHeight = kRows * ButtonRowStep + 2 * Margin - Gap;
     Entity& panel = MakePanel(screen, "SettingsPanel", Center, {900, panelHeight}, {0, 0});
     // Portrait: the same rows, set smaller to the window's width.
     constexpr float kTallScale = 672.0f / 900;

@@ -71,6 +71,10 @@ inline constexpr float Margin = 24;
 inline constexpr float Gap = 16;
 inline constexpr float Corner = 16;
 inline constexpr float ButtonHeight = 72;
+inline constexpr float ButtonRowStep = ButtonHeight + Gap;  // one row of buttons to the next
+// From a window edge past a button at the margin, and a gap: where the next element of a top
+// row begins, or the first one under it.
+inline constexpr float PastEdgeButton = Margin + ButtonHeight + Gap;
 inline constexpr float ScreenFadeSeconds = 0.25f;  // real seconds; screens also open while paused
 
 // Anchor points of a parent's rectangle.
