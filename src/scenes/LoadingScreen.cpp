@@ -71,19 +71,13 @@ void LoadingScreen::OnUpdate() {
 void LoadingScreen::ReadyLevel() {
     Engine& engine = Engine::Current();
     const long frame = engine.FrameCount();
-    if (revealFrame >= 0) {
-        // The cameras drew last frame, under the cover: the level shows from this one.
+    if (warmUpFrame >= 0) {
+        // The cameras warmed up last frame, under the cover: the level shows from this one.
+        GetEntity().SetActive(false);
         engine.Destroy(GetEntity());
         return;
     }
     ViewCover& cover = CurrentViewCover();
-    if (shadowsFrame >= 0) {
-        // Not covered this frame: the cameras draw their first whole frame (the driver's
-        // shaders made) while the cover still shows.
-        revealFrame = frame;
-        Show(1);
-        return;
-    }
     const PlayerSpawn* spawn = level.Get();
     if (spawn && spawn->levelBuilt && builtFrame < 0) builtFrame = frame;
     if (spawn && spawn->playerCar && onRoadFrame < 0) onRoadFrame = frame;
@@ -93,8 +87,11 @@ void LoadingScreen::ReadyLevel() {
     const bool failed = !spawn || !spawn->buildError.empty();
     const bool ready = onRoadFrame >= 0 && cover.UploadedAsOf(onRoadFrame);
     const bool done = failed || ready || framesSeen > maxLevelFrames;
-    // Then a frame for the shadow maps, which the first frame of a level draws whole.
-    if (done) shadowsFrame = frame;
+    // Then one more frame, in which the cameras warm up under the cover.
+    if (done) {
+        warmUpFrame = frame;
+        Show(1);
+    }
     cover.CoverThisFrame(done);
 }
 

@@ -14,7 +14,7 @@ namespace sd {
 // level's is done there, so the bar stays empty); in the level scene (`level` set) it stays while
 // the first frames build the level and the renderer uploads what it shows, the bar filling with
 // the entities built and the meshes and textures uploaded, and goes once the car is on the road
-// and the cameras have made their shadow maps, and then drawn one frame, under it.
+// and the cameras have warmed up under it (their shadow maps and shaders made).
 // Without a load under way from another scene it starts one itself, so the screen never
 // waits for nothing.
 class LoadingScreen : public Component {
@@ -36,10 +36,9 @@ public:
     float shown = 0;  // the progress last handed to the bar, 0..1
     int framesSeen = 0;
     bool ownLoadStarted = false;
-    long builtFrame = -1;    // the frame the level was first seen built
-    long onRoadFrame = -1;   // the frame the car was first seen on the road
-    long shadowsFrame = -1;  // the frame the cameras made their shadow maps under the cover
-    long revealFrame = -1;   // the frame the cameras drew under the cover, before it goes
+    long builtFrame = -1;   // the frame the level was first seen built
+    long onRoadFrame = -1;  // the frame the car was first seen on the road
+    long warmUpFrame = -1;  // the frame the cameras warmed up under the cover, before it goes
 
     // The share of a level's readying done: its entities built and the assets it shows
     // uploaded, of both; 0 before it is built.

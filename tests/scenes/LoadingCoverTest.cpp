@@ -61,13 +61,11 @@ TEST_F(LoadingCoverTest, TheLevelIsCoveredUntilWhatItShowsIsUploaded) {
     view.checkedFrame = engine.FrameCount();
     view.assetsPending = 0;
     engine.StepFrame();
-    EXPECT_TRUE(Covered());  // the cameras make their shadow maps only
-    EXPECT_TRUE(view.makeShadows);
-    engine.StepFrame();
-    // The cameras draw this frame, under the cover, which goes in the next.
+    EXPECT_TRUE(Covered());  // the cameras warm up, drawing into a few pixels
+    EXPECT_TRUE(view.warmUp);
+    EXPECT_FLOAT_EQ(cover->shown, 1);
+    engine.StepFrame();  // the level on screen
     EXPECT_FALSE(Covered());
-    EXPECT_TRUE(engine.FindFirst<LoadingScreen>());
-    engine.StepFrame();
     EXPECT_FALSE(engine.FindFirst<LoadingScreen>());
 }
 
@@ -75,7 +73,7 @@ TEST_F(LoadingCoverTest, ACoverGoesAfterItsFramesWhateverIsLeftAndIsNotMadeHeadl
     LoadingScreen* cover = LevelWithCarOnTheRoad();
     ASSERT_TRUE(cover);
     cover->maxLevelFrames = cover->framesSeen + 3;  // a renderer that never reports
-    engine.StepFrames(7);  // and then the frames of the shadows and of the first drawing
+    engine.StepFrames(6);                           // and then the warm-up's frame
     EXPECT_FALSE(engine.FindFirst<LoadingScreen>());
 
     CurrentViewCover().rendererPresent = false;

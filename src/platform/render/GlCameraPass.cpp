@@ -25,6 +25,7 @@ namespace sd {
 namespace {
 
 constexpr float kFlatCasterHeight = 0.1f;  // metres of half height: below it nothing casts
+constexpr int kWarmUpPixels = 8;           // a side of the corner a warm-up draws into
 constexpr float kOpaqueAlpha = 0.999f;     // a material's alpha from which nothing shows through
 
 GlSun FindSun(Engine& engine, const RenderSettings& settings) {
@@ -101,7 +102,7 @@ void GlRenderer::DrawCamera(Camera& camera) { DrawCameraInto(camera, nullptr); }
 
 void GlRenderer::DrawCameraInto(Camera& camera, const RenderTexture* into) {
     const auto measureStart = std::chrono::steady_clock::now();
-    if (camera.measureDraw) {
+    if (camera.measureDraw && !warmUp_) {
         glFinish();  // what was asked of the GPU before is not this camera's
         DrawView(camera, into);
         glFinish();
@@ -113,7 +114,7 @@ void GlRenderer::DrawCameraInto(Camera& camera, const RenderTexture* into) {
     DrawView(camera, into);
 }
 
-void GlRenderer::DrawView(Camera& camera, const RenderTexture* into, bool shadowsOnly) {
+void GlRenderer::DrawView(Camera& camera, const RenderTexture* into) {
     const RenderTexture* targetTexture = into ? into : camera.targetTexture.get();
     const GlTarget* target = targetTexture ? &gl_->TargetOf(*targetTexture, frame_) : nullptr;
     const PixelSize windowSize = window_->Size();
@@ -148,11 +149,18 @@ void GlRenderer::DrawView(Camera& camera, const RenderTexture* into, bool shadow
     if (shadows) {
         shadowMaps_->Draw(camera.GetTransform(), sun, casters_, settings, frame_, stats_);
     }
-    if (shadowsOnly) return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, target ? target->fbo : 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    if (warmUp_) {
+        // Everything squeezed into a corner: the same draws, next to no pixels.
+        const int w = std::min(width, kWarmUpPixels), h = std::min(height, kWarmUpPixels);
+        glViewport(0, 0, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, w, h);
+    } else {
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     switch (camera.clearFlags) {
@@ -268,6 +276,7 @@ void GlRenderer::DrawView(Camera& camera, const RenderTexture* into, bool shadow
     glDisable(GL_BLEND);
 
     if (showDebugDraw && !camera.targetTexture) DrawDebug(viewProj);
+    glDisable(GL_SCISSOR_TEST);
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -158,12 +158,10 @@ void GlRenderer::DrawFrame() {
     // Under an opaque cover no camera shows: the frame uploads what the cameras will need.
     ViewCover* cover = engine_ || Engine::HasCurrent() ? &CurrentViewCover() : nullptr;
     const bool covered = cover && cover->coveredFrame == Engine::Current().FrameCount();
+    warmUp_ = covered && cover->warmUp;
     if (covered) {
         Engine::Guard("uploads under a cover", [&] { UploadAhead(*cover); });
-        if (cover->makeShadows) {
-            for (Camera* c : cameras) Engine::Guard("camera shadows", [&] { DrawShadowsOf(*c); });
-        }
-        cameras.clear();
+        if (!warmUp_) cameras.clear();
     }
     // Target-texture cameras first, so a screen showing one sees this frame's picture.
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
@@ -207,6 +205,7 @@ void GlRenderer::DrawFrame() {
         Engine::Guard("camera draw",
                       [&] { DrawCameraInto(*c, c->targetTexture ? nullptr : into); });
     }
+    warmUp_ = false;
     if (into) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->TargetOf(*into, frame_).fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

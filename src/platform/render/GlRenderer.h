@@ -133,9 +133,7 @@ private:
     void UploadAhead(ViewCover& cover);
     // `into`: a target standing in for the window (the scaled-down 3D view), else null.
     void DrawCameraInto(Camera& camera, const RenderTexture* into);
-    // DrawCameraInto, untimed; `shadowsOnly`: up to its shadow map.
-    void DrawView(Camera& camera, const RenderTexture* into, bool shadowsOnly = false);
-    void DrawShadowsOf(Camera& camera) { DrawView(camera, nullptr, true); }
+    void DrawView(Camera& camera, const RenderTexture* into);  // DrawCameraInto, untimed
 
     Window* window_;
     Engine* engine_ = nullptr;
@@ -153,6 +151,7 @@ private:
     RenderTextureRef sceneTarget_;  // the window's 3D view below full size
     PixelSize sceneSize_;
     int pendingUploads_ = 0;  // texture uploads asked for between frames
+    bool warmUp_ = false;     // this frame's cameras draw into a few pixels under a cover
     bool drawing_ = false;
     long frame_ = 0;
 };

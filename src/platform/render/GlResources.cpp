@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -214,6 +215,43 @@ const GlMesh& GlResources::MeshOf(const Mesh& mesh, long frame, int& uploads) {
     return m;
 }
 
+namespace {
+
+// The smaller levels of the bound texture, each texel the mean of the 2 x 2 above it, made
+// here and uploaded level by level: the driver's own mipmap generation costs a software
+// rasteriser a shader compile on its first use, tens of milliseconds in one frame.
+void UploadSmallerLevels(const Texture& texture) {
+    int w = texture.Width(), h = texture.Height();
+    std::vector<Rgba8> above(texture.Pixels().begin(), texture.Pixels().end()), level;
+    for (int l = 1; w > 1 || h > 1; ++l) {
+        const int lw = std::max(1, w / 2), lh = std::max(1, h / 2);
+        level.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
+        for (int y = 0; y < lh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < lw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const Rgba8 q[4] = {above[static_cast<size_t>(y0 * w + x0)],
+                                    above[static_cast<size_t>(y0 * w + x1)],
+                                    above[static_cast<size_t>(y1 * w + x0)],
+                                    above[static_cast<size_t>(y1 * w + x1)]};
+                auto mean = [&](uint8_t Rgba8::*channel) {
+                    const int sum = q[0].*channel + q[1].*channel + q[2].*channel + q[3].*channel;
+                    return static_cast<uint8_t>((sum + 2) / 4);
+                };
+                level[static_cast<size_t>(y * lw + x)] = {mean(&Rgba8::r), mean(&Rgba8::g),
+                                                          mean(&Rgba8::b), mean(&Rgba8::a)};
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.data());
+        above.swap(level);
+        w = lw;
+        h = lh;
+    }
+}
+
+}  // namespace
+
 bool GlResources::IsUploaded(const Mesh& mesh) const {
     const auto it = meshes_.find(mesh.Id());
     return it != meshes_.end() && it->second.vao && it->second.version == mesh.Version() &&
@@ -234,7 +272,7 @@ unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads
     if (t.name && t.version == texture.Version()) {
         if (mipmaps && !t.mipmapped) {
             glBindTexture(GL_TEXTURE_2D, t.name);
-            glGenerateMipmap(GL_TEXTURE_2D);
+            UploadSmallerLevels(texture);
             glBindTexture(GL_TEXTURE_2D, 0);
             t.mipmapped = true;
         }
@@ -255,7 +293,7 @@ unsigned GlResources::TextureOf(const Texture& texture, long frame, int& uploads
     // Row 0 is the bottom row in both, so the pixels go up as they are.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture.Pixels().data());
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) UploadSmallerLevels(texture);
     glBindTexture(GL_TEXTURE_2D, 0);
     t.version = texture.Version();
     t.mipmapped = mipmaps;

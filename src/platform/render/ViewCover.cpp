@@ -5,9 +5,9 @@
 
 namespace sd {
 
-void ViewCover::CoverThisFrame(bool shadows) {
+void ViewCover::CoverThisFrame(bool warm) {
     coveredFrame = Engine::Current().FrameCount();
-    makeShadows = shadows;
+    warmUp = warm;
 }
 
 ViewCover& CurrentViewCover() { return EngineLocal<ViewCover>(); }

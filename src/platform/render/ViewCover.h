@@ -10,11 +10,13 @@ namespace sd {
 struct ViewCover {
     // ---- what the game asks ----
     // This frame's 3D view is hidden: asked before the drawing step of every frame it holds.
-    // `makeShadows`: the cameras make their shadow maps all the same (the first ones of a
-    // scene are its dearest), so that the frame that shows the view does less.
-    void CoverThisFrame(bool makeShadows = false);
+    // `warmUp`: the cameras draw their whole pass all the same, into a corner of a few pixels:
+    // the shadow maps are made (the first ones of a scene are its dearest) and the driver's
+    // shaders for every draw, with next to no pixels shaded, so that the first frame shown
+    // costs what any frame does.
+    void CoverThisFrame(bool warmUp = false);
     long coveredFrame = -1;  // the engine frame last covered
-    bool makeShadows = false;
+    bool warmUp = false;
     double uploadBudgetMs = 6;  // of a covered frame, for uploads
 
     // ---- what the renderer reports ----

@@ -131,6 +131,11 @@ TEST_F(KnownSceneTest, UnderACoverNoCameraDrawsAndTheSceneIsUploadedWithinTheBud
     EXPECT_EQ(cover.assetsPending, 0);
     EXPECT_TRUE(cover.UploadedAsOf(engine.FrameCount()));
 
+    cover.CoverThisFrame(true);  // a warm-up: the whole pass, squeezed into a corner
+    renderer->DrawFrame();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
+    EXPECT_EQ(renderer->LastFrameStats().meshUploads, 0);
+
     engine.StepFrame();  // a frame the cover no longer asks for: drawn, nothing left to upload
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
     EXPECT_EQ(renderer->LastFrameStats().meshUploads, 0);
