@@ -8,6 +8,7 @@
 #include "platform/render/ViewCover.h"
 
 #include "gameplay/PlayerSpawn.h"
+#include "playthrough/MenuRoad.h"
 #include "scenes/BuildList.h"
 #include "scenes/LoadingScreen.h"
 #include "support/TempFolder.h"
@@ -30,9 +31,7 @@ protected:
     LoadingScreen* LevelWithCarOnTheRoad() {
         CurrentViewCover().rendererPresent = true;
         engine.LoadSceneNow(kLevelScene);
-        PlayerSpawn* spawn = engine.FindFirst<PlayerSpawn>();
-        for (int i = 0; i < 10 && spawn && !spawn->playerCar; ++i) engine.StepFrame();
-        EXPECT_TRUE(spawn && spawn->playerCar);
+        EXPECT_TRUE(StepUntilLevelPlays(engine, HeadlessFrames(engine), 10));
         return engine.FindFirst<LoadingScreen>();
     }
     bool Covered() const { return CurrentViewCover().coveredFrame == engine.FrameCount(); }

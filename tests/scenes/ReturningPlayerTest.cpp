@@ -6,10 +6,9 @@
 
 #include "platform/app/LocalClock.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/ui/UiLayout.h"
-#include "platform/ui/UiPointerInput.h"
 
 #include "economy/AssetsManagers.h"
+#include "playthrough/PlayerTap.h"
 #include "scenes/MenuSceneFixture.h"
 #include "scenes/ScreenNames.h"
 
@@ -22,13 +21,10 @@ class ReturningPlayerTest : public testing::MenuSceneTest {
 protected:
     // A mouse click in the middle of the named entity as drawn; the taps it played.
     long ClickAndCountTaps(const std::string& name) {
-        Entity* e = Find(name);
-        EXPECT_TRUE(e && e->ActiveInHierarchy()) << name;
-        if (!e) return -1;
         AudioSystem::ClearPlayed();
-        const Vector2 at = ScreenRectOf(*e).Center();
-        UiPointer::Down(UiPointer::kMouse, at);
-        UiPointer::Up(UiPointer::kMouse, at);
+        const TapResult tap = TapAsPlayer(engine, name);
+        EXPECT_TRUE(tap.tapped) << tap.message;
+        if (!tap.tapped) return -1;
         engine.StepFrames(2);
         const auto& played = AudioSystem::Played();
         return std::count_if(played.begin(), played.end(),
