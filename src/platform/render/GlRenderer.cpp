@@ -33,8 +33,9 @@ struct RendererSlot {
 RendererSlot& Slot() { return EngineLocal<RendererSlot>(); }
 
 constexpr float kSmallestRenderScale = 0.25f;  // of the window's size, whatever a preset asks
-constexpr float kFullScale = 0.999f;  // a render scale from which the view is drawn unscaled
-constexpr long kEvictEvery = 120;     // frames between looks for uploads no longer used
+constexpr float kFullScale = 0.999f;     // a render scale from which the view is drawn unscaled
+constexpr long kScalingWarmUpFrame = 2;  // the first frame is on screen by then
+constexpr long kEvictEvery = 120;        // frames between looks for uploads no longer used
 
 }  // namespace
 
@@ -190,7 +191,11 @@ void GlRenderer::DrawFrame() {
     const float scale = std::clamp(settings.renderScale, kSmallestRenderScale, 1.0f);
     sceneSize_ = size;
     const RenderTexture* into = nullptr;
-    if (scale < kFullScale && anyWindowCamera) {
+    // The driver compiles its first scaled copy, tens of milliseconds: that is done once at a
+    // few pixels, in the menu's second frame or under a cover, not in the first level frame.
+    const bool warmScaling = scale < kFullScale && !scalingWarmed_ && !anyWindowCamera &&
+                             (frame_ == kScalingWarmUpFrame || covered);
+    if (scale < kFullScale && (anyWindowCamera || warmScaling)) {
         sceneSize_ = {std::max(1, static_cast<int>(std::lround(size.width * scale))),
                       std::max(1, static_cast<int>(std::lround(size.height * scale)))};
         if (!sceneTarget_) {
@@ -210,8 +215,14 @@ void GlRenderer::DrawFrame() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->TargetOf(*into, frame_).fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, sceneSize_.width, sceneSize_.height, 0, 0, size.width, size.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        if (anyWindowCamera) {
+            glBlitFramebuffer(0, 0, sceneSize_.width, sceneSize_.height, 0, 0, size.width,
+                              size.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        } else {
+            // The warm-up: a corner of what the interface covers anyway.
+            glBlitFramebuffer(0, 0, 2, 2, 0, 0, 3, 3, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        scalingWarmed_ = true;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     RunOverlays();

@@ -150,8 +150,9 @@ private:
     RenderStats stats_;
     RenderTextureRef sceneTarget_;  // the window's 3D view below full size
     PixelSize sceneSize_;
-    int pendingUploads_ = 0;  // texture uploads asked for between frames
-    bool warmUp_ = false;     // this frame's cameras draw into a few pixels under a cover
+    int pendingUploads_ = 0;      // texture uploads asked for between frames
+    bool warmUp_ = false;         // this frame's cameras draw into a few pixels under a cover
+    bool scalingWarmed_ = false;  // the scaled-up copy of the 3D view has been made once
     bool drawing_ = false;
     long frame_ = 0;
 };
