@@ -6,6 +6,7 @@
 #include "platform/audio/WavFile.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
+#include "platform/render/ViewCover.h"
 #include "platform/resources/AssetDatabase.h"
 
 #include "scenes/SceneAudio.h"
@@ -24,6 +25,7 @@ void LevelDataWarmUp::OnUpdate() {
             listed_ = true;
             // Decoded on a thread of its own, for the level's start, which would wait for it.
             PrefetchPackagedClip(SceneClips::DriveMusic);
+            CurrentViewCover().warmUpScaling = true;
             for (const auto& [kind, id] : AssetDatabase::AllIds())
                 if (kind == AssetKind::Mesh) meshes_.push_back(id);
         }

@@ -33,9 +33,8 @@ struct RendererSlot {
 RendererSlot& Slot() { return EngineLocal<RendererSlot>(); }
 
 constexpr float kSmallestRenderScale = 0.25f;  // of the window's size, whatever a preset asks
-constexpr float kFullScale = 0.999f;     // a render scale from which the view is drawn unscaled
-constexpr long kScalingWarmUpFrame = 2;  // the first frame is on screen by then
-constexpr long kEvictEvery = 120;        // frames between looks for uploads no longer used
+constexpr float kFullScale = 0.999f;  // a render scale from which the view is drawn unscaled
+constexpr long kEvictEvery = 120;     // frames between looks for uploads no longer used
 
 }  // namespace
 
@@ -191,10 +190,9 @@ void GlRenderer::DrawFrame() {
     const float scale = std::clamp(settings.renderScale, kSmallestRenderScale, 1.0f);
     sceneSize_ = size;
     const RenderTexture* into = nullptr;
-    // The driver compiles its first scaled copy, tens of milliseconds: that is done once at a
-    // few pixels, in the menu's second frame or under a cover, not in the first level frame.
-    const bool warmScaling = scale < kFullScale && !scalingWarmed_ && !anyWindowCamera &&
-                             (frame_ == kScalingWarmUpFrame || covered);
+    // The driver compiles its first scaled copy, tens of milliseconds: the game asks for it
+    // once at a few pixels at a quiet moment, so that no frame on show pays for it.
+    const bool warmScaling = cover && cover->warmUpScaling && !scalingWarmed_ && !anyWindowCamera;
     if (scale < kFullScale && (anyWindowCamera || warmScaling)) {
         sceneSize_ = {std::max(1, static_cast<int>(std::lround(size.width * scale))),
                       std::max(1, static_cast<int>(std::lround(size.height * scale)))};
@@ -204,6 +202,10 @@ void GlRenderer::DrawFrame() {
                    sceneTarget_->Height() != sceneSize_.height) {
             sceneTarget_->Resize(sceneSize_.width, sceneSize_.height);
         }
+        into = sceneTarget_.get();
+    } else if (warmScaling) {
+        // At full size the scaled path waits for a preset below it: a few pixels are enough.
+        if (!sceneTarget_) sceneTarget_ = RenderTexture::Create(8, 8, "Scene");
         into = sceneTarget_.get();
     }
     for (Camera* c : cameras) {
@@ -223,6 +225,7 @@ void GlRenderer::DrawFrame() {
             glBlitFramebuffer(0, 0, 2, 2, 0, 0, 3, 3, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         }
         scalingWarmed_ = true;
+        if (cover) cover->warmUpScaling = false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     RunOverlays();

@@ -17,6 +17,10 @@ struct ViewCover {
     void CoverThisFrame(bool warmUp = false);
     long coveredFrame = -1;  // the engine frame last covered
     bool warmUp = false;
+    // Asked once at a quiet moment (the menu): the renderer makes its first scaled-up copy of
+    // the 3D view at a few pixels, which costs the driver a compile of tens of milliseconds
+    // that would otherwise fall in the first level frame of a preset below full size.
+    bool warmUpScaling = false;
     double uploadBudgetMs = 6;  // of a covered frame, for uploads
 
     // ---- what the renderer reports ----
