@@ -28,7 +28,7 @@ namespace sd::drive {
 namespace {
 
 constexpr const char* kDifficultyUsage =
-    "usage: {prog} difficulty [--mode M] [--level N] [--drivers K] [--seed S]\n"
+    "usage: {prog} difficulty [--mode M] [--level N] [--drivers K] [--seed S] [--each]\n"
     "\n"
     "Plays every level of every mode (or of mode M, or only level N) headless with K\n"
     "simulated drivers: the autopilot with a human's faults, each driver a fixed profile\n"
@@ -44,6 +44,8 @@ constexpr const char* kDifficultyUsage =
     "  --level N     only level N (0 to 49)\n"
     "  --drivers K   simulated drivers per level (default 20)\n"
     "  --seed S      the drivers' and the traffic's seed (default 1)\n"
+    "  --each        also one line per driver before its level's line:\n"
+    "                  mode M level N driver D: completed|failed collisions=C seconds=T\n"
     "  --help        show this help and exit\n";
 
 // Driver k of seed s: the same profile on every level and in every mode.
@@ -73,25 +75,33 @@ int RunDifficulty(const std::string& program, std::span<const std::string> words
     std::optional<int> onlyMode, onlyLevel;
     int drivers = 20;
     uint32_t seed = 1;
+    bool each = false;
     // Always headless: --headless is taken and changes nothing.
-    const auto ended = cli::ReadCommandLine(
-        name, cli::WithProgram(kDifficultyUsage, program), words,
-        {{"--mode", 1}, {"--level", 1}, {"--drivers", 1}, {"--seed", 1}, {"--headless"}},
-        [&](const cli::Arguments& a) {
-            if (auto v = a.Value("--mode")) onlyMode = ParseModeOption(*v);
-            if (auto v = a.Value("--level")) {
-                onlyLevel = cli::ParseWholeOrThrow<int>(*v, "--level");
-                if (*onlyLevel < 0 || *onlyLevel > 49)
-                    throw cli::UsageError("--level must be 0 to 49");
-            }
-            if (auto v = a.Value("--drivers")) {
-                drivers = cli::ParseWholeOrThrow<int>(*v, "--drivers");
-                if (drivers < 1 || drivers > 1000)
-                    throw cli::UsageError("--drivers must be 1 to 1000");
-            }
-            if (auto v = a.Value("--seed")) seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
-            return true;
-        });
+    const auto ended =
+        cli::ReadCommandLine(name, cli::WithProgram(kDifficultyUsage, program), words,
+                             {{"--mode", 1},
+                              {"--level", 1},
+                              {"--drivers", 1},
+                              {"--seed", 1},
+                              {"--each"},
+                              {"--headless"}},
+                             [&](const cli::Arguments& a) {
+                                 if (auto v = a.Value("--mode")) onlyMode = ParseModeOption(*v);
+                                 if (auto v = a.Value("--level")) {
+                                     onlyLevel = cli::ParseWholeOrThrow<int>(*v, "--level");
+                                     if (*onlyLevel < 0 || *onlyLevel > 49)
+                                         throw cli::UsageError("--level must be 0 to 49");
+                                 }
+                                 if (auto v = a.Value("--drivers")) {
+                                     drivers = cli::ParseWholeOrThrow<int>(*v, "--drivers");
+                                     if (drivers < 1 || drivers > 1000)
+                                         throw cli::UsageError("--drivers must be 1 to 1000");
+                                 }
+                                 if (auto v = a.Value("--seed"))
+                                     seed = cli::ParseWholeOrThrow<uint32_t>(*v, "--seed");
+                                 each = a.Has("--each");
+                                 return true;
+                             });
     if (ended) return *ended;
 
     try {
@@ -126,6 +136,9 @@ int RunDifficulty(const std::string& program, std::span<const std::string> words
                         throw std::runtime_error("mode " + std::to_string(mode) + " level " +
                                                  std::to_string(level) +
                                                  " cannot be built: " + o.error);
+                    if (each)
+                        std::printf("mode %d level %d driver %d: %s\n", mode, level, driver,
+                                    OutcomeLine(o).c_str());
                     levelFinished += o.kind == LevelOutcome::Kind::Completed ? 1 : 0;
                     levelCollisions += o.collisions;
                 }

@@ -43,6 +43,10 @@ std::vector<double> Spread(double from, double to, double size, double pitch) {
     return at;
 }
 
+// Upright sides, not the cone's slope: a car that runs into a row of cones at speed is stopped
+// by it, where the slope would carry it up onto the row and over the wall beside it.
+SceneJson ConeColliderJson() { return BoxColliderJson("phys/plastic", {0.6f, 1, 0.6f}); }
+
 void Cones(SceneNode& group, const GateFrame& g, double from, double to) {
     int part = 0;
     for (double u : Spread(from, to, 0.6, 1.1)) {
@@ -51,7 +55,7 @@ void Cones(SceneNode& group, const GateFrame& g, double from, double to) {
                         .Position(g.At(u, 0.4))
                         .Scale({0.6f, 0.8f, 0.6f})
                         .Look("mesh/cone", {"mat/cone_orange"})
-                        .Component(ConvexMeshColliderJson("mesh/cone", "phys/plastic"))
+                        .Component(ConeColliderJson())
                         .Component(BlinkerJson(kConeBlink, 0.2, 3)));
     }
 }
@@ -211,10 +215,12 @@ Gates PlaceGates(const LevelPlan& plan, const RoadLayout& layout, Rng& rng) {
     for (double s = kFirstGate; s < layout.finishS - kClearBeforeFinish;
          s += plan.gateSpacing * rng.Range(0.85, 1.15)) {
         if (!FlatAround(layout.path, s)) continue;
-        // The crossing is the challenge of its stretch: no gate on it, and the line runs
+        // The crossing is the challenge of its stretch: no gate on it, nor in its two right
+        // angles (a gate there, reached at speed off the first straight or pulling away from
+        // the lanes, failed more drivers than the rest of the level), and the line runs
         // through its middle.
-        if (layout.HasCrossing() && s > layout.crossingFrom - kCorridor - 8 &&
-            s < layout.crossingTo + kCorridor + 8) {
+        if (layout.HasCrossing() && s > layout.crossingTurnFrom - kCorridor - 8 &&
+            s < layout.crossingTurnTo + kCorridor + 8) {
             if (lastS < layout.crossingTo) {
                 gates.line.push_back({layout.crossingFrom, 0});
                 gates.line.push_back({layout.crossingTo, 0});

@@ -49,12 +49,24 @@ RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
     path.Straight(RoadLayout::kBehindSpawn + kFirstStraight);
 
     std::vector<double> angles, radii;
-    double arcs = 0;
     for (int i = 0; i < plan.bends; ++i) {
         angles.push_back(rng.Range(plan.minBend, plan.maxBend));
         radii.push_back(plan.bendRadius * rng.Range(0.9, 1.2));
-        arcs += angles.back() * kDeg * radii.back();
     }
+    // The draws give the order of the bends, gentle to sharp; their angles are spread evenly
+    // over the plan's range, so that two levels of the same plan turn as much as each other
+    // (drawn freely, one level got most of its bends near the sharpest and was far harder than
+    // its neighbours).
+    std::vector<size_t> order(angles.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return angles[a] < angles[b]; });
+    for (size_t k = 0; k < order.size(); ++k)
+        angles[order[k]] = plan.minBend + (plan.maxBend - plan.minBend) *
+                                              (static_cast<double>(k) + 0.5) /
+                                              static_cast<double>(order.size());
+    double arcs = 0;
+    for (size_t i = 0; i < angles.size(); ++i) arcs += angles[i] * kDeg * radii[i];
     const double hills = plan.hills * HillLength(plan.hillHeight);
     // The crossing's two right angles (at about their radius) and its stretch along x.
     const double half = RoadLayout::kTrafficRoadWidth / 2 + 1;
@@ -78,14 +90,17 @@ RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
     if (traffic) {
         const double side = rng.Chance(0.5) ? 1 : -1;
         const double radius = plan.bendRadius * rng.Range(1.0, 1.2);
+        layout.crossingTurnFrom = path.EndS();
         path.Turn(side * 90, radius);
         layout.crossingFrom = path.EndS();
+        // Pieces of their own: the walls open, and the markings stop, over the lanes only.
         path.Straight(RoadLayout::kCrossingApproach);
-        path.Straight(2 * half);
+        path.StraightPiece(2 * half);
         layout.crossingPiece = static_cast<int>(path.Pieces().size()) - 1;
-        path.Straight(RoadLayout::kCrossingApproach);
+        path.StraightPiece(RoadLayout::kCrossingApproach);
         layout.crossingTo = path.EndS();
         path.Turn(-side * 90, radius);
+        layout.crossingTurnTo = path.EndS();
         awaySign = static_cast<int>(side);
     }
 

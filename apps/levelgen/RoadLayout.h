@@ -14,9 +14,11 @@ struct RoadLayout {
     int attempts = 0;    // layouts drawn until one kept clear of itself
     // A crossing: after the first straight the road turns onto a stretch along x that runs
     // across a traffic road along z, and turns back. None when crossingPiece is negative.
-    int crossingPiece = -1;   // the piece of road that lies on the traffic road
-    double crossingFrom = 0;  // metres along the road where the stretch along x starts
-    double crossingTo = 0;    // and where it ends
+    int crossingPiece = -1;       // the piece of road that lies on the traffic road
+    double crossingFrom = 0;      // metres along the road where the stretch along x starts
+    double crossingTo = 0;        // and where it ends
+    double crossingTurnFrom = 0;  // metres along the road where the right angle onto it starts
+    double crossingTurnTo = 0;    // and where the right angle back ends
     bool HasCrossing() const { return crossingPiece >= 0; }
     // Where the road's centre line crosses the traffic road's.
     Vector3 CrossingCentre() const;

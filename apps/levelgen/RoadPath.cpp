@@ -69,6 +69,8 @@ void RoadPath::Straight(double length) {
     Add(length, 0);
 }
 
+void RoadPath::StraightPiece(double length) { Add(length, 0); }
+
 void RoadPath::Turn(double degrees, double radius) {
     const int steps =
         std::max(1, static_cast<int>(std::ceil(std::fabs(degrees) / kMaxTurnPerPiece - 1e-9)));

@@ -30,6 +30,9 @@ public:
     explicit RoadPath(Vector3 start, double startS = 0);
 
     void Straight(double length);
+    // A straight piece of its own, not merged into the piece before it: a stretch that the
+    // level treats apart (the crossing of a traffic road) and the road after it.
+    void StraightPiece(double length);
     // Turns by `degrees` (positive to the right) along an arc of `radius` metres.
     void Turn(double degrees, double radius);
     // One straight piece climbing (or, negative, falling) by `degrees`.

@@ -98,6 +98,10 @@ SceneJson BoxColliderJson(const char* physicsMaterial) {
     return {{"type", "BoxCollider"}, {"material", physicsMaterial}};
 }
 
+SceneJson BoxColliderJson(const char* physicsMaterial, Vector3 size) {
+    return {{"type", "BoxCollider"}, {"size", Vec(size)}, {"material", physicsMaterial}};
+}
+
 SceneJson TriggerBoxJson(Vector3 size) {
     return {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(size)}};
 }

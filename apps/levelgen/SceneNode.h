@@ -41,6 +41,8 @@ private:
 };
 
 SceneJson BoxColliderJson(const char* physicsMaterial);
+// A box of its own size (in the entity's frame, before scaling).
+SceneJson BoxColliderJson(const char* physicsMaterial, Vector3 size);
 SceneJson TriggerBoxJson(Vector3 size);
 SceneJson ConvexMeshColliderJson(const std::string& mesh, const char* physicsMaterial);
 SceneJson BreakableJson(double mass, double forcePercentages, bool disableCollider);

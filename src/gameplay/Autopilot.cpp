@@ -221,9 +221,13 @@ void Autopilot::Drive(VehicleController& car) {
         return;
     }
     if (retrying_ > 0) {
-        // Backing out turned the nose; keep turning the same way while moving off.
+        // Backing out turned the nose; keep turning the same way while moving off, until it
+        // faces its way (turning on past that runs it into the same gate from the other side).
         retrying_ -= dt;
-        steer = -reverseSteer_;
+        if (retryToward_ && error * -reverseSteer_ <= alignedError)
+            retrying_ = 0;
+        else
+            steer = -reverseSteer_;
         desired = std::min(desired, cornerSpeed);
     }
     if (yielding && desired < margins.waitSpeed) {
@@ -244,10 +248,14 @@ void Autopilot::Drive(VehicleController& car) {
         if (stuckFor_ >= stuckTime) {
             stuckFor_ = 0;
             reversing_ = reverseTime;
-            // Backing out steered against the wanted turn swings the nose towards it; a second
-            // try in a row goes round the other side.
+            // Backing out steered against the wanted turn swings the nose towards it. A car
+            // stuck across the road keeps turning the same way, back and forth as a driver
+            // turns in three moves; one that faces its way and is still stuck tries the other
+            // side of what stopped it on its second try in a row.
             const float wanted = error >= 0 ? 1.0f : -1.0f;
-            reverseSteer_ = (recoveries % 2 == 0) ? -wanted : wanted;
+            const bool across = std::fabs(error) > acrossError;
+            retryToward_ = across || recoveries % 2 == 0;
+            reverseSteer_ = retryToward_ ? -wanted : wanted;
             ++recoveries;
         }
     } else {

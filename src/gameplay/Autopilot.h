@@ -75,6 +75,8 @@ public:
     float stuckTime = 1.2f;    // seconds stuck before backing out
     float reverseTime = 1.2f;  // seconds of backing out
     float retryTime = 1.0f;    // seconds of driving on at full lock, away from what stopped it
+    float acrossError = 25;    // degrees of heading error: stuck beyond it, it turns round
+    float alignedError = 8;    // degrees of heading error: within it, it has turned enough
     std::string waypointPrefix = "Waypoint_";
     DriverProfile profile;  // the plain autopilot unless set
     // At a traffic crossing: the pull away assumed when working out whether a gap is long
@@ -112,6 +114,7 @@ private:
     float reversing_ = 0;  // seconds of backing out left
     float retrying_ = 0;   // seconds of turning away left
     float reverseSteer_ = 0;
+    bool retryToward_ = false;  // the try after backing out turns towards the way, not round
     // The crossing of the route over the traffic lanes (along z), when the level has one.
     bool crossing_ = false;
     float laneX_ = 0;          // the traffic road's centre

@@ -221,6 +221,49 @@ TEST_F(ImpactTest, ACarDrivenOffTheLevelFailsItWithItsReason) {
     EXPECT_NEAR(car.GetTransform().Position().y, heldAt, 0.01) << "no endless fall";
 }
 
+// A row of cones as the levels lay them across a gate (0.6 x 0.8 x 0.6 m, 1.1 m apart, an
+// upright box each) up to the road's wall, run into at speed by a car turned 30 or 40 degrees
+// towards the wall, as a driver who steers late does: the car stays on its wheels by the row.
+// With the cone's slope as the collider it rode 0.6-0.8 m up onto the row, and over the wall.
+TEST_F(ImpactTest, ACarRunIntoARowOfConesAtSpeedStaysOnTheRoad) {
+    constexpr float rowZ = 45, wallX = 44, run = 35;  // metres
+    for (float yaw : {30.0f, 40.0f}) {
+        SCOPED_TRACE(yaw);
+        LoadLevel();
+        for (int i = 0; i < 6; ++i) {
+            Entity& cone = engine.CreateEntity("Cone_" + std::to_string(i));
+            cone.GetTransform().SetPosition(
+                {wallX - 0.6f - 1.1f * static_cast<float>(i), 0.4f, rowZ});
+            cone.GetTransform().SetLocalScale({0.6f, 0.8f, 0.6f});
+            cone.AddComponent<BoxCollider>().size = {0.6f, 1, 0.6f};
+        }
+        Entity& wall = engine.CreateEntity("WallBeside");
+        wall.GetTransform().SetPosition({wallX + 0.25f, 0.5f, rowZ});
+        wall.AddComponent<BoxCollider>().size = {0.5f, 1, 40};
+        // Started so that it runs straight at the cone next to the wall.
+        if (!carTemplate) carTemplate = MakeDefaultCarTemplate("PlayerCar");
+        const float r = yaw * 3.14159265f / 180;
+        Entity& spawned = engine.Spawn(
+            *carTemplate, {wallX - 0.6f - run * std::sin(r), 0, rowZ - run * std::cos(r)},
+            Quaternion::Euler(0, yaw, 0));
+        Step(0.5f);
+        VehicleController& car = *spawned.GetComponent<VehicleController>();
+        const float start = car.GetTransform().Position().y;
+        float highest = start, fastest = 0;
+        auto track = [&] {
+            highest = std::max(highest, car.GetTransform().Position().y);
+            fastest = std::max(fastest, car.SpeedKmh());
+            return false;
+        };
+        car.input.throttle = 1;
+        ASSERT_TRUE(StepUntil([&] { return track() || Counted() > 0; }, 10));
+        EXPECT_GT(fastest, 40) << "the test's run-up is too short";
+        StepUntil(track, 3);
+        EXPECT_LT(highest, start + 0.3f) << "the car rode up onto the cones";
+        EXPECT_LT(car.GetTransform().Position().x, wallX) << "the car went over the wall";
+    }
+}
+
 TEST_F(LevelPlayTest, FinishStopsTheCarThenCompletesTheLevelAndStoresProgress) {
     LoadLevel();
     int arrived = 0;

@@ -191,6 +191,27 @@ TEST(GeneratedLevelsTest, EveryLevelHasItsSpawnFinishWaypointsAndTrafficPoints) 
             EXPECT_LT(Vec((*Child(*traffic, "TrafficWallStart"))["position"]).z, fast.z - reach);
             EXPECT_GT(Vec((*Child(*traffic, "TrafficWallEnd"))["position"]).z, slow.z + reach);
             EXPECT_NE(Child(*traffic, "StopLine_0"), nullptr);
+            // The road's walls open over the lanes only: they run on along both approaches
+            // (the approaches were left open with the lanes, 24 m of road with no wall).
+            Vector3 centre;
+            int posts = 0;
+            for (const SceneJson& e : (*traffic)["children"]) {
+                if (!std::string(e["name"]).starts_with("CrossingPost_")) continue;
+                centre = centre + Vec(e["position"]);
+                ++posts;
+            }
+            ASSERT_EQ(posts, 4);
+            centre = centre * 0.25f;
+            const float wallAt = static_cast<float>(c.plan.roadWidth / 2) + 0.25f;
+            int beside[2][2] = {{0, 0}, {0, 0}};  // [before/after the lanes][left/right]
+            for (const SceneJson& e : (*Child(root, "Walls"))["children"]) {
+                const Vector3 p = Vec(e["position"]) - centre;
+                if (std::fabs(std::fabs(p.z) - wallAt) > 0.5f || std::fabs(p.x) > 30) continue;
+                EXPECT_GT(std::fabs(p.x), 4.0f) << "a wall across the lanes";
+                beside[p.x > 0][p.z > 0] += std::fabs(p.x) > 6;
+            }
+            for (auto& side : beside)
+                for (int walls : side) EXPECT_GE(walls, 1) << "an approach with no wall";
         }
         // Scenery beside the road, and the many static pieces marked for combining.
         const SceneJson* scenery = Child(root, "Scenery");
