@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/audio/WavFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/render/ViewCover.h"
@@ -29,7 +30,12 @@ void LevelDataWarmUp::OnUpdate() {
             for (const auto& [kind, id] : AssetDatabase::AllIds())
                 if (kind == AssetKind::Mesh) meshes_.push_back(id);
         }
-        while (next_ < meshes_.size() && spent() < budgetMs) {
+        // Under the loading screen nothing else is drawn: what is left is read faster, before
+        // the level's build needs it.
+        const ViewCover& cover = CurrentViewCover();
+        const bool covered = cover.coveredFrame >= Engine::Current().FrameCount() - 1;
+        const double budget = covered ? coveredBudgetMs : budgetMs;
+        while (next_ < meshes_.size() && spent() < budget) {
             try {
                 AssetDatabase::GetMesh(meshes_[next_++]);
             } catch (const std::exception&) {

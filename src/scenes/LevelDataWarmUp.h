@@ -16,7 +16,8 @@ class LevelDataWarmUp : public Component {
     SD_COMPONENT(LevelDataWarmUp)
 public:
     // ---- settings ----
-    double budgetMs = 3;  // of a menu frame
+    double budgetMs = 3;         // of a menu frame
+    double coveredBudgetMs = 6;  // of a frame under the loading screen
 
     // ---- state ----
     bool done = false;
