@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/ViewCover.h"
 #include "platform/resources/AssetDatabase.h"
+#include "platform/resources/Resources.h"
 
 #include "scenes/SceneAudio.h"
 
@@ -29,6 +30,9 @@ void LevelDataWarmUp::OnUpdate() {
             CurrentViewCover().warmUpScaling = true;
             for (const auto& [kind, id] : AssetDatabase::AllIds())
                 if (kind == AssetKind::Mesh) meshes_.push_back(id);
+            // Their files are read and parsed on a thread of their own; what is left here is
+            // making the meshes of the parsed text, a share of the reading's cost.
+            Resources::PrefetchJson(AssetDatabase::MeshFilesToRead());
         }
         // Under the loading screen nothing else is drawn: what is left is read faster, before
         // the level's build needs it.

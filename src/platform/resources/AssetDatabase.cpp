@@ -416,6 +416,19 @@ std::vector<std::pair<AssetKind, std::string>> AssetDatabase::AllIds() {
     return out;
 }
 
+std::vector<std::string> AssetDatabase::MeshFilesToRead() {
+    std::vector<std::string> files;
+    const auto section = Catalog().find(SectionOf(AssetKind::Mesh));
+    if (section == Catalog().end()) return files;
+    const auto& made = Db().made[static_cast<int>(AssetKind::Mesh)];
+    for (auto& [id, def] : section->items()) {
+        if (made.count(id) || !def.is_object()) continue;
+        if (auto file = def.find("file"); file != def.end() && file->is_string())
+            files.push_back(file->get<std::string>());
+    }
+    return files;
+}
+
 void AssetDatabase::Reset() { Db() = Database(); }
 
 void AssetDatabase::SetTexturePlaceholders(bool on) { TexturePlaceholders() = on; }

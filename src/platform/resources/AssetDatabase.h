@@ -45,6 +45,8 @@ public:
     static void Register(const std::string& id, MaterialRef asset);
     static void Register(const std::string& id, PhysicsMaterialRef asset);
 
+    // The files of the catalogue's meshes not made yet (for reading ahead).
+    static std::vector<std::string> MeshFilesToRead();
     // Every id the database can hand out, sorted by kind (in the order of AssetKind) then id.
     static std::vector<std::pair<AssetKind, std::string>> AllIds();
     // Forgets made and registered assets and the catalogue (tests; ids then give new objects).

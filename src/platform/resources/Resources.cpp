@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -168,7 +172,77 @@ std::string Resources::LoadText(const std::string& name) {
     return ReadFile(FindPath(name));
 }
 
+namespace {
+
+struct JsonPrefetch {
+    std::mutex mutex;
+    std::map<std::string, std::future<nlohmann::json>> ahead;
+    std::vector<std::future<void>> readers;  // the process waits for them at its end
+};
+
+JsonPrefetch& Prefetched() {
+    static JsonPrefetch prefetch;
+    return prefetch;
+}
+
+void DropPrefetched(const std::string& name) {
+    JsonPrefetch& p = Prefetched();
+    std::lock_guard lock(p.mutex);
+    p.ahead.erase(name);
+}
+
+}  // namespace
+
+void Resources::PrefetchJson(const std::vector<std::string>& names) {
+    struct Job {
+        std::string name;
+        fs::path path;
+        std::promise<nlohmann::json> result;
+    };
+    std::vector<Job> jobs;
+    JsonPrefetch& p = Prefetched();
+    {
+        std::lock_guard lock(p.mutex);
+        for (const std::string& name : names) {
+            if (S().texts.count(name) || p.ahead.count(name)) continue;
+            fs::path path;
+            try {
+                path = FindPath(name);
+            } catch (const ResourceError&) {
+                continue;  // LoadJson says what is missing, where it is needed
+            }
+            Job& job = jobs.emplace_back(Job{name, path, {}});
+            p.ahead.emplace(name, job.result.get_future());
+        }
+    }
+    if (jobs.empty()) return;
+    std::future<void> reader = std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
+        for (Job& job : jobs) {
+            try {
+                job.result.set_value(
+                    ParseJsonText(ReadFile(job.path), "resource \"" + job.name + "\""));
+            } catch (const JsonTextError& e) {
+                job.result.set_exception(std::make_exception_ptr(ResourceError(e.what())));
+            } catch (...) {
+                job.result.set_exception(std::current_exception());
+            }
+        }
+    });
+    std::lock_guard lock(p.mutex);
+    p.readers.push_back(std::move(reader));
+}
+
 nlohmann::json Resources::LoadJson(const std::string& name) {
+    std::future<nlohmann::json> ahead;
+    {
+        JsonPrefetch& p = Prefetched();
+        std::lock_guard lock(p.mutex);
+        if (auto it = p.ahead.find(name); it != p.ahead.end()) {
+            ahead = std::move(it->second);
+            p.ahead.erase(it);
+        }
+    }
+    if (ahead.valid()) return ahead.get();
     std::string text = LoadText(name);
     try {
         return ParseJsonText(text, "resource \"" + name + "\"");
@@ -178,12 +252,14 @@ nlohmann::json Resources::LoadJson(const std::string& name) {
 }
 
 void Resources::Redirect(const std::string& name, fs::path path) {
+    DropPrefetched(name);
     S().texts.erase(name);
     S().redirects[name] = std::move(path);
     Unload(name);
 }
 
 void Resources::SetText(const std::string& name, std::string text) {
+    DropPrefetched(name);
     S().redirects.erase(name);
     S().texts[name] = std::move(text);
     Unload(name);
@@ -194,6 +270,11 @@ void Resources::Unload(const std::string& name) {
 }
 
 void Resources::Reset() {
+    {
+        JsonPrefetch& p = Prefetched();
+        std::lock_guard lock(p.mutex);
+        p.ahead.clear();
+    }
     State& s = S();
     s.redirects.clear();
     s.texts.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +48,10 @@ public:
 
     static std::string LoadText(const std::string& name);
     static nlohmann::json LoadJson(const std::string& name);
+    // Reads and parses these JSON resources on a thread of its own, one after the other, for
+    // a later LoadJson of each (which waits for its turn if it comes first and throws what
+    // reading it threw). The files are found here; a name that cannot be is left to LoadJson.
+    static void PrefetchJson(const std::vector<std::string>& names);
     static std::string ReadFile(const std::filesystem::path& path);
 
     // The data asset of that name, made once from its JSON by T::FromJson(json, name) and

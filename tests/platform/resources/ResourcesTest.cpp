@@ -217,6 +217,21 @@ TEST_F(ResourcesTest, BadCatalogueEntriesNameTheAssetAndKey) {
 
 // Pictures of a folder decoded ahead load as decoded on the spot; a broken one still fails
 // at its load, and one rewritten after an unload is decoded afresh, not taken from ahead.
+TEST_F(ResourcesTest, JsonReadAheadLoadsAsOnTheSpot) {
+    Write("data/a.json", R"({"value": 1})");
+    Write("data/b.json", R"({"value": )");  // cut short
+    Write("data/c.json", R"({"value": 3})");
+    Resources::PrefetchJson({"data/a", "data/b", "data/c", "data/missing"});
+    Resources::SetText("data/c", R"({"value": 30})");  // set after the read ahead: it wins
+    EXPECT_EQ(Resources::LoadJson("data/a").at("value"), 1);
+    EXPECT_THROW(Resources::LoadJson("data/b"), ResourceError);
+    EXPECT_EQ(Resources::LoadJson("data/c").at("value"), 30);
+    EXPECT_THROW(Resources::LoadJson("data/missing"), ResourceError);
+    // Read ahead once: a later change of the file is read again.
+    Write("data/a.json", R"({"value": 2})");
+    EXPECT_EQ(Resources::LoadJson("data/a").at("value"), 2);
+}
+
 TEST_F(ResourcesTest, PicturesDecodedAheadLoadAsOnTheSpot) {
     auto Same = [](const Texture& a, const Texture& b) {
         const auto pa = a.Pixels(), pb = b.Pixels();
