@@ -223,6 +223,10 @@ namespace {
 void UploadSmallerLevels(const Texture& texture) {
     int w = texture.Width(), h = texture.Height();
     std::vector<Rgba8> above(texture.Pixels().begin(), texture.Pixels().end()), level;
+    // Indices in size_t from the start, so a large texture's products cannot overflow int.
+    auto at = [](int x, int y, int width) {
+        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    };
     for (int l = 1; w > 1 || h > 1; ++l) {
         const int lw = std::max(1, w / 2), lh = std::max(1, h / 2);
         level.resize(static_cast<size_t>(lw) * static_cast<size_t>(lh));
@@ -230,16 +234,14 @@ void UploadSmallerLevels(const Texture& texture) {
             const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
             for (int x = 0; x < lw; ++x) {
                 const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                const Rgba8 q[4] = {above[static_cast<size_t>(y0 * w + x0)],
-                                    above[static_cast<size_t>(y0 * w + x1)],
-                                    above[static_cast<size_t>(y1 * w + x0)],
-                                    above[static_cast<size_t>(y1 * w + x1)]};
+                const Rgba8 q[4] = {above[at(x0, y0, w)], above[at(x1, y0, w)],
+                                    above[at(x0, y1, w)], above[at(x1, y1, w)]};
                 auto mean = [&](uint8_t Rgba8::*channel) {
                     const int sum = q[0].*channel + q[1].*channel + q[2].*channel + q[3].*channel;
                     return static_cast<uint8_t>((sum + 2) / 4);
                 };
-                level[static_cast<size_t>(y * lw + x)] = {mean(&Rgba8::r), mean(&Rgba8::g),
-                                                          mean(&Rgba8::b), mean(&Rgba8::a)};
+                level[at(x, y, lw)] = {mean(&Rgba8::r), mean(&Rgba8::g), mean(&Rgba8::b),
+                                       mean(&Rgba8::a)};
             }
         }
         glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
