@@ -53,18 +53,21 @@ RoadLayout Draw(const LevelPlan& plan, Rng& rng) {
         angles.push_back(rng.Range(plan.minBend, plan.maxBend));
         radii.push_back(plan.bendRadius * rng.Range(0.9, 1.2));
     }
-    // The draws give the order of the bends, gentle to sharp; their angles are spread evenly
-    // over the plan's range, so that two levels of the same plan turn as much as each other
-    // (drawn freely, one level got most of its bends near the sharpest and was far harder than
-    // its neighbours).
-    std::vector<size_t> order(angles.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return angles[a] < angles[b]; });
-    for (size_t k = 0; k < order.size(); ++k)
-        angles[order[k]] = plan.minBend + (plan.maxBend - plan.minBend) *
-                                              (static_cast<double>(k) + 0.5) /
-                                              static_cast<double>(order.size());
+    // The draws give the order of the bends, gentle to sharp and wide to tight; their angles
+    // and radii are spread evenly over the plan's ranges, so that two levels of the same plan
+    // turn as much and as tightly as each other (drawn freely, one level got most of its bends
+    // near the sharpest and was far harder than its neighbours).
+    const auto spread = [](std::vector<double>& values, double from, double to) {
+        std::vector<size_t> order(values.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return values[a] < values[b]; });
+        for (size_t k = 0; k < order.size(); ++k)
+            values[order[k]] = from + (to - from) * (static_cast<double>(k) + 0.5) /
+                                          static_cast<double>(order.size());
+    };
+    spread(angles, plan.minBend, plan.maxBend);
+    spread(radii, plan.bendRadius * 0.9, plan.bendRadius * 1.2);
     double arcs = 0;
     for (size_t i = 0; i < angles.size(); ++i) arcs += angles[i] * kDeg * radii[i];
     const double hills = plan.hills * HillLength(plan.hillHeight);
