@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 #include "platform/core/Engine.h"
 #include "platform/core/FramePace.h"
@@ -58,8 +59,9 @@ public:
 constexpr float kMarkSize = 30;  // a numbered hit mark, reference pixels
 
 // Where a hit's mark goes on the map (reference pixels): at the hit, or, where marks are
-// already, the first free place to its right, then to its left, then a row further up, so that
-// every number shows and stays on the map.
+// already, the free place nearest to it on a grid of marks around it, so that every number
+// shows, stays on the map and reads as near where the hit was (a scan along the row put a mark
+// past the others, across the map from its hit).
 Vector2 FreeSpot(Vector2 hit, const std::vector<Vector2>& placed, float mapSize) {
     const float half = kMarkSize / 2, step = kMarkSize;
     auto free = [&](Vector2 at) {
@@ -72,14 +74,14 @@ Vector2 FreeSpot(Vector2 hit, const std::vector<Vector2>& placed, float mapSize)
     const Vector2 from{std::clamp(hit.x, half, mapSize - half),
                        std::clamp(hit.y, half, mapSize - half)};
     const auto across = static_cast<int>(mapSize / step);
-    for (int row = 0; row < 2 * across; ++row) {
-        // Rows alternately above and below the hit's, so a hit at an edge still finds room.
-        const float y = from.y + step * static_cast<float>(row % 2 ? -(row + 1) / 2 : row / 2);
-        if (!onMap(y)) continue;
-        for (int side : {1, -1})
-            for (float x = from.x + (side < 0 ? -step : 0); onMap(x);
-                 x += step * static_cast<float>(side))
-                if (free({x, y})) return {x, y};
+    std::vector<std::tuple<int, int, int>> around;  // squared distance in steps, row, column
+    for (int dy = -across; dy <= across; ++dy)
+        for (int dx = -across; dx <= across; ++dx) around.emplace_back(dx * dx + dy * dy, dy, dx);
+    std::sort(around.begin(), around.end());
+    for (const auto& [distance, dy, dx] : around) {
+        const Vector2 at{from.x + step * static_cast<float>(dx),
+                         from.y + step * static_cast<float>(dy)};
+        if (onMap(at.x) && onMap(at.y) && free(at)) return at;
     }
     return hit;  // a full map: on the hit itself
 }

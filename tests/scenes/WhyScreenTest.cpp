@@ -122,7 +122,8 @@ TEST_F(WhyScreenTest, MapsEachHitAndReplaysTheLastFiveSecondsToTheSameHits) {
 }
 
 // NEWBIE allows twelve hits, here all at one spot: each mark stays whole on the map, apart from
-// the others, and the list's last row stays above the buttons, wide and upright.
+// the others and close round the spot (not strung out along a row across the map), and the
+// list's last row stays above the buttons, wide and upright.
 TEST_F(WhyScreenTest, ManyHitsInOnePlaceAllShowOnTheMapAndInTheList) {
     PrefStore::SetInt(PrefKeysManager::MODE_KEY, 0);
     testing::Fail(engine);
@@ -144,6 +145,11 @@ TEST_F(WhyScreenTest, ManyHitsInOnePlaceAllShowOnTheMapAndInTheList) {
         for (const Vector2& other : seen)
             EXPECT_FALSE(std::fabs(other.x - at.position.x) < at.size.x - 2 &&
                          std::fabs(other.y - at.position.y) < at.size.y - 2);
+        // Twelve marks fit within two marks of the first one, which sits on the spot.
+        if (!seen.empty()) {
+            EXPECT_LE(std::fabs(at.position.x - seen.front().x), 2 * at.size.x + 1);
+            EXPECT_LE(std::fabs(at.position.y - seen.front().y), 2 * at.size.y + 1);
+        }
         seen.push_back(at.position);
     }
     for (const Vector2 screen : {Vector2{1280, 720}, Vector2{720, 1280}}) {
