@@ -144,13 +144,7 @@ struct DirectWorld {
                        {{btVector3(0.85f, 0.45f, 1.95f), btVector3(0, 0.75f, 0)},
                         {btVector3(0.725f, 0.25f, 1.0f), btVector3(0, 1.45f, -0.25f)}},
                        com);
-        btRaycastVehicle::btVehicleTuning tuning;
-        tuning.m_suspensionStiffness = settings.suspensionStiffness;
-        tuning.m_suspensionCompression = settings.suspensionCompression;
-        tuning.m_suspensionDamping = settings.suspensionRelaxation;
-        tuning.m_maxSuspensionTravelCm = settings.maxSuspensionTravel * 100;
-        tuning.m_frictionSlip = settings.tireGrip;
-        tuning.m_maxSuspensionForce = 1200 * 9.81f * 4;
+        const btRaycastVehicle::btVehicleTuning tuning = WheelTuning(settings, 1200);
         raycaster = std::make_unique<GroundRaycaster>(bullet.world.get(), chassis);
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);

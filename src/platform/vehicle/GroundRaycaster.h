@@ -1,7 +1,9 @@
 #pragma once
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
 
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/vehicle/VehicleTuning.h"
 
 namespace sd {
 
@@ -29,5 +31,19 @@ private:
     btDynamicsWorld* world_;
     const btCollisionObject* self_;
 };
+
+// A car's tuning as the wheel rays take it: travel in centimetres, and a suspension that can
+// carry four times the car's weight. The bench of bare physics takes the same, to stay alike.
+inline btRaycastVehicle::btVehicleTuning WheelTuning(const VehicleTuning& tuning, float mass) {
+    constexpr float kGravity = 9.81f;  // metres per second squared
+    btRaycastVehicle::btVehicleTuning bt;
+    bt.m_suspensionStiffness = tuning.suspensionStiffness;
+    bt.m_suspensionCompression = tuning.suspensionCompression;
+    bt.m_suspensionDamping = tuning.suspensionRelaxation;
+    bt.m_maxSuspensionTravelCm = tuning.maxSuspensionTravel * 100;
+    bt.m_frictionSlip = tuning.tireGrip;
+    bt.m_maxSuspensionForce = mass * kGravity * 4;
+    return bt;
+}
 
 }  // namespace sd

@@ -119,13 +119,7 @@ void VehicleController::Build() {
     state_->world->Flush();
     btRigidBody* chassis = rb->BulletBody();
     if (!chassis) return;
-    btRaycastVehicle::btVehicleTuning bt;
-    bt.m_suspensionStiffness = tuning.suspensionStiffness;
-    bt.m_suspensionCompression = tuning.suspensionCompression;
-    bt.m_suspensionDamping = tuning.suspensionRelaxation;
-    bt.m_maxSuspensionTravelCm = tuning.maxSuspensionTravel * 100;
-    bt.m_frictionSlip = tuning.tireGrip;
-    bt.m_maxSuspensionForce = rb->mass * kGravity * 4;
+    const btRaycastVehicle::btVehicleTuning bt = WheelTuning(tuning, rb->mass);
     state_->raycaster = std::make_unique<GroundRaycaster>(&state_->world->Bullet(), chassis);
     state_->vehicle = std::make_unique<btRaycastVehicle>(bt, chassis, state_->raycaster.get());
     state_->vehicle->setCoordinateSystem(0, 1, 2);
