@@ -76,16 +76,32 @@ void ToCars(Engine& engine) {
     OpenCarSelection(engine, HeadlessFrames(engine), 0, 0);
 }
 
-void DriveWithView(Engine& engine, int view) {
-    ControlPrefs::SetCameraView(view);
-    ToLevel(engine, 5);
+// Gas held on the keyboard for a while, then let go.
+void HoldGas(Engine& engine, float seconds) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.scancode = SDL_SCANCODE_UP;
     GameInput::Get().HandleEvent(key);
-    engine.StepSeconds(2.5f);
+    engine.StepSeconds(seconds);
     key.type = SDL_KEYUP;
     GameInput::Get().HandleEvent(key);
+}
+
+void DriveWithView(Engine& engine, int view) {
+    ControlPrefs::SetCameraView(view);
+    ToLevel(engine, 5);
+    HoldGas(engine, 2.5f);
+}
+
+// A real run into the walls on SKILLED, failed at the limit, then WHY?
+void WhyOfAWallRun(Engine& e) {
+    PrefStore::SetInt(PrefKeysManager::MODE_KEY, 2);
+    RunRecorder::SetNextReplay(e, std::make_shared<InputLog>(sd::testing::WallToWallRun(
+                                      2, 0, RunRecorder::HashOfLevel(0))));
+    ToLevel(e, 0);
+    for (int i = 0; i < 3600 && !e.FindEntity(N::FailedScreen); ++i) e.StepFrame();
+    e.StepSeconds(0.5f);
+    Tap(e, N::WhyButton);
 }
 
 const std::vector<Shot>& Shots() {
@@ -287,17 +303,7 @@ const std::vector<Shot>& Shots() {
              for (int i = 0; i < 3; ++i) m->OnPlayerCollision(CollisionInfo{});
          }},
         {"failed", true, [](Engine& e) { Fail(e); }},
-        {"why", true,
-         [](Engine& e) {
-             // A real run into the walls on SKILLED, failed at the limit, then WHY?
-             PrefStore::SetInt(PrefKeysManager::MODE_KEY, 2);
-             RunRecorder::SetNextReplay(e, std::make_shared<InputLog>(sd::testing::WallToWallRun(
-                                               2, 0, RunRecorder::HashOfLevel(0))));
-             ToLevel(e, 0);
-             for (int i = 0; i < 3600 && !e.FindEntity(N::FailedScreen); ++i) e.StepFrame();
-             e.StepSeconds(0.5f);
-             Tap(e, N::WhyButton);
-         }},
+        {"why", true, WhyOfAWallRun},
         // NEWBIE's twelve hits: the longest list.
         {"why_newbie", true,
          [](Engine& e) {
@@ -312,25 +318,13 @@ const std::vector<Shot>& Shots() {
              e.CreateEntity("Autopilot").AddComponent<Autopilot>();
              for (int i = 0; i < 3600 && !e.FindEntity(N::CompletedScreen); ++i) e.StepFrame();
              ToLevel(e, 0);
-             SDL_Event key{};
-             key.type = SDL_KEYDOWN;
-             key.key.keysym.scancode = SDL_SCANCODE_UP;
-             GameInput::Get().HandleEvent(key);
-             e.StepSeconds(1.0f);
-             key.type = SDL_KEYUP;  // then coasts: the best run drives on ahead
-             GameInput::Get().HandleEvent(key);
-             e.StepSeconds(2.8f);
+             HoldGas(e, 1.0f);
+             e.StepSeconds(2.8f);  // then coasts: the best run drives on ahead
          }},
         {"why_replay", true,
          [](Engine& e) {
              // The last five seconds again, from the failure's WHY?.
-             PrefStore::SetInt(PrefKeysManager::MODE_KEY, 2);
-             RunRecorder::SetNextReplay(e, std::make_shared<InputLog>(sd::testing::WallToWallRun(
-                                               2, 0, RunRecorder::HashOfLevel(0))));
-             ToLevel(e, 0);
-             for (int i = 0; i < 3600 && !e.FindEntity(N::FailedScreen); ++i) e.StepFrame();
-             e.StepSeconds(0.5f);
-             Tap(e, N::WhyButton);
+             WhyOfAWallRun(e);
              Tap(e, N::WhyReplayButton);
              for (int i = 0;
                   i < 3600 && RunRecorder::FindLive() &&
