@@ -139,8 +139,6 @@ bool WindowSession::Step(bool fixedTime) {
     last_ = now;
     if (samples_.empty()) runStart_ = now;
     const std::string scene = engine_.ActiveSceneName();
-    // From the loading screen's first frame to the first frame of the level on screen.
-    const bool loading = IsLoading(engine_);
     if (samples_.empty() || scene != sceneName_) {
         sceneName_ = scene;
         sceneStart_ = now;
@@ -187,6 +185,9 @@ bool WindowSession::Step(bool fixedTime) {
         renderer_->drawFrames = true;
         owed_ = std::min(owed_ - due * frame, frame);
     }
+    // A loading frame is one the loading screen is drawn in, from the start tap's frame to
+    // the last one under the cover; the frame that first shows the level is the level's.
+    const bool loading = IsLoading(engine_);
     if (!window_->IsMinimized()) {
         samples_.push_back({scene, Seconds(std::chrono::steady_clock::now() - now - waited) * 1000,
                             Seconds(now - runStart_), Seconds(now - sceneStart_), loading});

@@ -2,6 +2,7 @@
 // would leave, and taps by name land only where a player's tap would.
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ DriveRun RunDrive(const std::string& args, bool withErrors = false, bool window 
     const int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 TEST(DriveCommandTest, AutopilotOnTheFirstLevelStoresItsProgress) {
@@ -86,11 +94,27 @@ TEST(DriveCommandTest, TapsGoThroughThePointerAndStopAtPopups) {
     EXPECT_EQ(store->GetInt("VCAKLJCW8S"), 100);  // the day's reward, claimed by the tap
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+// The frame report of a window run: the level's frames, one line per scene shown, and the
+// loading line over the frames the loading screen was drawn in, each in its own format.
+TEST(DriveCommandTest, FrameReportSummarisesTheLevelEachSceneAndTheLoading) {
+    testing::TempFolder folder;
+    const DriveRun run = RunDrive(
+        "--autopilot --mode 0 --level 0 --unlock-all --frames 150 "
+        "--frame-report --quality low --prefs '" +
+            folder.File("prefs.sqlite") + "'",
+        false, true);
+    if (run.exitCode != 0 && run.out.empty()) SD_SKIP_WITHOUT_DISPLAY("no display");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    const char* number = "[0-9]+(\\.[0-9]+)?";
+    const std::string summary = std::string("frames=[1-9][0-9]* median_ms=") + number +
+                                " p95_ms=" + number + " worst_ms=" + number;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(summary + " quality=low"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("scene=Menu " + summary))) << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex("scene=Game " + summary))) << lines[2];
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex("loading " + summary + " total_ms=[0-9]+")))
+        << lines[3];
 }
 
 // A run is its inputs: the log of an autopilot run replays to the same line, twice over, from
