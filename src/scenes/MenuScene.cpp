@@ -1,5 +1,7 @@
 #include "scenes/MenuScene.h"
 
+#include <vector>
+
 #include "platform/ui/FocusOnShow.h"
 
 #include "menus/MainMenu.h"
@@ -24,15 +26,28 @@ namespace N = ScreenNames;
 constexpr int kBackdropOrder = 0;
 constexpr int kMenuOrder = 10;
 
-// Daylight behind the screens: the sky's gradient down to the pale horizon, then grass.
+// The sky from the zenith down to the pale horizon, the horizon's share growing with the square
+// of the depth, as the packaged sky picture has it. Straight between 17 colours, it stays within
+// a tenth of a colour step of that curve.
+std::vector<Color> SkyGradient() {
+    constexpr int kBands = 16;
+    std::vector<Color> colors;
+    for (int i = 0; i <= kBands; ++i) {
+        const float depth = static_cast<float>(i) / kBands, k = depth * depth;
+        colors.push_back({SkyTop.r + (Horizon.r - SkyTop.r) * k,
+                          SkyTop.g + (Horizon.g - SkyTop.g) * k,
+                          SkyTop.b + (Horizon.b - SkyTop.b) * k, 1});
+    }
+    return colors;
+}
+
+// Daylight behind the screens: the sky's gradient down to the pale horizon, then grass. The
+// sky is shaded, not a stretched picture: the same colours at a fraction of the menu's frame.
 void BuildBackdrop(Scene& scene) {
     Entity& canvas = MakeCanvas(scene, "MenuBackdrop", kBackdropOrder);
-    Image& sky = MakeRect(canvas, "Sky", SkyTop);
+    Image& sky = MakeRect(canvas, "Sky", Color::White());
     Stretch(sky.GetEntity());
-    if (auto gradient = Art("textures/Sky")) {
-        sky.sprite = gradient;
-        sky.color = Color::White();
-    }
+    sky.verticalGradient = SkyGradient();
     Image& grass = MakeRect(canvas, "Grass", Grass);
     auto& g = Stretch(grass.GetEntity());
     g.anchorMax = {1, 0.14f};

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -32,7 +33,8 @@ struct SliceBorder {
 
 // A picture of the user interface: a sprite tinted by a colour, optionally cut to a fill
 // fraction (progress bars). Without a sprite it draws a plain rectangle of the colour,
-// rounded by cornerRadius (panels). Disabling the component hides it.
+// rounded by cornerRadius (panels), or shaded from top to bottom through verticalGradient (a
+// sky: far cheaper to draw than a stretched picture of one). Disabling the component hides it.
 class Image : public Component {
     SD_COMPONENT(Image)
 public:
@@ -41,6 +43,9 @@ public:
     ImageType type = ImageType::Simple;
     SliceBorder border;      // used by ImageType::Sliced
     float cornerRadius = 0;  // reference pixels; rounds a plain rectangle's corners
+    // A plain, square-cornered, whole rectangle only: two or more colours evenly spaced from
+    // the top edge to the bottom one, blended between, each tinted by color.
+    std::vector<Color> verticalGradient;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;           // see FillMethod
     bool fillClockwise = true;    // Radial360 only

@@ -62,6 +62,20 @@ void UiBatch::AddQuadClipped(const UiRect& r, const UiRect& uv, Color color, con
             color);
 }
 
+void UiBatch::AddVerticalGradient(const UiRect& r, const UiRect& uv, Color top, Color bottom) {
+    if (!(r.width > 0) || !(r.height > 0) || !(top.a > 0 || bottom.a > 0)) return;
+    UiDrawCall& call = Current();
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    const float x1 = r.x + r.width, y1 = r.y + r.height;  // y goes up: y1 is the upper edge
+    const float u1 = uv.x + uv.width, v1 = uv.y + uv.height;
+    vertices_.push_back(Vertex({r.x, r.y}, {uv.x, uv.y}, bottom));
+    vertices_.push_back(Vertex({x1, r.y}, {u1, uv.y}, bottom));
+    vertices_.push_back(Vertex({x1, y1}, {u1, v1}, top));
+    vertices_.push_back(Vertex({r.x, y1}, {uv.x, v1}, top));
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    call.indexCount += 6;
+}
+
 void UiBatch::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
     UiDrawCall& call = Current();
     const auto base = static_cast<uint32_t>(vertices_.size());

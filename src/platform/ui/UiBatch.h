@@ -46,6 +46,8 @@ public:
     // The part of that quad inside `clip`, its texture coordinates cut to match.
     void AddQuadClipped(const UiRect& screen, const UiRect& uv, Color color, const UiRect& clip);
     void AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c);
+    // A rectangle whose colour goes from `top` at its upper edge to `bottom` at its lower one.
+    void AddVerticalGradient(const UiRect& screen, const UiRect& uv, Color top, Color bottom);
     // Turns the vertices from `firstVertex` on about `centre` (screen pixels), counter-clockwise
     // by `degrees`: an element turned on screen turns with all that is drawn on it.
     void Turn(size_t firstVertex, Vector2 centre, float degrees);

@@ -342,8 +342,11 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
     // An opaque plain rectangle over the whole screen (a loading screen's backdrop) hides
     // everything drawn before it: none of that is drawn, the same picture for far fewer pixels.
     const bool plain = !sprite || !sprite->texture;
-    if (plain && color.a >= 1 && amount >= 1 && image.cornerRadius * k < 0.5f && r.x <= screen_.x &&
-        r.y <= screen_.y && r.x + r.width >= screen_.x + screen_.width &&
+    const std::vector<Color>& gradient = image.verticalGradient;
+    const bool opaqueGradient =
+        std::all_of(gradient.begin(), gradient.end(), [](const Color& c) { return c.a >= 1; });
+    if (plain && color.a >= 1 && opaqueGradient && amount >= 1 && image.cornerRadius * k < 0.5f &&
+        r.x <= screen_.x && r.y <= screen_.y && r.x + r.width >= screen_.x + screen_.width &&
         r.y + r.height >= screen_.y + screen_.height) {
         out_->Clear();
     }
@@ -360,6 +363,10 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
         UiRect clip = r, unusedUv = solidUv;
         if (amount < 1) CutFill(clip, unusedUv, image.fillMethod, image.fillOrigin, amount);
         const float radius = std::min({image.cornerRadius * k, r.width * 0.5f, r.height * 0.5f});
+        if (gradient.size() >= 2 && radius < 0.5f && amount >= 1) {
+            PaintVerticalGradient(r, solidUv, color, gradient);
+            return;
+        }
         if (radius >= 0.5f) {
             PaintRounded(r, radius, color, clip);
         } else {
@@ -398,6 +405,29 @@ void UiPainter::PaintImage(const Image& image, const UiPlacement& p, float alpha
     }
     if (amount < 1) CutFill(r, uv, image.fillMethod, image.fillOrigin, amount);
     out_->AddQuadClipped(r, uv, color, screen_);
+}
+
+void UiPainter::PaintVerticalGradient(const UiRect& r, const UiRect& uv, Color tint,
+                                      const std::vector<Color>& colors) {
+    // A band per pair of neighbouring colours, from the top edge (y up) down; off screen
+    // parts are cut, as a plain rectangle's are.
+    const float band = r.height / static_cast<float>(colors.size() - 1);
+    for (size_t i = 0; i + 1 < colors.size(); ++i) {
+        const float top = r.y + r.height - band * static_cast<float>(i);
+        const float y0 = std::max(top - band, screen_.y);
+        const float y1 = std::min(top, screen_.y + screen_.height);
+        if (y1 <= y0) continue;
+        const Color a = Multiply(colors[i], tint), b = Multiply(colors[i + 1], tint);
+        auto at = [&](float y) {  // the colour at height y of this band
+            const float t = (top - y) / band;
+            return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                         a.a + (b.a - a.a) * t};
+        };
+        const float x0 = std::max(r.x, screen_.x);
+        const float x1 = std::min(r.x + r.width, screen_.x + screen_.width);
+        if (x1 <= x0) return;
+        out_->AddVerticalGradient({x0, y0, x1 - x0, y1 - y0}, uv, at(y1), at(y0));
+    }
 }
 
 void UiPainter::PaintFocusRing(const UiRect& r, float cornerRadius, float k, float alpha) {

@@ -61,6 +61,8 @@ private:
     void PaintEntity(Entity& entity, const UiPlacement& placement, float alpha);
     void PaintImage(const Image& image, const UiPlacement& p, float alpha);
     void PaintRawImage(const RawImage& image, const UiPlacement& p, float alpha);
+    void PaintVerticalGradient(const UiRect& r, const UiRect& uv, Color tint,
+                               const std::vector<Color>& colors);
     void PaintFocusRing(const UiRect& r, float cornerRadius, float k, float alpha);
     void PaintText(const Text& text, const UiPlacement& p, float alpha);
     void PaintInputField(const InputField& field, const UiPlacement& p, float alpha);

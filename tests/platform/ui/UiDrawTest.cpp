@@ -326,6 +326,34 @@ TEST_F(UiDrawTest, WhatAnOpaqueFullScreenRectangleHidesIsNotDrawn) {
     EXPECT_EQ(batch.Indices().size(), 12u) << "short of the edges: both";
 }
 
+// A vertical gradient runs through its colours from the top edge down, straight between
+// neighbours, tinted by the image's colour; a part off screen is cut, and a see-through colour
+// leaves what is under it drawn.
+TEST_F(UiDrawTest, AVerticalGradientShadesFromTheTopEdgeDownThroughItsColours) {
+    UseReference(200, 200);
+    Rect("Under", nullptr, {0.5f, 0.5f}, {20, 20}, Color::Red(), {0, -50});  // at the join
+    // 300 high from y = -100 (its lower third off screen): red at the top, blue at y = 100
+    // (two bands of 150), green at its bottom edge.
+    Image& sky = Rect("Sky", nullptr, {0.5f, 0.5f}, {200, 300}, Color::White(), {0, -50});
+    sky.verticalGradient = {Color::Red(), Color::Blue(), Color::Green()};
+    Texture shot = Draw(200, 200);
+    EXPECT_TRUE(Near(At(shot, 100, 199), {255, 0, 0, 255}));    // the top edge
+    EXPECT_TRUE(Near(At(shot, 20, 125), {128, 0, 128, 255}));   // half way down the first band
+    EXPECT_TRUE(Near(At(shot, 180, 50), {0, 0, 255, 255}));     // the join
+    EXPECT_TRUE(Near(At(shot, 100, 0), {0, 85, 170, 255}, 4));  // a third into the second
+    EXPECT_EQ(batch.Indices().size(), 12u) << "opaque over the screen: under it, nothing; "
+                                              "two bands, the lower one cut at the screen's edge";
+    for (const UiVertex& v : batch.Vertices()) EXPECT_GE(v.y, 0.0f);
+
+    sky.color = Color{0.5f, 0.5f, 0.5f, 1};  // a tint multiplies every colour
+    EXPECT_TRUE(Near(At(Draw(200, 200), 100, 199), {128, 0, 0, 255}));
+    sky.color = Color::White();
+    sky.verticalGradient[1] = Color{0, 0, 1, 0.5f};  // see-through at the join
+    shot = Draw(200, 200);
+    EXPECT_GT(batch.Indices().size(), 12u) << "what is under a see-through part is drawn";
+    EXPECT_TRUE(Near(At(shot, 100, 50), {128, 0, 128, 255}));  // half blue over the red
+}
+
 TEST_F(UiDrawTest, CanvasesDrawByTheirOrderThenByHierarchy) {
     UseReference(200, 200);
     // The first canvas holds red, then green over it; a second canvas of a lower order is
