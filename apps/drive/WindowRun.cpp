@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include <SDL2/SDL.h>
 
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/WindowInput.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/QualityPresets.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/window/ScreenshotPath.h"
 #include "platform/window/Window.h"
@@ -88,6 +90,21 @@ std::string WindowSession::FrameReport(const std::string& scene) const {
 
 WindowSession::WindowSession(Engine& engine) : engine_(engine) {}
 
+void WindowSession::KeepPlayedTime() {
+    constexpr size_t kFewestFrames = 120;  // two seconds of play: fewer say little
+    const std::optional<QualityPreset> preset = FindQualityPreset(playedQuality_);
+    if (played_.size() >= kFewestFrames && preset) {
+        const auto middle = played_.begin() + static_cast<std::ptrdiff_t>(played_.size() / 2);
+        std::nth_element(played_.begin(), middle, played_.end());
+        try {
+            QualityChoice::StorePlayedTime(*preset, *middle);
+        } catch (const std::exception& e) {  // also called on the way out: never a throw
+            Log::Warning(std::string("frame time not kept: ") + e.what());
+        }
+    }
+    played_.clear();
+}
+
 std::unique_ptr<WindowSession> WindowSession::Open(Engine& engine) {
     Engine::CurrentScope scope(engine);
     std::unique_ptr<WindowSession> s(new WindowSession(engine));
@@ -115,6 +132,7 @@ std::unique_ptr<WindowSession> WindowSession::Open(Engine& engine) {
 WindowSession::~WindowSession() {
     // Everything before the window, which takes SDL down; all while their engine is current.
     Engine::CurrentScope scope(engine_);
+    KeepPlayedTime();
     input_.reset();
     if (audioOpened_) AudioSystem::CloseDevice();
     interface_.reset();
@@ -140,12 +158,14 @@ bool WindowSession::Step(bool fixedTime) {
     if (samples_.empty()) runStart_ = now;
     const std::string scene = engine_.ActiveSceneName();
     if (samples_.empty() || scene != sceneName_) {
+        KeepPlayedTime();
         sceneName_ = scene;
         sceneStart_ = now;
     }
     // The frame's own time leaves out the wait for the display's pace (60 fixed frames a
     // second): a frame report says what a frame costs, not how fast the game is paced.
     std::chrono::steady_clock::duration waited{};
+    bool asPlayed = false;  // one frame of play in real time, no replay fast forward
     if (fixedTime) {
         engine_.StepFrame();
     } else {
@@ -153,7 +173,9 @@ bool WindowSession::Step(bool fixedTime) {
         // the display's pace. A machine that falls behind drops the time, as a stall does.
         // Frames the game asked to pass unseen (a replay watched from its last seconds) go at
         // once, a few seconds' worth per call so that the window stays responsive.
+        asPlayed = true;
         if (FramePace* pace = engine_.FindService<FramePace>(); pace && pace->fastFrames > 0) {
+            asPlayed = false;
             renderer_->drawFrames = false;
             for (int i = 0; i < kMaxFastFrames && pace->fastFrames > 0; ++i) {
                 --pace->fastFrames;
@@ -167,6 +189,7 @@ bool WindowSession::Step(bool fixedTime) {
         const double frame = engine_.FixedFrameTime();
         const FramePace* pace = engine_.FindService<FramePace>();
         const int speed = std::max(speed_, pace ? pace->speed : 1);
+        asPlayed = asPlayed && speed == 1;
         owed_ += real * speed;
         const auto waitStart = std::chrono::steady_clock::now();
         while (owed_ + 1e-6 < frame) {
@@ -189,8 +212,17 @@ bool WindowSession::Step(bool fixedTime) {
     // the last one under the cover; the frame that first shows the level is the level's.
     const bool loading = IsLoading(engine_);
     if (!window_->IsMinimized()) {
-        samples_.push_back({scene, Seconds(std::chrono::steady_clock::now() - now - waited) * 1000,
-                            Seconds(now - runStart_), Seconds(now - sceneStart_), loading});
+        const double ms = Seconds(std::chrono::steady_clock::now() - now - waited) * 1000;
+        samples_.push_back(
+            {scene, ms, Seconds(now - runStart_), Seconds(now - sceneStart_), loading});
+        // The level's own frames, after its first second, at the preset they were drawn with.
+        if (asPlayed && scene == kLevelSceneName && !loading && Seconds(now - sceneStart_) >= 1) {
+            if (renderer_->settings.quality != playedQuality_) {
+                KeepPlayedTime();
+                playedQuality_ = renderer_->settings.quality;
+            }
+            played_.push_back(ms);
+        }
     }
     if (!window_->IsMinimized()) framesDrawn_ = true;
     // Nothing is drawn (so no vsync wait) while minimised: do not spin.

@@ -54,6 +54,9 @@ private:
     };
 
     explicit WindowSession(Engine& engine);
+    // Stores the median of the level frames kept (the settings show it as the preset's frame
+    // time), when there are enough, and starts over.
+    void KeepPlayedTime();
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
@@ -64,6 +67,8 @@ private:
     std::chrono::steady_clock::time_point runStart_, sceneStart_;
     std::string sceneName_;
     std::vector<FrameSample> samples_;
+    std::vector<double> played_;  // level frames played at one preset, at the pace of play
+    std::string playedQuality_;
     double owed_ = 0;  // real seconds not yet stepped
     int speed_ = 1;
     bool framesDrawn_ = false;

@@ -22,7 +22,9 @@ namespace N = ScreenNames;
 constexpr float kChoiceWidth = 240;
 constexpr const char* kCaptions[kQualityPresetCount] = {"LOW", "MEDIUM", "HIGH"};
 
-// Highlights the preset in use, shows the measured times and what a measurement is doing.
+// Highlights the preset in use, shows each preset's frame time and what a measurement is doing:
+// as last played where a level was played with it, else as the measurement behind the menu
+// puts it (its level view and the rest of a frame), marked "about".
 class GraphicsView : public Component {
     SD_COMPONENT(GraphicsView)
 public:
@@ -34,6 +36,7 @@ public:
     void OnUpdate() override {
         const std::string inUse = RenderQuality().name;
         const QualityChoice::Times times = QualityChoice::StoredTimes();
+        const QualityChoice::Times played = QualityChoice::PlayedTimes();
         for (int i = 0; i < kQualityPresetCount; ++i) {
             if (Button* b = presetButtons[static_cast<size_t>(i)].Get()) {
                 const auto style = inUse == kQualityPresets[i].name ? ButtonStyle::Primary
@@ -44,14 +47,18 @@ public:
                         text->color = ButtonTextColor(style);
             }
             if (Text* t = timeLabels[static_cast<size_t>(i)].Get()) {
-                const double ms = times[static_cast<size_t>(i)];
+                const double inPlay = played[static_cast<size_t>(i)];
+                const double view = times[static_cast<size_t>(i)];
                 char buf[64];
-                if (ms < 0) {
-                    std::snprintf(buf, sizeof buf, "not measured");
+                if (inPlay > 0) {
+                    std::snprintf(buf, sizeof buf, "%.1f ms (%d fps)", inPlay,
+                                  static_cast<int>(1000 / inPlay));
+                } else if (view >= 0) {
+                    const double ms = view + QualityChoice::kBesidesViewMs;
+                    std::snprintf(buf, sizeof buf, "about %.0f ms (%d fps)", ms,
+                                  static_cast<int>(1000 / ms));
                 } else {
-                    std::snprintf(buf, sizeof buf, "%.1f ms (%d fps)",
-                                  ms + QualityChoice::kBesidesViewMs,
-                                  static_cast<int>(1000 / (ms + QualityChoice::kBesidesViewMs)));
+                    std::snprintf(buf, sizeof buf, "not measured");
                 }
                 if (t->text != buf) t->text = buf;
             }

@@ -50,9 +50,12 @@ QualityPreset Stored() {
 
 bool ChosenByPlayer() { return PrefStore::GetBool(kByPlayerKey, false); }
 
-Times StoredTimes() {
+namespace {
+
+// "low=8.1 medium=12.4": the presets named, each with its milliseconds.
+Times TimesOf(const std::string& text) {
     Times out{-1, -1, -1};
-    std::istringstream in(PrefStore::GetString(kTimesKey, ""));
+    std::istringstream in(text);
     std::string item;
     while (in >> item) {
         const size_t eq = item.find('=');
@@ -60,12 +63,27 @@ Times StoredTimes() {
         for (int i = 0; i < kQualityPresetCount; ++i) {
             if (item.compare(0, eq, kQualityPresets[i].name) != 0) continue;
             try {
-                out[static_cast<size_t>(i)] = std::stod(item.substr(eq + 1));
+                const double ms = std::stod(item.substr(eq + 1));
+                if (std::isfinite(ms) && ms >= 0) out[static_cast<size_t>(i)] = ms;
             } catch (const std::exception&) {
             }
         }
     }
     return out;
+}
+
+}  // namespace
+
+Times StoredTimes() { return TimesOf(PrefStore::GetString(kTimesKey, "")); }
+
+Times PlayedTimes() { return TimesOf(PrefStore::GetString(kPlayedKey, "")); }
+
+void StorePlayedTime(const QualityPreset& preset, double medianMs) {
+    Times times = PlayedTimes();
+    for (int i = 0; i < kQualityPresetCount; ++i)
+        if (std::string_view(kQualityPresets[i].name) == preset.name)
+            times[static_cast<size_t>(i)] = medianMs;
+    PrefStore::SetString(kPlayedKey, TimesText(times));
 }
 
 std::string TimesText(const Times& times) {

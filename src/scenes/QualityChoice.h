@@ -17,6 +17,7 @@ namespace QualityChoice {
 inline constexpr const char* kQualityKey = "renderQuality";           // "low", "medium", "high"
 inline constexpr const char* kByPlayerKey = "renderQualityByPlayer";  // bool: the player chose
 inline constexpr const char* kTimesKey = "renderQualityTimes";        // "low=8.1 medium=..."
+inline constexpr const char* kPlayedKey = "renderQualityPlayed";      // "medium=17.6 high=..."
 
 // Milliseconds a frame may take and still hold 60 frames a second.
 inline constexpr double kFrameBudgetMs = 1000.0 / 60.0;
@@ -38,6 +39,11 @@ bool ChosenByPlayer();
 // The times last measured on this machine, from the store.
 Times StoredTimes();
 std::string TimesText(const Times& times);  // "low=8.1 medium=12.4 high=19.0"
+
+// A whole level frame's median time as last played at each preset (the game's work, drawing
+// and presenting, no wait for the pace), from the store; negative where not played yet.
+Times PlayedTimes();
+void StorePlayedTime(const QualityPreset& preset, double medianMs);
 
 // The player's own choice: stored, applied, and never replaced by a measurement.
 void ChooseByPlayer(const QualityPreset& preset);

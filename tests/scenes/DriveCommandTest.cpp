@@ -95,11 +95,12 @@ TEST(DriveCommandTest, TapsGoThroughThePointerAndStopAtPopups) {
 }
 
 // The frame report of a window run: the level's frames, one line per scene shown, and the
-// loading line over the frames the loading screen was drawn in, each in its own format.
+// loading line over the frames the loading screen was drawn in, each in its own format; the
+// level's median is kept as the preset's frame time for the settings.
 TEST(DriveCommandTest, FrameReportSummarisesTheLevelEachSceneAndTheLoading) {
     testing::TempFolder folder;
     const DriveRun run = RunDrive(
-        "--autopilot --mode 0 --level 0 --unlock-all --frames 150 "
+        "--autopilot --mode 0 --level 0 --unlock-all --frames 200 "
         "--frame-report --quality low --prefs '" +
             folder.File("prefs.sqlite") + "'",
         false, true);
@@ -115,6 +116,10 @@ TEST(DriveCommandTest, FrameReportSummarisesTheLevelEachSceneAndTheLoading) {
     EXPECT_TRUE(std::regex_match(lines[2], std::regex("scene=Game " + summary))) << lines[2];
     EXPECT_TRUE(std::regex_match(lines[3], std::regex("loading " + summary + " total_ms=[0-9]+")))
         << lines[3];
+
+    auto store = PreferenceStore::Open(folder.File("prefs.sqlite"));
+    const std::string played = store->GetString("renderQualityPlayed").value_or("");
+    EXPECT_TRUE(std::regex_match(played, std::regex(std::string("low=") + number))) << played;
 }
 
 // A run is its inputs: the log of an autopilot run replays to the same line, twice over, from

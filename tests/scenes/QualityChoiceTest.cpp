@@ -104,6 +104,18 @@ TEST_F(QualityProbeTest, APlayersOwnChoiceWinsUntilTheyAskTheGameToChoose) {
 }
 
 // Headless nothing draws the probe's view: it gives up, stores nothing, changes nothing.
+// The frame time a preset gave in play is kept per preset, beside the others'; a stored text
+// that is not a time reads as not played.
+TEST_F(QualityProbeTest, APresetsFrameTimeInPlayIsKeptBesideTheOthers) {
+    QualityChoice::StorePlayedTime(kQualityPresets[2], 21.4);
+    QualityChoice::StorePlayedTime(kQualityPresets[1], 17.6);
+    QualityChoice::StorePlayedTime(kQualityPresets[2], 19.0);  // played again: the latest
+    EXPECT_EQ(PrefStore::GetString(QualityChoice::kPlayedKey, ""), "medium=17.6 high=19.0");
+    EXPECT_EQ(QualityChoice::PlayedTimes(), (QualityChoice::Times{-1, 17.6, 19.0}));
+    PrefStore::SetString(QualityChoice::kPlayedKey, "low=nan medium=-3 high=fast extra=2");
+    EXPECT_EQ(QualityChoice::PlayedTimes(), (QualityChoice::Times{-1, -1, -1}));
+}
+
 TEST_F(QualityProbeTest, WithoutARendererNothingIsStored) {
     Engine::CurrentScope scope(engine);
     StartFirstQualityProbe(scene);
