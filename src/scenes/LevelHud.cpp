@@ -169,10 +169,7 @@ void LevelHud::ShowPips(int counted) {
             const bool red = std::fmod(t * flashRate, 1.0f) < 0.5f;
             const Color white = Color::White();
             const float k = 0.4f + 0.6f * hitStrength_;
-            pip->color = red ? Theme::Danger
-                             : Color{Theme::Danger.r + (white.r - Theme::Danger.r) * k,
-                                     Theme::Danger.g + (white.g - Theme::Danger.g) * k,
-                                     Theme::Danger.b + (white.b - Theme::Danger.b) * k, 1};
+            pip->color = red ? Theme::Danger : Color::Lerp(Theme::Danger, white, k);
         }
     }
 }

@@ -33,10 +33,8 @@ std::vector<Color> SkyGradient() {
     constexpr int kBands = 16;
     std::vector<Color> colors;
     for (int i = 0; i <= kBands; ++i) {
-        const float depth = static_cast<float>(i) / kBands, k = depth * depth;
-        colors.push_back({SkyTop.r + (Horizon.r - SkyTop.r) * k,
-                          SkyTop.g + (Horizon.g - SkyTop.g) * k,
-                          SkyTop.b + (Horizon.b - SkyTop.b) * k, 1});
+        const float depth = static_cast<float>(i) / kBands;
+        colors.push_back(Color::Lerp(SkyTop, Horizon, depth * depth));
     }
     return colors;
 }

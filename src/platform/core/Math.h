@@ -119,6 +119,11 @@ struct Color {
     static constexpr Color Blue() { return {0, 0, 1, 1}; }
     static constexpr Color Yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    // Straight from a (t = 0) to b (t = 1), alpha too; t is not clamped.
+    static constexpr Color Lerp(Color a, Color b, float t) {
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                a.a + (b.a - a.a) * t};
+    }
     // 0xRRGGBB, as the palettes write their colours.
     static constexpr Color FromHex(std::uint32_t rgb, float alpha = 1) {
         return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,

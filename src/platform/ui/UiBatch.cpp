@@ -31,24 +31,7 @@ UiDrawCall& UiBatch::Current() {
 }
 
 void UiBatch::AddQuad(const UiRect& r, const UiRect& uv, Color color) {
-    if (!(r.width > 0) || !(r.height > 0) || !(color.a > 0)) return;
-    UiDrawCall& call = Current();
-    const uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b),
-                  ca = ToByte(color.a);
-    const auto base = static_cast<uint32_t>(vertices_.size());
-    vertices_.resize(base + 4);
-    UiVertex* v = &vertices_[base];
-    const float x1 = r.x + r.width, y1 = r.y + r.height;
-    const float u1 = uv.x + uv.width, v1 = uv.y + uv.height;
-    v[0] = {r.x, r.y, uv.x, uv.y, cr, cg, cb, ca};
-    v[1] = {x1, r.y, u1, uv.y, cr, cg, cb, ca};
-    v[2] = {x1, y1, u1, v1, cr, cg, cb, ca};
-    v[3] = {r.x, y1, uv.x, v1, cr, cg, cb, ca};
-    const size_t at = indices_.size();
-    indices_.resize(at + 6);
-    uint32_t* i = &indices_[at];
-    i[0] = base, i[1] = base + 1, i[2] = base + 2, i[3] = base, i[4] = base + 2, i[5] = base + 3;
-    call.indexCount += 6;
+    AddVerticalGradient(r, uv, color, color);
 }
 
 void UiBatch::AddQuadClipped(const UiRect& r, const UiRect& uv, Color color, const UiRect& clip) {
@@ -66,13 +49,18 @@ void UiBatch::AddVerticalGradient(const UiRect& r, const UiRect& uv, Color top, 
     if (!(r.width > 0) || !(r.height > 0) || !(top.a > 0 || bottom.a > 0)) return;
     UiDrawCall& call = Current();
     const auto base = static_cast<uint32_t>(vertices_.size());
+    vertices_.resize(base + 4);
+    UiVertex* v = &vertices_[base];
     const float x1 = r.x + r.width, y1 = r.y + r.height;  // y goes up: y1 is the upper edge
     const float u1 = uv.x + uv.width, v1 = uv.y + uv.height;
-    vertices_.push_back(Vertex({r.x, r.y}, {uv.x, uv.y}, bottom));
-    vertices_.push_back(Vertex({x1, r.y}, {u1, uv.y}, bottom));
-    vertices_.push_back(Vertex({x1, y1}, {u1, v1}, top));
-    vertices_.push_back(Vertex({r.x, y1}, {uv.x, v1}, top));
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    v[0] = Vertex({r.x, r.y}, {uv.x, uv.y}, bottom);
+    v[1] = Vertex({x1, r.y}, {u1, uv.y}, bottom);
+    v[2] = Vertex({x1, y1}, {u1, v1}, top);
+    v[3] = Vertex({r.x, y1}, {uv.x, v1}, top);
+    const size_t at = indices_.size();
+    indices_.resize(at + 6);
+    uint32_t* i = &indices_[at];
+    i[0] = base, i[1] = base + 1, i[2] = base + 2, i[3] = base, i[4] = base + 2, i[5] = base + 3;
     call.indexCount += 6;
 }
 

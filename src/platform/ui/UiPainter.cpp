@@ -411,6 +411,9 @@ void UiPainter::PaintVerticalGradient(const UiRect& r, const UiRect& uv, Color t
                                       const std::vector<Color>& colors) {
     // A band per pair of neighbouring colours, from the top edge (y up) down; off screen
     // parts are cut, as a plain rectangle's are.
+    const float x0 = std::max(r.x, screen_.x);
+    const float x1 = std::min(r.x + r.width, screen_.x + screen_.width);
+    if (x1 <= x0) return;
     const float band = r.height / static_cast<float>(colors.size() - 1);
     for (size_t i = 0; i + 1 < colors.size(); ++i) {
         const float top = r.y + r.height - band * static_cast<float>(i);
@@ -418,15 +421,9 @@ void UiPainter::PaintVerticalGradient(const UiRect& r, const UiRect& uv, Color t
         const float y1 = std::min(top, screen_.y + screen_.height);
         if (y1 <= y0) continue;
         const Color a = Multiply(colors[i], tint), b = Multiply(colors[i + 1], tint);
-        auto at = [&](float y) {  // the colour at height y of this band
-            const float t = (top - y) / band;
-            return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-                         a.a + (b.a - a.a) * t};
-        };
-        const float x0 = std::max(r.x, screen_.x);
-        const float x1 = std::min(r.x + r.width, screen_.x + screen_.width);
-        if (x1 <= x0) return;
-        out_->AddVerticalGradient({x0, y0, x1 - x0, y1 - y0}, uv, at(y1), at(y0));
+        out_->AddVerticalGradient({x0, y0, x1 - x0, y1 - y0}, uv,
+                                  Color::Lerp(a, b, (top - y1) / band),
+                                  Color::Lerp(a, b, (top - y0) / band));
     }
 }
 
